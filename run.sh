@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds a Release build and runs Ridgeline on the data root ($RIDGELINE_DATA, else ~/RidgelineApp).
+#   ./run.sh              the program (until the desktop program lands: the command-line tool's help and an example)
+#   ./run.sh cli ARGS...  ridgeline-cli with ARGS
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+cd "$here"
+
+packages=(build-essential cmake ninja-build)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >&2
+  apt-get install -y -qq "${missing[@]}" >&2
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDGELINE_BUILD_TESTS=OFF \
+      -DRIDGELINE_BUILD_BENCH=OFF >/dev/null
+cmake --build build -j"$(nproc)" >&2
+
+cli="$here/build/src/cli/ridgeline-cli"
+root="${RIDGELINE_DATA:-$HOME/RidgelineApp}"
+if [ ! -e "$root/LBF/SAMPLE.LBF" ]; then
+  "$cli" make-samples "$root" >&2
+fi
+
+if [ "${1:-}" = "cli" ]; then
+  shift
+  exec "$cli" "$@"
+fi
+if [ $# -gt 0 ]; then
+  exec "$cli" "$@"
+fi
+"$cli" --help
+echo
+echo "Example: the lobes of the sample file $root/LBF/SAMPLE.LBF"
+echo "\$ ./run.sh cli lobes \"$root/LBF/SAMPLE.LBF\""
+"$cli" lobes "$root/LBF/SAMPLE.LBF"
