@@ -1,0 +1,127 @@
+#include "storage/ini_values.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "util/error_trace.h"
+#include "util/numbers.h"
+
+namespace ridgeline {
+namespace {
+
+struct Scan {
+    double Value = 0;
+    std::size_t End = 0;  // index just after the number
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Scans a number from the start of `text` (after blanks). The digits are copied with "." as the
+// separator and handed to from_chars, which reads them independently of any locale.
+std::optional<Scan> ScanNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    std::string plain;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') plain += '-';
+        ++i;
+    }
+    std::size_t digits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (IsDigit(c)) {
+            plain += c;
+            ++digits;
+        } else if ((c == '.' || c == ',') && !separator) {
+            plain += '.';
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    // An exponent counts only when digits follow it.
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        std::string exp = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp += text[j++];
+        std::size_t expStart = j;
+        while (j < text.size() && IsDigit(text[j])) exp += text[j++];
+        if (j > expStart) {
+            plain += exp;
+            i = j;
+        }
+    }
+    Scan s;
+    s.End = i;
+    auto r = std::from_chars(plain.data(), plain.data() + plain.size(), s.Value);
+    if (r.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone when out of range: tell overflow from underflow by
+        // the exponent's sign.
+        bool tiny = plain.find("e-") != std::string::npos;
+        double mag = tiny ? 0.0 : std::numeric_limits<double>::max();
+        s.Value = plain.front() == '-' ? -mag : mag;
+    } else if (r.ec != std::errc()) {
+        return std::nullopt;
+    }
+    return s;
+}
+
+double Truncated(double v) { return std::trunc(v); }
+
+}  // namespace
+
+std::optional<double> NumberAtStart(std::string_view text) {
+    auto s = ScanNumber(text);
+    if (!s) return std::nullopt;
+    return s->Value;
+}
+
+std::optional<double> WholeTextNumber(std::string_view text) {
+    auto s = ScanNumber(text);
+    if (!s) return std::nullopt;
+    for (std::size_t i = s->End; i < text.size(); ++i)
+        if (!IsBlank(text[i]) && text[i] != '\r' && text[i] != '\n') return std::nullopt;
+    return s->Value;
+}
+
+bool ParseIniFlag(std::string_view text) { return NumberAtStart(text).value_or(0) != 0; }
+
+std::int16_t ParseIniShort(std::string_view text) {
+    auto v = WholeTextNumber(text);
+    if (!v) throw RidgelineError(13, "Type mismatch");
+    double w = Truncated(*v);
+    if (w < std::numeric_limits<std::int16_t>::min() || w > std::numeric_limits<std::int16_t>::max())
+        throw RidgelineError(6, "Overflow");
+    return static_cast<std::int16_t>(w);
+}
+
+std::int32_t ParseIniLong(std::string_view text) {
+    double w = Truncated(NumberAtStart(text).value_or(0));
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    if (w < lo) return std::numeric_limits<std::int32_t>::min();
+    if (w > hi) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(w);
+}
+
+float ParseIniFloat(std::string_view text) {
+    return static_cast<float>(ClampToSingle(NumberAtStart(text).value_or(0)));
+}
+
+std::string FormatIniFlag(bool value) { return value ? "-1" : "0"; }
+
+std::string FormatIniFloat(float value, char decimalSeparator) {
+    if (!std::isfinite(value)) value = 0;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    std::string s(buf, r.ptr);
+    for (char& c : s)
+        if (c == '.') c = decimalSeparator;
+    return s;
+}
+
+}  // namespace ridgeline
