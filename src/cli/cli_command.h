@@ -64,6 +64,9 @@ int FileError(CliContext& ctx, int flag, std::string_view text);
 // Prints the usage error and returns the usage exit code.
 int UsageError(CliContext& ctx, std::string_view text);
 
+// The text of a lobe data file error flag.
+std::string_view LbfErrorText(int flag);
+
 // A lobe named FILE.LBF:SHAFT:LOBE.
 struct LobeRef {
     std::string File;

@@ -1,0 +1,16 @@
+#pragma once
+// JSON forms of the core records, shared by the commands that print them. Field names are the
+// record's field names in lower snake_case, arrays in the record's order.
+
+#include "cli/json_writer.h"
+#include "measure/measurement_setup.h"
+#include "measure/valve_train_adj.h"
+#include "storage/lbf_header.h"
+
+namespace ridgeline::cli {
+
+void WriteSetupJson(JsonWriter& json, const MeasurementSetup& setup);
+void WriteValveTrainJson(JsonWriter& json, const ValveTrainAdj& vt);
+void WriteContentsEntryJson(JsonWriter& json, const ContentsEntry& entry);
+
+}  // namespace ridgeline::cli
