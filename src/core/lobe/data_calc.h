@@ -7,7 +7,11 @@ namespace ridgeline {
 
 class CamLobe;
 
-// Recomputes curves 1..12 and the derived points of `lobe` in place.
+// Recomputes curves 1..9 (and, for a follower-measured lobe, PRESS ANG and RAD CURVE), the
+// whole-degree and fractional grid shift, the raw and valve opening and closing points and the
+// centerline adjustment of `lobe`, in place. The custom centerline values of `settings` serve the
+// lobe's centerline method. A CamCenterLine that turns the grid by less than 0 or more than 360
+// degrees leaves every curve as it was.
 void DataCalc(CamLobe& lobe, const AnalysisSettings& settings = AnalysisSettings{});
 
 }  // namespace ridgeline

@@ -1,0 +1,204 @@
+#include "lobe/deviation.h"
+
+#include <cmath>
+#include <map>
+
+#include "lobe/cam_lobe.h"
+#include "lobe/grid_math.h"
+#include "lobe/lobe_timing.h"
+#include "lobe/spline_fit.h"
+#include "util/user_interface.h"
+
+namespace ridgeline {
+namespace {
+
+constexpr double kFirstStep = 10;        // cam degrees
+constexpr double kSmallestStep = 0.00002;
+constexpr int kMaxImprovements = 20;
+
+bool NamesLobe(std::span<const CamLobe> lobes, int index) {
+    return index >= 1 && static_cast<std::size_t>(index) <= lobes.size();
+}
+
+CamLobe& LobeAt(std::span<CamLobe> lobes, int index) { return lobes[static_cast<std::size_t>(index - 1)]; }
+
+// The largest absolute difference between the lobe's cam lift and the reference slid by `slide`,
+// over the lobe's event (a span that crosses -180/180 is walked across it).
+double LargestDifference(const CamLobe& lobe, const LiftSpline& ref, int from, int to, double slide) {
+    double largest = 0;
+    for (int k = from; k <= to; ++k) {
+        double d = std::abs(lobe.Curves[kCLift].At(k) - ref.At(k + slide));
+        if (d > largest) largest = d;
+    }
+    return largest;
+}
+
+// The step-halving search for the slide of least largest difference.
+double FindSlide(const CamLobe& lobe, const LiftSpline& ref, int from, int to, double base) {
+    double s = 0, h = kFirstStep, p = 0;
+    int d = 0, j = 0;
+    do {
+        const double e = LargestDifference(lobe, ref, from, to, s + base);
+        if (e == 0 || h < kSmallestStep) break;
+        if (e > p) {
+            // Worse: turn back with half the step.
+            h /= 2;
+            j = 0;
+            if (d < 0) {
+                s -= h;
+                d = 1;
+            } else {
+                s += h;
+                d = -1;
+            }
+        } else {
+            ++j;
+            if (d <= 0) {
+                if (d < -2) break;
+                s += h;
+            } else {
+                if (d > 2) break;
+                s -= h;
+            }
+            d *= 2;
+        }
+        p = e;
+    } while (j <= kMaxImprovements);
+    return s;
+}
+
+}  // namespace
+
+void DeviCalc(CamLobe& lobe, const CamLobe& reference, const LiftSpline& referenceSpline) {
+    const double base = (static_cast<double>(reference.CamCenterLine) - lobe.CamCenterLine) / 2;
+    const int from = RoundToGridIndex(OpenDeg(lobe));
+    int to = RoundToGridIndex(CloseDeg(lobe));
+    if (to < from) to += 360;
+    const double s = FindSlide(lobe, referenceSpline, from, to, base);
+
+    CurveGrid& dev = lobe.Curves[kDeviation];
+    int worst = kGridMin;
+    for (int k = kGridMin; k <= kGridMax; ++k) {
+        dev[k] = static_cast<float>(lobe.Curves[kCLift][k] - referenceSpline.At(k + s + base));
+        if (std::abs(dev[k]) > std::abs(dev[worst])) worst = k;
+    }
+    lobe.DeviationSubscriptOfMaxLiftError = static_cast<std::int16_t>(worst);
+    lobe.DeviationAngleError = static_cast<float>(-(s + base));
+}
+
+void DeviCalc(CamLobe& lobe, const CamLobe* reference) {
+    if (reference == nullptr) {
+        lobe.Curves[kDeviation].Fill(0);
+        return;
+    }
+    DeviCalc(lobe, *reference, LiftSpline(*reference));
+}
+
+void DeviCalc(std::span<CamLobe> lobes, int referenceIndex, int lobeIndex) {
+    if (!NamesLobe(lobes, lobeIndex)) return;
+    DeviCalc(LobeAt(lobes, lobeIndex), NamesLobe(lobes, referenceIndex) ? &LobeAt(lobes, referenceIndex) : nullptr);
+}
+
+void RecalcDeviations(std::span<CamLobe> lobes, int referenceIndex, int lobeIndex) {
+    if (lobeIndex != referenceIndex && lobeIndex != kAllLobes) {
+        DeviCalc(lobes, referenceIndex, lobeIndex);
+        return;
+    }
+    if (!NamesLobe(lobes, referenceIndex)) {
+        for (CamLobe& lobe : lobes) DeviCalc(lobe, nullptr);
+        return;
+    }
+    // The reference changes too (its own deviation becomes 0), so its spline is taken from a copy.
+    const CamLobe reference = LobeAt(lobes, referenceIndex);
+    const LiftSpline spline(reference);
+    for (CamLobe& lobe : lobes) DeviCalc(lobe, reference, spline);
+}
+
+int CheckReferenceIndex(std::span<CamLobe> lobes, int referenceIndex) {
+    if (lobes.empty()) return 0;
+    if (NamesLobe(lobes, referenceIndex)) return referenceIndex;
+    RecalcDeviations(lobes, 1, kAllLobes);
+    return 1;
+}
+
+void SetMates(std::span<CamLobe> lobes, int first, int last, bool all) {
+    const int count = static_cast<int>(lobes.size());
+    if (all) {
+        if (!NamesLobe(lobes, first)) return;
+        last = count;
+    }
+    const std::string path = all ? LobeAt(lobes, first).PathFile : std::string();
+    const int from = all ? 1 : std::max(first, 1);
+    const int to = std::min(last, count);
+    auto takesPart = [&](int i) { return !all || LobeAt(lobes, i).PathFile == path; };
+
+    // Clearing a mate clears its partner's link back too, so mates stay symmetric.
+    for (int i = from; i <= to; ++i) {
+        if (!takesPart(i)) continue;
+        CamLobe& lobe = LobeAt(lobes, i);
+        if (NamesLobe(lobes, lobe.Mate) && LobeAt(lobes, lobe.Mate).Mate == i) LobeAt(lobes, lobe.Mate).Mate = 0;
+        lobe.Mate = 0;
+    }
+    auto pass = [&](auto matches) {
+        for (int j = from; j <= to; ++j) {
+            CamLobe& a = LobeAt(lobes, j);
+            if (!takesPart(j) || a.Mate != 0) continue;
+            for (int i = j + 1; i <= to; ++i) {
+                CamLobe& b = LobeAt(lobes, i);
+                if (b.Mate != 0 || b.PathFile != a.PathFile || b.ShaftNumber != a.ShaftNumber) continue;
+                if (!matches(a.LobeNumber, b.LobeNumber)) continue;
+                a.Mate = static_cast<std::int16_t>(i);
+                b.Mate = static_cast<std::int16_t>(j);
+                break;
+            }
+        }
+    };
+    pass([](int a, int b) { return b == -a; });
+    // Same cylinder across valve letters; the remainder takes the sign of the dividend, so an
+    // intake lobe only meets an exhaust lobe.
+    pass([](int a, int b) { return b % 100 == (-a) % 100; });
+}
+
+std::vector<std::string> MateLetters(std::span<const CamLobe> lobes) {
+    std::vector<std::string> letters(lobes.size());
+    int next = 0;
+    for (std::size_t i = 0; i < lobes.size(); ++i) {
+        const int mate = lobes[i].Mate;
+        if (!letters[i].empty() || !NamesLobe(lobes, mate)) continue;
+        // "A".."Z", then "a".."z", then the characters after "z".
+        const char letter = static_cast<char>(next < 26 ? 'A' + next : 'a' + (next - 26));
+        ++next;
+        letters[i] = std::string(1, letter);
+        std::string& other = letters[static_cast<std::size_t>(mate - 1)];
+        if (other.empty()) other = letters[i];
+    }
+    return letters;
+}
+
+std::string ApplyMateLetters(std::span<CamLobe> lobes, const std::vector<std::string>& letters,
+                             UserInterface* ui) {
+    auto hasLetter = [](const std::string& s) { return s.find_first_not_of(' ') != std::string::npos; };
+    std::map<std::string, int> uses;
+    for (const std::string& s : letters)
+        if (hasLetter(s) && ++uses[s] > 2) {
+            if (ui != nullptr) ui->Beep();
+            return kMateLetterWarning;
+        }
+    for (CamLobe& lobe : lobes) lobe.Mate = 0;
+    std::vector<std::string> open(letters);
+    open.resize(lobes.size());
+    for (std::size_t j = 0; j < open.size(); ++j) {
+        if (!hasLetter(open[j])) continue;
+        for (std::size_t i = j + 1; i < open.size(); ++i) {
+            if (open[i] != open[j]) continue;
+            lobes[j].Mate = static_cast<std::int16_t>(i + 1);
+            lobes[i].Mate = static_cast<std::int16_t>(j + 1);
+            open[i].clear();
+            break;
+        }
+        open[j].clear();
+    }
+    return {};
+}
+
+}  // namespace ridgeline

@@ -1,0 +1,30 @@
+#include "lobe/smooth.h"
+
+#include <vector>
+
+namespace ridgeline {
+
+void Smooth(std::span<float> values, int passes) {
+    if (passes <= 0 || values.size() < 2) return;
+    const std::size_t period = values.size() - 1;
+    constexpr std::size_t kPad = 3;
+    // The period padded by three points each side, so the inner loop needs no wrap-around.
+    std::vector<double> padded(period + 2 * kPad);
+    std::vector<double> current(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(period));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (std::size_t i = 0; i < padded.size(); ++i) {
+            // (i - kPad) mod period, for a period of any length (even shorter than the pad).
+            std::size_t shifted = (i + period * kPad - kPad) % period;
+            padded[i] = current[shifted];
+        }
+        const double* a = padded.data() + kPad;
+        for (std::size_t u = 0; u < period; ++u) {
+            current[u] = (11.0 * (a[u - 1] + a[u + 1]) + 4.0 * (a[u - 2] + a[u + 2]) - 3.0 * (a[u - 3] + a[u + 3])) /
+                         24.0;
+        }
+    }
+    for (std::size_t u = 0; u < period; ++u) values[u] = static_cast<float>(current[u]);
+    values[period] = values[0];
+}
+
+}  // namespace ridgeline
