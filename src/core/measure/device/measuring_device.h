@@ -143,6 +143,12 @@ public:
     virtual std::int32_t FinalAngleIndex(std::int32_t angle) const { return State().Scale.Wrap(angle); }
     // The lift of a sample in inches.
     virtual double SampleInches(const RunSample& s) const { return State().Scale.Inches(s.LiftCounts); }
+    // Degrees and inches of a sample, for the display while sampling.
+    IdleReading PositionOf(const RunSample& s) const {
+        return IdleReading{State().Scale.Degrees(FinalAngleIndex(s.Angle)), SampleInches(s), true, DeviceButton::None};
+    }
+    // Drops input that arrived before a run starts (serial board only).
+    virtual void DiscardInput() {}
     virtual void StopMeasure() = 0;
     virtual void Abort(AbortCause cause) = 0;
 
