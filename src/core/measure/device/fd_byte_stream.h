@@ -25,8 +25,7 @@ public:
     void DiscardInput() override;
     void Close() override;
     int Fd() const { return m_fd; }
-
-protected:
+    // Takes ownership of `fd` (already non-blocking), closing any descriptor held before.
     void Adopt(int fd);
 
 private:
