@@ -19,9 +19,13 @@ int LbfImage::Find(int shaft, int lobe) const {
 }
 
 int LbfImage::ParseHead(std::span<const std::uint8_t> head, std::uint64_t fileSize, bool allowEmpty,
-                        LbfImage& out) {
+                        LbfImage& out, bool headerOnly) {
     LbfImage image;
     if (const int flag = LbfHeader::Unpack(head, image.Header, allowEmpty); flag != kLbfOk) return flag;
+    if (headerOnly) {
+        out = std::move(image);
+        return kLbfOk;
+    }
     // A file cut short anywhere in its table or records is refused as a whole: what is left cannot be
     // told apart from damage in the lobes that are still there.
     if (fileSize < image.RecordOffset(image.Header.Count + 1)) return kLbfInvalid;

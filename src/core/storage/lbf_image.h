@@ -24,9 +24,9 @@ struct LbfImage {
 
     // Parses header and table from the first bytes of a file of `fileSize` bytes. kLbfInvalid also
     // when the file is too short for the table and the records its count claims (a table or record
-    // cut short).
+    // cut short). With `headerOnly` the table is neither read nor required.
     static int ParseHead(std::span<const std::uint8_t> head, std::uint64_t fileSize, bool allowEmpty,
-                         LbfImage& out);
+                         LbfImage& out, bool headerOnly = false);
     // Parses a whole file, records included.
     static int Parse(std::span<const std::uint8_t> file, bool allowEmpty, LbfImage& out);
     // The complete file: header, a table of Capacity entries (unused ones zero), the records.

@@ -242,7 +242,7 @@ std::string LbfBackupName(const std::string& path) {
     return {};
 }
 
-int C2HeadRead(const std::string& path, LbfImage& head) {
+int C2HeadRead(const std::string& path, LbfImage& head, bool headerOnly) {
     const std::string native = NativePath(path);
     const auto size = FileSize(native);
     if (!size) return kLbfFailed;
@@ -253,7 +253,7 @@ int C2HeadRead(const std::string& path, LbfImage& head) {
     if (*size < static_cast<std::uint64_t>(kLbfMinFileSize)) return kLbfInvalid;
     const auto bytes = ReadFileRange(native, 0, static_cast<std::size_t>(std::min<std::uint64_t>(*size, kLbfHeadReadLimit)));
     if (!bytes) return kLbfFailed;
-    return LbfImage::ParseHead(*bytes, *size, false, head);
+    return LbfImage::ParseHead(*bytes, *size, false, head, headerOnly);
 }
 
 int C2DataRead(CamLobe& lobe, const std::string& pathFile, int shaftNo, int lobeNo, const AnalysisSettings& settings,
@@ -262,7 +262,7 @@ int C2DataRead(CamLobe& lobe, const std::string& pathFile, int shaftNo, int lobe
     lobe.ShaftNumber = static_cast<std::int16_t>(shaftNo);
     lobe.LobeNumber = static_cast<std::int16_t>(lobeNo);
     LbfImage head;
-    if (const int flag = C2HeadRead(pathFile, head); flag != kLbfOk) return flag;
+    if (const int flag = C2HeadRead(pathFile, head, headerOnly); flag != kLbfOk) return flag;
     lobe.Header = head.Header;
     if (headerOnly) return kLbfOk;
 

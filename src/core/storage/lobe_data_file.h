@@ -37,8 +37,9 @@ inline constexpr int kTableRead = 0;
 inline constexpr int kTableEndSession = 1;  // stand adjustment, written back, file marked finished
 inline constexpr int kTableRevise = 2;      // stand adjustment applied to the returned table only
 
-// Reads header and contents table (the entries in use). An empty file is deleted (kLbfEmptyDeleted).
-int C2HeadRead(const std::string& path, LbfImage& head);
+// Reads header and contents table (the entries in use), or with `headerOnly` just the header. An
+// empty file is deleted (kLbfEmptyDeleted).
+int C2HeadRead(const std::string& path, LbfImage& head, bool headerOnly = false);
 
 // Reads lobe (shaft, lobe number) of the file into `lobe` and derives its curves (DataCalc with
 // `settings`, whose centerline method also stands in for files that store none). With `headerOnly`
