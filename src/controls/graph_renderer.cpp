@@ -1,0 +1,322 @@
+#include "controls/graph_renderer.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/number_format.h"
+
+namespace ridgeline {
+
+namespace {
+
+// Curves far outside the plot are clamped to a band around it: the raster engine handles such
+// coordinates slowly, and they are clipped anyway.
+constexpr double kOutsideBand = 4.0;
+
+double SafeSpan(double span) { return std::abs(span) < 1e-30 ? 1.0 : span; }
+
+// Pens are sized for a 96 dpi screen and scaled up on printers and other dense devices.
+double PenScale(const QPainter& p) {
+    const QPaintDevice* device = p.device();
+    const int dpi = device ? device->logicalDpiX() : 96;
+    return std::max(1.0, dpi / 96.0);
+}
+
+int DecimalsForStep(double step) {
+    if (step <= 0) return 0;
+    const double exponent = std::floor(std::log10(step) + 1e-9);
+    return exponent >= 0 ? 0 : static_cast<int>(-exponent);
+}
+
+QString TickText(double value, double step) {
+    const double snapped = std::abs(value) < step * 1e-6 ? 0.0 : value;
+    return QString::number(snapped, 'f', DecimalsForStep(step));
+}
+
+QColor GridColorFor(const QColor& back) {
+    return back.lightness() > 128 ? back.darker(125) : back.lighter(150);
+}
+
+}  // namespace
+
+GraphRenderer::GraphRenderer(const GraphView& view, const QRectF& area, const QFont& font,
+                             const QPaintDevice* device)
+    : m_view(view), m_area(area), m_font(font) {
+    const GraphZoom& z = m_view.Zoom;
+    const double xSpan = m_view.XHigh - m_view.XLow;
+    m_xLow = m_view.XLow + xSpan * z.X1;
+    m_xHigh = m_view.XLow + xSpan * z.X2;
+
+    const QFontMetricsF fm = device ? QFontMetricsF(m_font, device) : QFontMetricsF(m_font);
+    const double labelWidth = fm.horizontalAdvance(QStringLiteral("-000.00000"));
+    const double sideMargin = labelWidth + fm.height() + 8;
+    const double left = m_area.left() + sideMargin;
+    const double right = m_area.right() - (m_view.TwoScales ? sideMargin : fm.horizontalAdvance(QStringLiteral("000")));
+    const double top = m_area.top() + fm.height() * 1.6;
+    const double bottom = m_area.bottom() - fm.height() * (m_view.XLabel.isEmpty() ? 1.6 : 2.8);
+    m_plot = QRectF(QPointF(left, top), QPointF(std::max(right, left + 10), std::max(bottom, top + 10)));
+}
+
+double GraphRenderer::VisibleBottom(int scale) const {
+    const GraphScaleSpec& s = m_view.Scale(scale);
+    return s.Bottom + (s.Top - s.Bottom) * m_view.Zoom.Y1;
+}
+
+double GraphRenderer::VisibleTop(int scale) const {
+    const GraphScaleSpec& s = m_view.Scale(scale);
+    return s.Bottom + (s.Top - s.Bottom) * m_view.Zoom.Y2;
+}
+
+double GraphRenderer::AngleToX(double angle) const {
+    return m_plot.left() + (angle - m_xLow) / SafeSpan(m_xHigh - m_xLow) * m_plot.width();
+}
+
+double GraphRenderer::XToAngle(double x) const {
+    return m_xLow + (x - m_plot.left()) / SafeSpan(m_plot.width()) * (m_xHigh - m_xLow);
+}
+
+double GraphRenderer::ValueToY(int scale, double value) const {
+    const double bottom = VisibleBottom(scale);
+    const double top = VisibleTop(scale);
+    return m_plot.bottom() - (value - bottom) / SafeSpan(top - bottom) * m_plot.height();
+}
+
+double GraphRenderer::YToValue(int scale, double y) const {
+    const double bottom = VisibleBottom(scale);
+    const double top = VisibleTop(scale);
+    return bottom + (m_plot.bottom() - y) / SafeSpan(m_plot.height()) * (top - bottom);
+}
+
+GraphZoom GraphRenderer::ZoomForRect(const QRectF& rect) const {
+    const QRectF r = rect.normalized().intersected(m_plot);
+    const double xSpan = SafeSpan(m_view.XHigh - m_view.XLow);
+    const int k = m_view.LeftScale;
+    const GraphScaleSpec& s = m_view.Scale(k);
+    const double ySpan = SafeSpan(s.Top - s.Bottom);
+    GraphZoom z;
+    z.X1 = (XToAngle(r.left()) - m_view.XLow) / xSpan;
+    z.X2 = (XToAngle(r.right()) - m_view.XLow) / xSpan;
+    z.Y1 = (YToValue(k, r.bottom()) - s.Bottom) / ySpan;
+    z.Y2 = (YToValue(k, r.top()) - s.Bottom) / ySpan;
+    return z;
+}
+
+double GraphRenderer::GridStep(double span, int minIntervals, bool angles) {
+    span = std::abs(span);
+    if (span <= 0 || !std::isfinite(span)) return 1;
+    minIntervals = std::max(minIntervals, 1);
+    const double target = span / minIntervals;  // the step may not exceed this
+    if (angles) {
+        static constexpr double kAngleSteps[] = {180, 90, 45, 30, 15, 10, 5, 2, 1};
+        for (double s : kAngleSteps) {
+            if (s <= target) return s;
+        }
+    }
+    const double decade = std::pow(10.0, std::floor(std::log10(target)));
+    for (double m : {5.0, 2.0, 1.0}) {
+        if (m * decade <= target * (1 + 1e-9)) return m * decade;
+    }
+    return decade;
+}
+
+Qt::PenStyle GraphRenderer::PrintPenStyle(int style) {
+    switch (style) {
+        case 2: return Qt::DashLine;
+        case 3: return Qt::DotLine;
+        case 4: return Qt::DashDotLine;
+        case 5: return Qt::DashDotDotLine;
+        default: return Qt::SolidLine;
+    }
+}
+
+// ---- painting -----------------------------------------------------------------------------------
+
+void GraphRenderer::PaintFrame(QPainter& p) const {
+    p.save();
+    p.setFont(m_font);
+    p.fillRect(m_area, m_view.BackColor);
+    PaintXAxis(p);
+    PaintYAxis(p, m_view.LeftScale, false);
+    if (m_view.TwoScales) PaintYAxis(p, m_view.RightScale, true);
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(m_plot);
+    p.restore();
+}
+
+void GraphRenderer::PaintXAxis(QPainter& p) const {
+    const QFontMetricsF fm(m_font, p.device());
+    const double step = GridStep(m_xHigh - m_xLow, 2 * m_view.GridThreshold, true);
+    const QColor grid = GridColorFor(m_view.BackColor);
+    const double first = std::ceil(m_xLow / step - 1e-9) * step;
+    for (double a = first; a <= m_xHigh + step * 1e-9; a += step) {
+        const double x = AngleToX(a);
+        if (m_view.GridLinesOn) {
+            p.setPen(QPen(std::abs(a) < step * 1e-6 ? grid.darker(140) : grid, 0));
+            p.drawLine(QPointF(x, m_plot.top()), QPointF(x, m_plot.bottom()));
+        }
+        p.setPen(QPen(Qt::black, 0));
+        p.drawLine(QPointF(x, m_plot.bottom()), QPointF(x, m_plot.bottom() + 4));
+        const QString text = TickText(a, step);
+        const double w = fm.horizontalAdvance(text);
+        p.drawText(QPointF(x - w / 2, m_plot.bottom() + 4 + fm.ascent()), text);
+    }
+    if (!m_view.XLabel.isEmpty()) {
+        const double w = fm.horizontalAdvance(m_view.XLabel);
+        p.drawText(QPointF(m_plot.center().x() - w / 2, m_plot.bottom() + 4 + fm.height() + fm.ascent()),
+                   m_view.XLabel);
+    }
+}
+
+void GraphRenderer::PaintYAxis(QPainter& p, int scale, bool right) const {
+    const QFontMetricsF fm(m_font, p.device());
+    const GraphScaleSpec& spec = m_view.Scale(scale);
+    const double bottom = VisibleBottom(scale);
+    const double top = VisibleTop(scale);
+    const double low = std::min(bottom, top);
+    const double high = std::max(bottom, top);
+    const double step = GridStep(high - low, 2 * m_view.GridThreshold, false);
+    const QColor grid = GridColorFor(m_view.BackColor);
+    const double edge = right ? m_plot.right() : m_plot.left();
+    const double tick = right ? 4 : -4;
+    const double first = std::ceil(low / step - 1e-9) * step;
+    for (double v = first; v <= high + step * 1e-9; v += step) {
+        const double y = ValueToY(scale, v);
+        // The left scale controls the grid.
+        if (m_view.GridLinesOn && !right) {
+            p.setPen(QPen(std::abs(v) < step * 1e-6 ? grid.darker(140) : grid, 0));
+            p.drawLine(QPointF(m_plot.left(), y), QPointF(m_plot.right(), y));
+        }
+        p.setPen(QPen(Qt::black, 0));
+        p.drawLine(QPointF(edge, y), QPointF(edge + tick, y));
+        const QString text = TickText(v, step);
+        const double w = fm.horizontalAdvance(text);
+        const double x = right ? edge + 6 : edge - 6 - w;
+        p.drawText(QPointF(x, y + fm.ascent() / 2 - 1), text);
+    }
+    // Short label above the axis, long label along it.
+    const double sw = fm.horizontalAdvance(spec.ShortLabel);
+    p.drawText(QPointF(right ? edge - sw : edge, m_plot.top() - fm.descent() - 2), spec.ShortLabel);
+    p.save();
+    const double lx = right ? m_area.right() - fm.ascent() - 2 : m_area.left() + fm.ascent() + 2;
+    p.translate(lx, m_plot.center().y());
+    p.rotate(right ? 90 : -90);
+    const double lw = fm.horizontalAdvance(spec.LongLabel);
+    p.drawText(QPointF(-lw / 2, 0), spec.LongLabel);
+    p.restore();
+}
+
+QPolygonF GraphRenderer::MapCurve(const GraphCurve& curve) const {
+    const int k = GraphView::ValidScale(curve.Scale);
+    const double xScale = m_plot.width() / SafeSpan(m_xHigh - m_xLow);
+    const double xOffset = m_plot.left() - m_xLow * xScale;
+    const double bottom = VisibleBottom(k);
+    const double yScale = -m_plot.height() / SafeSpan(VisibleTop(k) - bottom);
+    const double yOffset = m_plot.bottom() - bottom * yScale;
+    const double band = m_plot.height() * kOutsideBand;
+    const double yMin = m_plot.top() - band;
+    const double yMax = m_plot.bottom() + band;
+    QPolygonF mapped;
+    mapped.reserve(curve.Points.size());
+    for (const QPointF& pt : curve.Points) {
+        double y = pt.y() * yScale + yOffset;
+        if (!std::isfinite(y)) continue;
+        y = std::clamp(y, yMin, yMax);
+        mapped.append(QPointF(pt.x() * xScale + xOffset, y));
+    }
+    return mapped;
+}
+
+QPen GraphRenderer::CurvePen(const GraphCurve& curve) const {
+    const double width = m_view.ThickLines ? 2 : 1;
+    if (curve.PrintStyle >= 1 && curve.PrintStyle <= 5) {
+        QPen pen(Qt::black, width);
+        pen.setStyle(PrintPenStyle(curve.PrintStyle));
+        return pen;
+    }
+    return QPen(curve.Color, width);
+}
+
+void GraphRenderer::PaintCurve(QPainter& p, const GraphCurve& curve) const {
+    const QPolygonF mapped = MapCurve(curve);
+    if (mapped.size() < 2) return;
+    p.save();
+    p.setClipRect(m_plot.adjusted(1, 1, -1, -1));
+    QPen pen = CurvePen(curve);
+    pen.setWidthF(pen.widthF() * PenScale(p));
+    p.setPen(pen);
+    p.drawPolyline(mapped);
+    p.restore();
+}
+
+void GraphRenderer::PaintCurves(QPainter& p, const std::vector<GraphCurve>& curves) const {
+    if (curves.empty()) return;
+    p.save();
+    p.setClipRect(m_plot.adjusted(1, 1, -1, -1));
+    const double scale = PenScale(p);
+    for (const GraphCurve& curve : curves) {
+        const QPolygonF mapped = MapCurve(curve);
+        if (mapped.size() < 2) continue;
+        QPen pen = CurvePen(curve);
+        pen.setWidthF(pen.widthF() * scale);
+        p.setPen(pen);
+        p.drawPolyline(mapped);
+    }
+    p.restore();
+}
+
+void GraphRenderer::PaintBlinkOff(QPainter& p, const GraphCurve& curve) const {
+    GraphCurve hidden = curve;
+    hidden.Color = m_view.BackColor;
+    hidden.PrintStyle = 0;
+    const QPolygonF mapped = MapCurve(hidden);
+    if (mapped.size() < 2) return;
+    p.save();
+    p.setClipRect(m_plot.adjusted(1, 1, -1, -1));
+    p.setPen(QPen(m_view.BackColor, (m_view.ThickLines ? 2 : 1) + 2));
+    p.drawPolyline(mapped);
+    p.restore();
+}
+
+QString GraphRenderer::LineText(double angle) const { return FormatNumber(angle, m_view.LineLocFormat); }
+
+void GraphRenderer::PaintLine(QPainter& p, double angle, const QColor& color, Qt::PenStyle style,
+                              const QString& tag) const {
+    if (angle < m_xLow || angle > m_xHigh) return;
+    const double x = AngleToX(angle);
+    QPen pen(color, PenScale(p));
+    pen.setStyle(style);
+    p.setPen(pen);
+    p.drawLine(QPointF(x, m_plot.top()), QPointF(x, m_plot.bottom()));
+    if (!m_view.CursorNumbers) return;
+    const QFontMetricsF fm(m_font, p.device());
+    const QString text = tag + LineText(angle);
+    const double w = fm.horizontalAdvance(text);
+    const double tx = std::max(m_area.left(), std::min(x - w / 2, m_area.right() - w));
+    p.setPen(color);
+    p.drawText(QPointF(tx, m_plot.top() - fm.descent() - 2), text);
+}
+
+void GraphRenderer::PaintLines(QPainter& p) const {
+    if (!m_view.CursorLinesOn) return;
+    p.save();
+    p.setFont(m_font);
+    const GraphLines& l = m_view.Lines;
+    const QColor boundColor(0, 0, 160);
+    PaintLine(p, l.LeftBound, boundColor, Qt::DashLine, QString());
+    PaintLine(p, l.RightBound, boundColor, Qt::DashLine, QString());
+    if (l.ReferenceUsed) PaintLine(p, l.Reference, QColor(0, 110, 0), Qt::DashDotLine, QStringLiteral("R "));
+    PaintLine(p, l.Value, QColor(200, 0, 0), Qt::SolidLine, QString());
+    p.restore();
+}
+
+void GraphRenderer::PaintAll(QPainter& p, const std::vector<GraphCurve>& curves) const {
+    PaintFrame(p);
+    PaintCurves(p, curves);
+    PaintLines(p);
+}
+
+}  // namespace ridgeline
