@@ -13,13 +13,13 @@ for d in LBF LBF-OLD CT DrDr S96 Tracer Spintron Quillon PRJ; do
 done
 
 # Listing order per shaft: intakes, then exhausts, each by cylinder; TAB and shaft number.
-expected=$'  I 1 \t1\n  I 2 \t1\n  I 3 \t1\n  I 4 \t1\n  E 1 \t1\n  E 2 \t1\n  E 3 \t1\n  E 4 \t1'
+expected=$'  I1 \t1\n  I2 \t1\n  I3 \t1\n  I4 \t1\n  E1 \t1\n  E2 \t1\n  E3 \t1\n  E4 \t1'
 got="$("$cli" lobes "$root/LBF/SAMPLE.LBF")"
 [ "$got" = "$expected" ] || fail "lobes SAMPLE.LBF gave:"$'\n'"$got"
 
 # Several shafts: the shaft's name follows the lobe.
 got="$("$cli" lobes "$root/LBF/SAMPLE-TWINCAM.LBF" | head -2)"
-[ "$got" = $'  I 1a : INTAKE\t1\n  I 1b : INTAKE\t1' ] || fail "lobes SAMPLE-TWINCAM.LBF gave:"$'\n'"$got"
+[ "$got" = $'  I1a : INTAKE\t1\n  I1b : INTAKE\t1' ] || fail "lobes SAMPLE-TWINCAM.LBF gave:"$'\n'"$got"
 
 info="$("$cli" info "$root/LBF/SAMPLE.LBF")"
 python3 - "$info" <<'PY'
