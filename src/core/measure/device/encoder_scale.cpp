@@ -59,7 +59,7 @@ int RotaryDecimals(double f) {
     return 3;
 }
 
-std::string RotaryFormat(double f) { return "##" + FormatWithDecimals(RotaryDecimals(f)); }
+std::string RotaryFormat(double f) { return "#" + FormatWithDecimals(RotaryDecimals(f)); }
 
 std::string FormatAngle(double degrees, double f) {
     if (degrees == kFailedReading) return std::string(kFailedReadingText);
