@@ -1,0 +1,133 @@
+#include "app/app_session.h"
+
+#include "app/workspace_project_link.h"
+#include "lobe/data_calc.h"
+#include "storage/lbf_error.h"
+#include "storage/lobe_data_file.h"
+#include "util/error_trace.h"
+#include "util/file_names.h"
+#include "util/numbers.h"
+#include "util/text.h"
+#include "util/user_interface.h"
+
+namespace ridgeline {
+
+namespace {
+
+constexpr std::string_view kModule = "AppSession";
+
+}  // namespace
+
+AppSession::AppSession(SettingsStore& store, UserInterface& ui, std::string programFolder, std::string dataRoot)
+    : m_store(store), m_ui(&ui), m_programFolder(std::move(programFolder)), m_folders(DataFolders::Under(std::move(dataRoot))) {
+    DefaultIniValues(m_settings, m_programFolder);
+}
+
+ProjectFileOptions AppSession::ProjectOptions() const {
+    ProjectFileOptions o;
+    o.DataRoot = m_folders.Root;
+    return o;
+}
+
+void AppSession::SetHelpFile(const std::string& name) {
+    m_helpFile = name;
+    WriteRegistryText(m_store, kSettingsKey, "HelpFile", name);
+}
+
+std::string AppSession::DefaultProjectFile() const {
+    const std::string factory = m_folders.Prj + "FactoryReset.PRJ";
+    return FileExists(factory) ? factory : m_folders.Prj + "LBF.PRJ";
+}
+
+bool AppSession::ProjectFileRw(bool reading, bool atStartUp) {
+    WorkspaceProjectLink link(m_workspace);
+    const bool ok = ridgeline::ProjectFileRw(m_projectFile, reading, atStartUp, m_settings, link, *m_ui, ProjectOptions());
+    if (reading) {
+        m_workspace.SetSettings(MakeAnalysisSettings(m_settings));
+        SetMetricDisplay(m_settings.Measuring.UseMM);
+    }
+    return ok;
+}
+
+void AppSession::Load() {
+    // Each step runs under the trace; a failing one is reported and the next one runs.
+    auto step = [this](std::string_view proc, auto&& body) {
+        ETracker t(kModule, proc);
+        try {
+            body();
+        } catch (...) {
+            EStackTrace::Global().Report(kModule, proc, *m_ui);
+        }
+    };
+    step("ReadHelpFile", [&] { m_helpFile = ReadRegistryText(m_store, "HelpFile", "RdglEN.hlp"); });
+    step("EncoderOptions", [&] { EncoderOptions(m_store, true, m_encoders); });
+    step("Defaults", [&] {
+        m_advanceExtent = 3;
+        DefaultIniValues(m_settings, m_programFolder);
+        SetDefaultDataFolders(m_settings.Paths, m_folders.Root);
+        m_folders.CreateMissing();
+    });
+    step("ReadProjectFile", [&] {
+        m_projectFile = ReadRegistryText(m_store, "ProjectFile", "");
+        if (QPTrim(m_projectFile).empty()) m_projectFile = DefaultProjectFile();
+        if (!ProjectFileRw(true, true)) {
+            // No half-read values may remain.
+            DefaultIniValues(m_settings, m_programFolder);
+            m_workspace.SetSettings(MakeAnalysisSettings(m_settings));
+            SetMetricDisplay(m_settings.Measuring.UseMM);
+        }
+    });
+    step("ProtectFactoryResetProjectFile", [&] { ProtectFactoryResetProjectFile(); });
+    step("ActivateNewProjectFile", [&] { ActivateNewProjectFileData(); });
+    step("ReadMode", [&] { m_startRestricted = ReadRegistryLong(m_store, "Mode", 0) == 1; });
+}
+
+void AppSession::ProtectFactoryResetProjectFile() {
+    if (!EqualsNoCase(m_projectFile, m_folders.Prj + "FactoryReset.PRJ")) return;
+    std::string target = m_folders.Prj + "LBF.PRJ";
+    if (FileExists(target)) {
+        target = m_folders.Prj + "LBF00000.PRJ";
+        while (FileExists(target)) target = AdvanceFileName(target);
+    }
+    m_projectFile = target;
+    ProjectFileRw(false, false);
+}
+
+void AppSession::ActivateNewProjectFileData() {
+    m_workspace.EnsureReference();
+    m_workspace.SetHighlighted(m_workspace.Count() > 0 ? 1 : 0);
+}
+
+bool AppSession::QueryExit() {
+    const std::vector<int> dirty = m_workspace.DirtyRows();
+    if (dirty.empty()) return true;
+    std::string text = "Save changes to these lobes?";
+    for (int row : dirty) text += "\r   " + m_workspace.Row(row).DisplayName;
+    switch (m_ui->Ask(text, "", MsgIcon::Warning, true)) {
+        case Answer::No: return true;
+        case Answer::Yes: break;
+        default: return false;
+    }
+    for (int row : dirty) {
+        CamLobe& lobe = m_workspace.Lobe(row);
+        if (lobe.IsCsvLobe()) {
+            // A Spintron lobe has no lobe data file to update: it needs Save Lobe As.
+            m_ui->Message("Save Lobe As is not available yet.", "Ridgeline", MsgIcon::Information);
+            return false;
+        }
+        if (C2UpdateFileW(lobe, lobe.Dirty) != kLbfOk) {
+            m_ui->Message("An error occurred while writing to file\r" + lobe.PathFile, "Warning", MsgIcon::Warning);
+            return false;
+        }
+    }
+    return true;
+}
+
+void AppSession::Unload(const std::optional<MainWindowPlacement>& placement, bool restrictedMode, bool writeProject) {
+    if (placement) WriteMainWindowPlacement(m_store, *placement);
+    WriteRegistryLong(m_store, kSettingsKey, "Mode", restrictedMode ? 1 : 0);
+    WriteRegistryText(m_store, kSettingsKey, "ProjectFile", m_projectFile);
+    if (writeProject) ProjectFileRw(false, false);
+}
+
+}  // namespace ridgeline

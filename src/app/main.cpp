@@ -1,0 +1,65 @@
+// Ridgeline, the desktop program: the splash window, the main window's load, then the event loop.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+#include <QOperatingSystemVersion>
+
+#include "app/app_session.h"
+#include "app/main_window.h"
+#include "app/qt_settings_store.h"
+#include "app/qt_user_interface.h"
+#include "app/splash_window.h"
+#include "util/data_folders.h"
+#include "util/error_trace.h"
+
+int main(int argc, char** argv) {
+    using namespace ridgeline;
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("RidgelineApp"));
+    QApplication::setApplicationName(QStringLiteral("Ridgeline"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Ridgeline"));
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Ridgeline camshaft measuring and analysis workstation"));
+    args.addHelpOption();
+    // For the documentation: shows the main window, saves a picture of it and ends without writing
+    // the settings or the project.
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a picture of the main window and quit."),
+                                        QStringLiteral("FILE.png"));
+    args.addOption(screenshot);
+    args.process(app);
+    EStackTrace::Global().Clear();
+    ETracker t("Main", "Main");
+
+    // The printing code asks for the system's version; it is probed once here.
+    const QOperatingSystemVersion os = QOperatingSystemVersion::current();
+    app.setProperty("osMajor", os.majorVersion());
+    app.setProperty("osMinor", os.minorVersion());
+
+    SplashWindow splash;
+    splash.show();
+    splash.repaint();
+    QApplication::processEvents();
+
+    QtSettingsStore store;
+    QtUserInterface ui(&splash);
+    ui.SetProgressSink([&splash](const QString& text) { splash.SetStatus(text); });
+    const std::string programFolder = QDir(QApplication::applicationDirPath()).absolutePath().toStdString() + "/";
+    AppSession session(store, ui, programFolder, DataFolders::DefaultRoot());
+
+    MainWindow window(session);
+    window.LoadWindow([&splash](const QString& text) { splash.SetStatus(text); });
+    ui.SetParent(&window);
+    ui.SetProgressSink({});
+    splash.close();
+    window.show();
+    if (args.isSet(screenshot)) {
+        const QString file = args.value(screenshot);
+        QTimer::singleShot(800, &app, [&window, file] {
+            const bool ok = window.grab().save(file);
+            QApplication::exit(ok ? 0 : 1);
+        });
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,611 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <cmath>
+
+#include "app/app_session.h"
+#include "app/graph_window.h"
+#include "app/splash_window.h"
+#include "controls/color_ref.h"
+#include "storage/lbf_error.h"
+#include "storage/lobe_data_file.h"
+#include "util/error_trace.h"
+#include "util/text.h"
+#include "util/user_interface.h"
+
+namespace ridgeline {
+
+namespace {
+
+constexpr std::string_view kModule = "frmMain";
+
+QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+double TwipsPerPixel(const QWidget* w) { return 1440.0 / (w->logicalDpiX() > 0 ? w->logicalDpiX() : 96); }
+
+}  // namespace
+
+MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(parent), m_session(session) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Ridgeline"));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_mdi);
+
+    m_graph = new GraphWindow(m_session);
+    m_graphSub = m_mdi->addSubWindow(m_graph);
+    m_graphSub->setWindowTitle(QStringLiteral("Graph"));
+    m_graphSub->setWindowFlags(m_graphSub->windowFlags() & ~Qt::WindowCloseButtonHint);
+
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { ApplyMenuRules(); });
+    connect(m_graph, &GraphWindow::MenusChanged, this, &MainWindow::ApplyMenuRules);
+    connect(m_graph, &GraphWindow::LobeMenuRequested, this, [this](const QPoint& pos) {
+        const int row = HighlightedRow();
+        if (QAction* save = Action(QStringLiteral("&Save changes to file"))) {
+            const bool valid = m_session.Lobes().IsValidRow(row);
+            save->setEnabled(valid && m_session.Lobes().Lobe(row).Dirty != 0 && !m_session.Lobes().Lobe(row).IsCsvLobe());
+        }
+        m_popup->popup(pos);
+    });
+    connect(m_graph, &GraphWindow::CurveDetailsRequested, this, [this](int) { NotAvailable(); });
+    connect(m_graph, &GraphWindow::HelpRequested, this, &MainWindow::ShowHelp);
+}
+
+MainWindow::~MainWindow() {
+    // Children go away one by one from here on; the menu rules must not run on half of them.
+    m_mdi->disconnect(this);
+    m_graph->disconnect(this);
+}
+
+// ---- menus --------------------------------------------------------------------------------------
+
+QAction* MainWindow::Add(QMenu* menu, const QString& caption, std::function<void()> handler, const QKeySequence& key,
+                         bool restrictedHidden) {
+    QAction* a = menu->addAction(caption);
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [this, handler = std::move(handler), caption] {
+        ETracker t(kModule, caption.toStdString());
+        try {
+            handler();
+        } catch (...) {
+            EStackTrace::Global().Report(kModule, "mnu", m_session.Ui());
+        }
+    });
+    m_actions.emplace(caption, a);
+    if (restrictedHidden) m_restrictedHidden.push_back(a);
+    return a;
+}
+
+QAction* MainWindow::AddNotYet(QMenu* menu, const QString& caption, const QKeySequence& key, bool restrictedHidden) {
+    return Add(menu, caption, [this] { NotAvailable(); }, key, restrictedHidden);
+}
+
+QAction* MainWindow::Action(const QString& caption) const {
+    const auto it = m_actions.find(caption);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void MainWindow::NotAvailable() {
+    m_session.Ui().Message("This command is not available yet.", "Ridgeline", MsgIcon::Information);
+}
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    AddNotYet(file, QStringLiteral("&Open"), QKeySequence(QStringLiteral("Ctrl+O")));
+    Add(file, QStringLiteral("&Close"), [this] {
+        if (GraphActive()) {
+            NotAvailable();
+        } else if (QMdiSubWindow* sub = m_mdi->currentSubWindow()) {
+            sub->close();
+        }
+    });
+    Add(file, QStringLiteral("Close All &Lobes"), [this] { CloseAllLobes(); }, QKeySequence(QStringLiteral("Ctrl+L")));
+    AddNotYet(file, QStringLiteral("Open Spin&tron CSV file"), QKeySequence(QStringLiteral("Ctrl+T")));
+    AddNotYet(file, QStringLiteral("O&rder Lobes"), {}, true);
+    AddNotYet(file, QStringLiteral("&Mate Lobes"), {}, true);
+    Add(file, QStringLiteral("Make Highlighted Lobe the Re&fernece"), [this] { MakeReference(); },
+        QKeySequence(QStringLiteral("Ctrl+R")));
+    QMenu* import = file->addMenu(QStringLiteral("&Import"));
+    m_restrictedHidden.push_back(import->menuAction());
+    for (const char* c : {"Convert Contour &P1 files to LBF files", "Convert &DrDr files to LBF files",
+                          "Convert &S96 files to LBF files", "Convert &Tracer files", "Convert &Quillon Files"}) {
+        AddNotYet(import, QString::fromLatin1(c));
+    }
+    QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
+    m_restrictedHidden.push_back(exportMenu->menuAction());
+    for (const char* c : {"Convert to early version &LBF file", "Convert to &Dr Dr file", "Convert to &S96 file",
+                          "Convert to 4st&HEAD Valve motion file", "Convert to 4stHEAD &Follower motion file"}) {
+        AddNotYet(exportMenu, QString::fromLatin1(c));
+    }
+    m_restrictedHidden.push_back(file->addSeparator());
+    m_saveAction = Add(file, QStringLiteral("&Save Report"), [this] { SaveCommand(); }, QKeySequence(QStringLiteral("Ctrl+S")));
+    m_printAction = Add(file, QStringLiteral("&Print"), [this] { PrintCommand(); }, QKeySequence(QStringLiteral("Ctrl+P")));
+    file->addSeparator();
+    m_exitNoPrjAction = Add(file, QStringLiteral("Exit -- No PR&J write"), [this] { ExitNoProjectWrite(); },
+                            QKeySequence(QStringLiteral("Ctrl+J")), true);
+    Add(file, QStringLiteral("E&xit"), [this] { close(); });
+
+    QMenu* project = menuBar()->addMenu(QStringLiteral(" &Project "));
+    m_restrictedHidden.push_back(project->menuAction());
+    Add(project, QStringLiteral("&Open Project"), [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"), Latin(m_session.Folders().Prj),
+                                                          QStringLiteral("Project files (*.PRJ *.prj)"));
+        if (!path.isEmpty()) OpenProject(path);
+    });
+    Add(project, QStringLiteral("&Save Project"), [this] { SaveProject(); });
+    Add(project, QStringLiteral("Save Project &As"), [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Project As"), Latin(m_session.ProjectFile()),
+                                                          QStringLiteral("Project files (*.PRJ *.prj)"));
+        if (path.isEmpty()) return;
+        m_session.SetProjectFile(path.toStdString());
+        SaveProject();
+        UpdateStatusBar();
+    });
+
+    m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::OnEditMenuShow);
+    AddNotYet(m_editMenu, QStringLiteral("Edit Highlighted &Lobe"), QKeySequence(QStringLiteral("Ctrl+E")));
+    AddNotYet(m_editMenu, QStringLiteral("&Advance / Retard"), QKeySequence(QStringLiteral("Ctrl+A")));
+    Add(m_editMenu, QStringLiteral("&Save Highlighted Lobe's changes to file"), [this] { SaveLobeChanges(); });
+    QAction* saveAs = AddNotYet(m_editMenu, QStringLiteral("Sa&ve Highlighted Lobe As ..."));
+    saveAs->setVisible(false);
+    m_editMenu->addSeparator();
+    AddNotYet(m_editMenu, QStringLiteral("&Graph and Measuring Options"), QKeySequence(QStringLiteral("Ctrl+G")));
+    m_modeAction = Add(m_editMenu, QStringLiteral("&Rure Duridizev Mode"), [this] { SetRureDuridizevMode(!m_restricted); });
+    m_modeAction->setCheckable(true);
+    m_editMenu->addSeparator();
+    AddNotYet(m_editMenu, QStringLiteral("&New Cam via Keyboard Data Entry"));
+    AddNotYet(m_editMenu, QStringLiteral("Highlighted Cam via &Keyboard Data Entry"));
+
+    QMenu* measure = menuBar()->addMenu(QStringLiteral("&Measure"));
+    AddNotYet(measure, QStringLiteral("&Measure"));
+    AddNotYet(measure, QStringLiteral("&Load Measurement Setup"), {}, true);
+    AddNotYet(measure, QStringLiteral("&Edit Measurement Setup"), {}, true);
+    AddNotYet(measure, QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"));
+
+    QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
+    AddNotYet(report, QStringLiteral("Cam Ca&rd Report"));
+    AddNotYet(report, QStringLiteral("&Cam Lift by Lobe "));
+    AddNotYet(report, QStringLiteral("&Valve Lift by Lobe"), {}, true);
+    AddNotYet(report, QStringLiteral("Ca&m Lift by Lift"), {}, true);
+    AddNotYet(report, QStringLiteral("Va&lve Lift by Lift"), {}, true);
+    for (const char* c : {"C&ustom Reports", "&Analysis Reports", "Lobe &Details Reports"}) {
+        QMenu* sub = report->addMenu(QString::fromLatin1(c));
+        m_restrictedHidden.push_back(sub->menuAction());
+        for (int i = 0; i < 10; ++i) {
+            QAction* a = sub->addAction(QString());
+            connect(a, &QAction::triggered, this, [this] { NotAvailable(); });
+        }
+        m_reportMenus.push_back(sub);
+    }
+    AddNotYet(report, QStringLiteral("&Open/Close Report"), {}, true);
+    AddNotYet(report, QStringLiteral("Devia&tion Report"), {}, true);
+    AddNotYet(report, QStringLiteral("&Notes"), {}, true);
+    report->addSeparator();
+    AddNotYet(report, QStringLiteral("Edit Report &Setup"));
+
+    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_unzoomAction = Add(window, QStringLiteral("&UnZoom Graph"), [this] { UnZoomGraph(); });
+    Add(window, QStringLiteral("Hide/Show &Lists"), [this] { HideShowLists(); }, QKeySequence(Qt::Key_F9));
+    m_toolbarAction = Add(window, QStringLiteral("&Toolbar"), [this] {
+        m_toolBar->setVisible(m_toolbarAction->isChecked());
+        m_session.Settings().Window.Toolbar = m_toolbarAction->isChecked();
+    }, {}, true);
+    m_toolbarAction->setCheckable(true);
+    m_statusAction = Add(window, QStringLiteral("&Status Window"), [this] {
+        statusBar()->setVisible(m_statusAction->isChecked());
+        m_session.Settings().Window.StatusBar = m_statusAction->isChecked();
+    }, {}, true);
+    m_statusAction->setCheckable(true);
+    window->addSeparator();
+    Add(window, QStringLiteral("Tile &Horizontal"), [this] { m_mdi->tileSubWindows(); });
+    Add(window, QStringLiteral("Tile &Vertical"), [this] { m_mdi->tileSubWindows(); });
+    Add(window, QStringLiteral("&Cascade Windows"), [this] { m_mdi->cascadeSubWindows(); });
+    window->addSeparator();
+    connect(window, &QMenu::aboutToShow, this, [this, window] {
+        // The open child windows, listed after the commands.
+        for (QAction* a : window->actions()) {
+            if (a->property("childWindow").toBool()) window->removeAction(a), a->deleteLater();
+        }
+        int n = 0;
+        for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+            QAction* a = window->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+            a->setProperty("childWindow", true);
+            a->setCheckable(true);
+            a->setChecked(sub == m_mdi->currentSubWindow());
+            connect(a, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+        }
+    });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* language = help->addMenu(QStringLiteral("&Language for Help"));
+    Add(language, QStringLiteral("&English"), [this] { SetHelpLanguage(false); });
+    Add(language, QStringLiteral("&Spanish"), [this] { SetHelpLanguage(true); });
+    Add(help, QStringLiteral("&Contents"), [this] { ShowHelp(0); });
+    Add(help, QStringLiteral("&Search For Help On..."), [this] { ShowHelp(0); });
+    help->addSeparator();
+    Add(help, QStringLiteral("&About Ridgeline"), [this] { ShowAbout(); });
+
+    m_popup = new QMenu(this);
+    AddNotYet(m_popup, QStringLiteral("&Edit Lobe"));
+    AddNotYet(m_popup, QStringLiteral("Ad&vance / Retard"));
+    Add(m_popup, QStringLiteral("Change &Color"), [this] { ColorCommand(); });
+    Add(m_popup, QStringLiteral("Make this Lobe the &Reference"), [this] { MakeReference(); });
+    Add(m_popup, QStringLiteral("Close &Lobe (remove from list)"), [this] { CloseLobe(); });
+    Add(m_popup, QStringLiteral("&Save changes to file"), [this] { SaveLobeChanges(); });
+    AddNotYet(m_popup, QStringLiteral("Save File &As ..."));
+}
+
+void MainWindow::BuildToolBar() {
+    m_toolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_toolBar->setMovable(false);
+    auto button = [this](const QString& text, const QString& tip, QStyle::StandardPixmap icon, std::function<void()> f) {
+        QAction* a = m_toolBar->addAction(style()->standardIcon(icon), text);
+        a->setToolTip(tip);
+        connect(a, &QAction::triggered, this, [this, f = std::move(f)] {
+            f();
+            ApplyMenuRules();
+        });
+        return a;
+    };
+    button(QStringLiteral("Open"), QStringLiteral("Open"), QStyle::SP_DialogOpenButton, [this] { NotAvailable(); });
+    button(QStringLiteral("Close"), QStringLiteral("Close (Unload)"), QStyle::SP_DialogCloseButton,
+           [this] { Action(QStringLiteral("&Close"))->trigger(); });
+    m_saveButton = button(QStringLiteral("Save"), QStringLiteral("Save Report"), QStyle::SP_DialogSaveButton, [this] { SaveCommand(); });
+    button(QStringLiteral("Measure"), QStringLiteral("Measure"), QStyle::SP_MediaPlay, [this] { NotAvailable(); });
+    button(QStringLiteral("Graph"), QStringLiteral("Graph"), QStyle::SP_FileDialogDetailedView, [this] {
+        m_mdi->setActiveSubWindow(m_graphSub);
+        m_graph->setFocus();
+    });
+    m_colorButton = button(QStringLiteral("Color"), QStringLiteral("Change Color"), QStyle::SP_DesktopIcon, [this] { ColorCommand(); });
+    m_unzoomButton = button(QStringLiteral("Unzoom"), QStringLiteral("UnZoom"), QStyle::SP_BrowserReload, [this] { UnZoomGraph(); });
+    m_printButton = button(QStringLiteral("Print"), QStringLiteral("Print"), QStyle::SP_FileIcon, [this] { PrintCommand(); });
+    m_exitButton = button(QStringLiteral("Exit"), QStringLiteral("Close Window"), QStyle::SP_TitleBarCloseButton, [this] {
+        QMdiSubWindow* sub = m_mdi->currentSubWindow();
+        if (sub && sub != m_graphSub) sub->close();
+    });
+}
+
+void MainWindow::BuildStatusBar() {
+    m_projectPanel = new QLabel(this);
+    m_projectPanel->setObjectName(QStringLiteral("sbProject"));
+    m_measurePanel = new QLabel(this);
+    m_measurePanel->setObjectName(QStringLiteral("sbMeasure"));
+    statusBar()->addWidget(m_projectPanel, 1);
+    statusBar()->addWidget(m_measurePanel, 1);
+}
+
+void MainWindow::UpdateStatusBar() {
+    m_projectPanel->setText(QStringLiteral("Project = ") + Latin(m_session.ProjectFile()));
+    m_measurePanel->setText(QStringLiteral("Measure = ") + Latin(m_session.Settings().Paths.MeasurementSetup));
+}
+
+void MainWindow::RetitleReportMenus() {
+    const ReportSettings& r = m_session.Settings().Reports;
+    for (std::size_t kind = 0; kind < m_reportMenus.size(); ++kind) {
+        const QList<QAction*> actions = m_reportMenus[kind]->actions();
+        for (int i = 0; i < 10 && i < actions.size(); ++i) {
+            const std::size_t slot = static_cast<std::size_t>(i);
+            std::string name = kind == 0 ? r.CustomDefs[slot].Title : kind == 1 ? r.AnalysisDefs[slot].Title : r.DetailsDefs[slot].Title;
+            name = QPTrim(name);
+            QString title = QStringLiteral("&") + QChar(QLatin1Char('A').unicode() + i) + QStringLiteral(":  ");
+            if (i == 8) title += QStringLiteral("  ");  // after the narrow I, so that the names line up
+            title += name.empty() ? QStringLiteral("(Report %1)").arg(i + 1) : Latin(name);
+            actions[i]->setText(title);
+        }
+    }
+}
+
+// ---- load and exit ------------------------------------------------------------------------------
+
+MainWindowPlacement MainWindow::PlacementTwips() const {
+    const double tpp = TwipsPerPixel(this);
+    const QRect g = geometry();
+    MainWindowPlacement p;
+    p.Left = static_cast<std::int32_t>(std::lround(g.x() * tpp));
+    p.Top = static_cast<std::int32_t>(std::lround(g.y() * tpp));
+    p.Width = static_cast<std::int32_t>(std::lround(g.width() * tpp));
+    p.Height = static_cast<std::int32_t>(std::lround(g.height() * tpp));
+    return p;
+}
+
+void MainWindow::ApplyPlacement(const MainWindowPlacement& p) {
+    const double tpp = TwipsPerPixel(this);
+    setGeometry(static_cast<int>(std::lround(p.Left / tpp)), static_cast<int>(std::lround(p.Top / tpp)),
+                std::max(static_cast<int>(std::lround(p.Width / tpp)), 200), std::max(static_cast<int>(std::lround(p.Height / tpp)), 150));
+}
+
+void MainWindow::LoadWindow(const std::function<void(const QString&)>& progress) {
+    ApplyPlacement(ReadMainWindowPlacement(m_session.Store()));
+    if (progress) progress(QStringLiteral("READING PROJECT FILE"));
+    m_session.Load();
+    ActivateNewProjectFile(true);
+    if (m_session.StartInRestrictedMode()) SetRureDuridizevMode(true);
+}
+
+void MainWindow::ActivateNewProjectFile(bool onStartUp) {
+    ETracker t(kModule, "ActivateNewProjectFile");
+    try {
+        const WindowSettings& w = m_session.Settings().Window;
+        m_toolbarAction->setChecked(w.Toolbar || m_restricted);
+        m_toolBar->setVisible(m_toolbarAction->isChecked());
+        m_statusAction->setChecked(w.StatusBar && !m_restricted);
+        statusBar()->setVisible(m_statusAction->isChecked());
+        UpdateStatusBar();
+        RetitleReportMenus();
+        m_session.ActivateNewProjectFileData();
+        m_graph->GraphRefreshHold(true);
+        m_graph->TestsList()->SetRow(m_session.Lobes().Count() > 0 ? 1 : 0);
+        if (onStartUp) {
+            m_graph->LoadWindow();
+        } else {
+            m_graph->ReBindlstCurves();
+            m_graph->ReBindlstTests();
+            m_graph->SetGraphWindowSpecs();
+            m_graph->AdjustLayout();
+        }
+        m_graph->GraphRefreshHold(false);
+        if (onStartUp) m_graphSub->showMaximized();
+        ApplyMenuRules();
+    } catch (...) {
+        EStackTrace::Global().Report(kModule, "ActivateNewProjectFile", m_session.Ui());
+    }
+}
+
+bool MainWindow::OpenProject(const QString& path) {
+    m_graph->RecordTestsListColWidths();
+    m_graph->RecordCurvesListColWidths();
+    m_session.SetProjectFile(path.toStdString());
+    const bool ok = m_session.ProjectFileRw(true, false);
+    ActivateNewProjectFile(false);
+    return ok;
+}
+
+void MainWindow::SaveProject() {
+    m_graph->RecordTestsListColWidths();
+    m_graph->RecordCurvesListColWidths();
+    if (!m_session.ProjectFileRw(false, false)) {
+        m_session.Ui().Message("An error occurred while writing to file\r" + m_session.ProjectFile(), "Warning", MsgIcon::Warning);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    ETracker t(kModule, "Form_Unload");
+    try {
+        if (!m_session.QueryExit()) {
+            event->ignore();
+            m_noProjectWrite = false;
+            return;
+        }
+        m_graph->RecordTestsListColWidths();
+        m_graph->RecordCurvesListColWidths();
+        std::optional<MainWindowPlacement> placement;
+        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) placement = PlacementTwips();
+        m_session.Unload(placement, m_restricted, !m_noProjectWrite);
+    } catch (...) {
+        EStackTrace::Global().Report(kModule, "Form_Unload", m_session.Ui());
+    }
+    event->accept();
+}
+
+void MainWindow::ExitNoProjectWrite() {
+    m_noProjectWrite = true;
+    close();
+}
+
+// ---- menu rules ---------------------------------------------------------------------------------
+
+bool MainWindow::HasActiveChild() const { return m_mdi->currentSubWindow() != nullptr; }
+
+bool MainWindow::GraphActive() const { return m_mdi->currentSubWindow() == m_graphSub; }
+
+int MainWindow::HighlightedRow() const { return m_graph->TestsList()->Row(); }
+
+void MainWindow::ApplyMenuRules() {
+    const bool graph = GraphActive();
+    m_colorButton->setEnabled(graph);
+    m_exitButton->setEnabled(!graph);
+    m_saveAction->setEnabled(graph);
+    m_printAction->setEnabled(graph);
+    m_saveButton->setEnabled(m_saveAction->isEnabled());
+    m_printButton->setEnabled(m_printAction->isEnabled());
+    const bool zoomed = !m_graph->Graph()->Zoom().IsNone();
+    m_unzoomAction->setEnabled(zoomed);
+    m_unzoomButton->setEnabled(zoomed);
+    m_exitButton->setToolTip(QStringLiteral("Close Window"));
+    if (graph) m_saveAction->setText(QStringLiteral("&Save Graph"));
+    for (QAction* a : m_restrictedHidden) a->setVisible(!m_restricted);
+    m_exitNoPrjAction->setEnabled(!m_restricted);
+}
+
+void MainWindow::SetRureDuridizevMode(bool on) {
+    m_restricted = on;
+    m_modeAction->setChecked(on);
+    if (on) {
+        m_statusAction->setChecked(false);
+        statusBar()->hide();
+        m_toolbarAction->setChecked(true);
+        m_toolBar->show();
+    } else {
+        m_statusAction->setChecked(true);
+        statusBar()->show();
+    }
+    ApplyMenuRules();
+}
+
+void MainWindow::OnEditMenuShow() {
+    Workspace& ws = m_session.Lobes();
+    const int row = HighlightedRow();
+    const bool valid = ws.IsValidRow(row);
+    for (const char* c : {"Edit Highlighted &Lobe", "&Advance / Retard", "Sa&ve Highlighted Lobe As ..."}) {
+        Action(QString::fromLatin1(c))->setEnabled(valid);
+    }
+    Action(QStringLiteral("&Save Highlighted Lobe's changes to file"))
+        ->setEnabled(valid && ws.Lobe(row).Dirty != 0 && !ws.Lobe(row).IsCsvLobe());
+}
+
+// ---- commands -----------------------------------------------------------------------------------
+
+void MainWindow::CloseAllLobes() {
+    if (!m_session.Lobes().CloseAllAsk(m_session.Ui())) return;
+    m_graph->RecordTestsListColWidths();
+    m_graph->TestsList()->SetRow(0);
+    m_graph->ReBindlstTests();
+    m_graph->Graph()->Redraw();
+}
+
+void MainWindow::CloseLobe() {
+    Workspace& ws = m_session.Lobes();
+    const int row = HighlightedRow();
+    if (!ws.IsValidRow(row)) {
+        m_session.Ui().Beep();
+        return;
+    }
+    m_graph->RecordTestsListColWidths();
+    ws.CloseLobe(row);
+    m_graph->GraphRefreshHold(true);
+    m_graph->TestsList()->SetRow(ws.Count() > 0 ? ws.Highlighted() : 0);
+    m_graph->GraphRefreshHold(false);
+    m_graph->ReBindlstTests();
+    if (ws.IsValidRow(ws.Reference())) {
+        m_graph->SetRefLobe(ws.Reference());
+    } else {
+        m_graph->Graph()->Redraw();
+    }
+}
+
+void MainWindow::MakeReference() {
+    const int row = HighlightedRow();
+    if (!m_session.Lobes().IsValidRow(row)) {
+        m_session.Ui().Beep();
+        return;
+    }
+    m_graph->SetRefLobe(row);
+}
+
+void MainWindow::UnZoomGraph() {
+    if (m_graph->Graph()->Zoom().IsNone()) {
+        m_session.Ui().Beep();
+        return;
+    }
+    GraphSettings& g = m_session.Settings().Graph;
+    g.X1Zoom = 0, g.X2Zoom = 1, g.Y1Zoom = 0, g.Y2Zoom = 1;
+    m_graph->Graph()->UnZoom();
+    ApplyMenuRules();
+}
+
+void MainWindow::HideShowLists() {
+    if (!HasActiveChild() || !GraphActive()) {
+        m_session.Ui().Beep();
+        return;
+    }
+    std::int16_t& v = m_session.Settings().Window.ListsLocation;
+    v = static_cast<std::int16_t>(v < 10 ? v + 10 : v - 10);
+    m_graph->AdjustLayout();
+    m_graph->update();
+}
+
+void MainWindow::ColorCommand() {
+    if (!GraphActive()) {
+        m_session.Ui().Beep();
+        return;
+    }
+    Workspace& ws = m_session.Lobes();
+    GraphSettings& g = m_session.Settings().Graph;
+    if (g.CamControlsColor) {
+        const int row = HighlightedRow();
+        if (!ws.IsValidRow(row)) {
+            m_session.Ui().Beep();
+            return;
+        }
+        m_graph->RecordTestsListColWidths();
+        CamLobe& lobe = ws.Lobe(row);
+        const QColor start = FromColorRef(lobe.PlotColor);
+        const QColor chosen = QColorDialog::getColor(start, this, QStringLiteral("Graphing Color"));
+        lobe.PlotColor = ToColorRef(chosen.isValid() ? chosen : start);
+        if (m_session.Settings().Measuring.AutoSave && !lobe.IsCsvLobe()) {
+            if (C2UpdateFileW(lobe, 2) != kLbfOk) lobe.Dirty = std::max(lobe.Dirty, 2);
+        } else {
+            lobe.Dirty = std::max(lobe.Dirty, 2);
+        }
+        m_graph->ReBindlstTests();
+    } else {
+        const int curve = m_graph->CurvesList()->Row();
+        if (curve < 1 || curve > 12) {
+            m_session.Ui().Beep();
+            return;
+        }
+        auto& color = g.CurveColors[static_cast<std::size_t>(curve - 1)];
+        const QColor start = FromColorRef(color);
+        const QColor chosen = QColorDialog::getColor(start, this, QStringLiteral("Graphing Color"));
+        color = ToColorRef(chosen.isValid() ? chosen : start);
+        m_graph->ReBindlstCurves();
+    }
+    m_graph->Graph()->Redraw();
+    m_graph->SetBlinkingCurve();
+}
+
+void MainWindow::SaveCommand() {
+    if (!GraphActive()) {
+        m_session.Ui().Beep();
+        return;
+    }
+    PathSettings& paths = m_session.Settings().Paths;
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save Graph"), Latin(paths.GraphCapture),
+                                                      QStringLiteral("Pictures (*.bmp *.png *.svg *.pdf)"));
+    if (name.isEmpty()) return;
+    paths.GraphCapture = name.toStdString();
+    if (!m_graph->SaveGraph(name)) {
+        m_session.Ui().Message("An error occurred while writing to file\r" + name.toStdString(), "Warning", MsgIcon::Warning);
+    }
+}
+
+void MainWindow::PrintCommand() {
+    if (!GraphActive()) {
+        m_session.Ui().Beep();
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setColorMode(QPrinter::GrayScale);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_graph->Printout(printer, printer.colorMode() == QPrinter::Color);
+}
+
+void MainWindow::SaveLobeChanges() {
+    const int row = HighlightedRow();
+    if (!m_session.Lobes().IsValidRow(row)) {
+        m_session.Ui().Beep();
+        return;
+    }
+    m_session.Lobes().SaveChangesToFile(row, m_session.Ui());
+}
+
+void MainWindow::SetHelpLanguage(bool spanish) { m_session.SetHelpFile(spanish ? "RdglES.hlp" : "RdglEN.hlp"); }
+
+void MainWindow::ShowHelp(int) { m_session.Ui().Beep(); }
+
+void MainWindow::ShowAbout() {
+    QMessageBox::about(this, QStringLiteral("About Ridgeline"),
+                       QStringLiteral("Ridgeline\nCamshaft measuring and analysis workstation\n") + SplashWindow::ProgramVersionText());
+}
+
+}  // namespace ridgeline

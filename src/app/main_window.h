@@ -1,0 +1,125 @@
+#pragma once
+// The main window: a multiple-document frame holding the graph window (its first child, never
+// closed), report windows and the measuring window, with the menu bar, toolbar, status bar and the
+// pop-up lobe menu. It owns no lobe data: commands act on the session's workspace through the graph
+// window's highlighted row.
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "util/settings_store.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace ridgeline {
+
+class AppSession;
+class GraphWindow;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(AppSession& session, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The window's load: placement from the settings, the session's load (progress to `progress`),
+    // then the project's activation with the graph window shown.
+    void LoadWindow(const std::function<void(const QString&)>& progress = {});
+
+    GraphWindow* Graph() const { return m_graph; }
+    QMdiArea* Mdi() const { return m_mdi; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    AppSession& Session() { return m_session; }
+
+    // Placement in twips as the settings keep it.
+    MainWindowPlacement PlacementTwips() const;
+    void ApplyPlacement(const MainWindowPlacement& placement);
+
+    // Commands (also reached from the menus; tests call them directly).
+    void ActivateNewProjectFile(bool onStartUp);
+    bool OpenProject(const QString& path);
+    void SaveProject();
+    void CloseAllLobes();
+    void CloseLobe();
+    void MakeReference();
+    void UnZoomGraph();
+    void HideShowLists();
+    void SetRureDuridizevMode(bool on);
+    bool RureDuridizevMode() const { return m_restricted; }
+    void ColorCommand();
+    void SaveCommand();
+    void PrintCommand();
+    void SaveLobeChanges();
+    void SetHelpLanguage(bool spanish);
+    // Re-applies the rules that show, hide, enable and check commands.
+    void ApplyMenuRules();
+    void UpdateStatusBar();
+    // Marks the exit so that the project file is not written, then closes.
+    void ExitNoProjectWrite();
+
+    // The graph window is the active child.
+    bool GraphActive() const;
+    // A child window is active at all.
+    bool HasActiveChild() const;
+    // The menu action with this caption (as written in the menu, with "&"), or nullptr.
+    QAction* Action(const QString& caption) const;
+    QMenu* LobePopup() const { return m_popup; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* Add(QMenu* menu, const QString& caption, std::function<void()> handler, const QKeySequence& key = {},
+                 bool restrictedHidden = false);
+    QAction* AddNotYet(QMenu* menu, const QString& caption, const QKeySequence& key = {}, bool restrictedHidden = false);
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void RetitleReportMenus();
+    void OnEditMenuShow();
+    void NotAvailable();
+    void ShowHelp(int topic);
+    void ShowAbout();
+    int HighlightedRow() const;
+
+    AppSession& m_session;
+    QMdiArea* m_mdi = nullptr;
+    QMdiSubWindow* m_graphSub = nullptr;
+    GraphWindow* m_graph = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_projectPanel = nullptr;
+    QLabel* m_measurePanel = nullptr;
+    QMenu* m_popup = nullptr;
+    QMenu* m_editMenu = nullptr;
+    std::vector<QMenu*> m_reportMenus;  // custom, analysis, details
+    std::map<QString, QAction*> m_actions;
+    std::vector<QAction*> m_restrictedHidden;  // hidden in Rure Duridizev Mode
+
+    QAction* m_saveAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_unzoomAction = nullptr;
+    QAction* m_exitNoPrjAction = nullptr;
+    QAction* m_toolbarAction = nullptr;
+    QAction* m_statusAction = nullptr;
+    QAction* m_modeAction = nullptr;
+    QAction* m_colorButton = nullptr;
+    QAction* m_exitButton = nullptr;
+    QAction* m_saveButton = nullptr;
+    QAction* m_printButton = nullptr;
+    QAction* m_unzoomButton = nullptr;
+
+    bool m_restricted = false;
+    bool m_noProjectWrite = false;
+};
+
+}  // namespace ridgeline
