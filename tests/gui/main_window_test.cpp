@@ -1,0 +1,410 @@
+// The desktop program's flows on the offscreen platform: start-up with and without a project, the
+// graph window's lists, tagging, editing, the reference, closing lobes, the menu rules and exit.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <deque>
+#include <memory>
+
+#include "app/app_session.h"
+#include "app/graph_window.h"
+#include "app/main_window.h"
+#include "app/qt_settings_store.h"
+#include "app/splash_window.h"
+#include "util/numbers.h"
+#include "util/user_interface.h"
+
+using namespace ridgeline;
+
+namespace {
+
+// Answers questions from a script and records what the program said.
+class ScriptedUi : public UserInterface {
+public:
+    void Message(std::string_view text, std::string_view, MsgIcon) override { messages.emplace_back(text); }
+    Answer Ask(std::string_view text, std::string_view, MsgIcon, bool withCancel) override {
+        questions.emplace_back(text);
+        if (answers.empty()) return withCancel ? Answer::Cancel : Answer::No;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void Beep() override { ++beeps; }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::deque<Answer> answers;
+    int beeps = 0;
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A data root with the sample lobe files, a settings store and, on request, a project.
+class Environment {
+public:
+    Environment() {
+        root = dir.filePath(QStringLiteral("data")) + QLatin1Char('/');
+        QProcess cli;
+        cli.start(QStringLiteral(RIDGELINE_CLI), {QStringLiteral("make-samples"), root});
+        cli.waitForFinished(60000);
+        store = std::make_unique<QtSettingsStore>(dir.filePath(QStringLiteral("settings.ini")));
+    }
+
+    QString Prj(const QString& name) const { return root + QStringLiteral("PRJ/") + name; }
+    QString SampleFile() const { return root + QStringLiteral("LBF/SAMPLE.LBF"); }
+
+    // A project with lobes I1, E1, I2, E2 of the sample file; lobes 1 to 3 tagged, lobe 2 the
+    // reference; C LIFT and V LIFT tagged.
+    QString WriteProject(const QString& name = QStringLiteral("TEST.PRJ")) const {
+        QString text = QStringLiteral("[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n"
+                                      "[CURVE LIST DATA]\r\nC LIFT Tag=-1\r\nV LIFT Tag=-1\r\n"
+                                      "[LOADED DATA]\r\nLobes Loaded=4\r\n");
+        const int lobes[] = {1, -1, 2, -2};
+        for (int n = 1; n <= 4; ++n) {
+            text += QStringLiteral("Lobe %1 File=%2\r\nLobe %1 Shaft=1\r\nLobe %1 Lobe=%3\r\nLobe %1 Tag=%4\r\n")
+                        .arg(n)
+                        .arg(SampleFile())
+                        .arg(lobes[n - 1])
+                        .arg(n <= 3 ? QStringLiteral("-1") : QStringLiteral("0"));
+        }
+        text += QStringLiteral("Lobe 2Ref=-1\r\n");
+        QFile f(Prj(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toLatin1());
+        return Prj(name);
+    }
+
+    // Starts the program's window as main() does (without the splash).
+    MainWindow& Start() {
+        session = std::make_unique<AppSession>(*store, ui, dir.filePath(QStringLiteral("prog")).toStdString() + "/",
+                                               root.toStdString());
+        window = std::make_unique<MainWindow>(*session);
+        window->LoadWindow();
+        window->show();
+        return *window;
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    std::unique_ptr<QtSettingsStore> store;
+    ScriptedUi ui;
+    std::unique_ptr<AppSession> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SetMetricDisplay(false); }
+    void versionText();
+    void startUpWithAnEmptySettingsStore();
+    void factoryResetProjectIsNeverOverwritten();
+    void startUpWithAProjectFillsTheLists();
+    void tagAndUntagRowsAndTheTitleRow();
+    void editLashInMetricMode();
+    void ctrlClickMakesTheReference();
+    void closingTheHighlightedLastLobe();
+    void hideShowListsNeedsTheGraphWindow();
+    void menuRulesInRestrictedMode();
+    void exitAsksAboutChangedLobes();
+    void curvePickingWithinReach();
+    void saveGraphAsPngAndSvg();
+};
+
+void MainWindowTest::versionText() {
+    QCOMPARE(SplashWindow::VersionText(2, 6, 0), QStringLiteral("version 2.06"));
+    QCOMPARE(SplashWindow::VersionText(2, 6, 2), QStringLiteral("version 2.06b"));
+    QCOMPARE(SplashWindow::VersionText(3, 12, 1), QStringLiteral("version 3.12a"));
+}
+
+void MainWindowTest::startUpWithAnEmptySettingsStore() {
+    Environment env;
+    MainWindow& w = env.Start();
+    // Placement defaults 300, 300, 7000 x 5000 twips.
+    const MainWindowPlacement p = w.PlacementTwips();
+    QVERIFY(std::abs(p.Left - 300) <= 15 && std::abs(p.Top - 300) <= 15);
+    QVERIFY(std::abs(p.Width - 7000) <= 15 && std::abs(p.Height - 5000) <= 15);
+    // No project: the default name, the "not found" message, defaults in force.
+    QCOMPARE(QString::fromStdString(env.session->ProjectFile()), env.Prj(QStringLiteral("LBF.PRJ")));
+    QCOMPARE(env.ui.messages.size(), std::size_t{1});
+    QVERIFY(env.ui.messages[0].find("project file not found.\nUsing default values") != std::string::npos);
+    GridList* tests = w.Graph()->TestsList();
+    QCOMPARE(tests->Rows(), 1);
+    for (int c = 0; c < tests->Cols(); ++c) QVERIFY(!tests->ColEditable(c));
+    QCOMPARE(w.Graph()->CurvesList()->Rows(), 13);
+    QCOMPARE(w.Graph()->CurvesList()->CellText(12, w.Graph()->CurvesCol(GraphWindow::kCurveName)), QStringLiteral("RAD CURVE"));
+    QVERIFY(w.GraphActive());
+    QCOMPARE(w.Action(QStringLiteral("&Save Report"))->text(), QStringLiteral("&Save Graph"));
+
+    w.close();
+    QCOMPARE(ReadRegistryText(*env.store, "MainLeft", ""), std::string("300"));
+    QCOMPARE(ReadRegistryLong(*env.store, "Mode", -1), 0);
+    QCOMPARE(QString::fromStdString(ReadRegistryText(*env.store, "ProjectFile", "")), env.Prj(QStringLiteral("LBF.PRJ")));
+    QVERIFY(ReadAll(env.Prj(QStringLiteral("LBF.PRJ"))).contains("Ridgeline Project File"));
+}
+
+void MainWindowTest::factoryResetProjectIsNeverOverwritten() {
+    Environment env;
+    env.WriteProject(QStringLiteral("FactoryReset.PRJ"));
+    env.WriteProject(QStringLiteral("LBF.PRJ"));
+    const QByteArray factory = ReadAll(env.Prj(QStringLiteral("FactoryReset.PRJ")));
+    MainWindow& w = env.Start();
+    QCOMPARE(QString::fromStdString(env.session->ProjectFile()), env.Prj(QStringLiteral("LBF00000.PRJ")));
+    QVERIFY(QFileInfo::exists(env.Prj(QStringLiteral("LBF00000.PRJ"))));
+    QCOMPARE(w.Graph()->TestsList()->Rows(), 5);  // the factory project's lobes were read
+    w.close();
+    QCOMPARE(ReadAll(env.Prj(QStringLiteral("FactoryReset.PRJ"))), factory);
+}
+
+void MainWindowTest::startUpWithAProjectFillsTheLists() {
+    Environment env;
+    const QString prj = env.WriteProject();
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", prj.toStdString());
+    WriteRegistryText(*env.store, kSettingsKey, "MainWidth", "15000");
+    MainWindow& w = env.Start();
+    QVERIFY(env.ui.messages.empty());
+    GraphWindow* g = w.Graph();
+    GridList* tests = g->TestsList();
+    QCOMPARE(tests->Rows(), 5);
+    QCOMPARE(tests->Row(), 1);
+    QVERIFY(tests->CellText(1, g->TestsCol(GraphWindow::kTestLobe)).contains(QStringLiteral("I1")));
+    QVERIFY(tests->CellText(2, g->TestsCol(GraphWindow::kTestLobe)).contains(QStringLiteral("E1")));
+    QVERIFY(tests->RowTagged(1) && tests->RowTagged(3) && !tests->RowTagged(4));
+    QVERIFY(tests->RowMarked(2) && !tests->RowMarked(1));
+    // Value texts for every lobe (tagged or not), 9 characters, from the current curve C LIFT.
+    for (int r = 1; r <= 4; ++r) QCOMPARE(g->TestValueText(r, GraphWindow::kTestValue).size(), 9);
+    QCOMPARE(g->CurveValueText(1, GraphWindow::kCurveValue).size(), 9);
+    QVERIFY(tests->ColEditable(g->TestsCol(GraphWindow::kTestLash)));
+    QVERIFY(!tests->ColEditable(g->TestsCol(GraphWindow::kTestValue)));
+    // Three tagged lobes with two tagged curves each.
+    QCOMPARE(g->Graph()->CurveCount(), 6);
+    QVERIFY(g->Graph()->IsBlinking());
+    QVERIFY(w.statusBar()->isVisible());
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("sbProject"))->text().endsWith(QStringLiteral("TEST.PRJ")));
+}
+
+void MainWindowTest::tagAndUntagRowsAndTheTitleRow() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    GraphWindow* g = w.Graph();
+    GridList* tests = g->TestsList();
+    tests->show();
+    QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, tests->CellRect(4, g->TestsCol(GraphWindow::kTestTag)).center());
+    QVERIFY(env.session->Lobes().Row(4).Tagged);
+    QCOMPARE(g->Graph()->CurveCount(), 8);  // the new lobe's two curves added
+    QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, tests->CellRect(1, g->TestsCol(GraphWindow::kTestTag)).center());
+    QVERIFY(!env.session->Lobes().Row(1).Tagged);
+    QCOMPARE(g->Graph()->CurveCount(), 6);  // erased and redrawn without it
+    // Title row: everything tagged, then nothing.
+    QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, tests->CellRect(0, g->TestsCol(GraphWindow::kTestTag)).center());
+    QCOMPARE(env.session->Lobes().TaggedRows().size(), std::size_t{4});
+    QCOMPARE(g->Graph()->CurveCount(), 8);
+    QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, tests->CellRect(0, g->TestsCol(GraphWindow::kTestTag)).center());
+    QVERIFY(env.session->Lobes().TaggedRows().empty());
+    QCOMPARE(g->Graph()->CurveCount(), 0);
+    QVERIFY(!g->Graph()->IsBlinking());
+    // The curves list's title row tags all twelve curves.
+    GridList* curves = g->CurvesList();
+    QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, tests->CellRect(1, g->TestsCol(GraphWindow::kTestTag)).center());
+    QTest::mouseClick(curves->viewport(), Qt::LeftButton, {}, curves->CellRect(0, g->CurvesCol(GraphWindow::kCurveTag)).center());
+    for (int c = 1; c <= 12; ++c) QVERIFY(g->CurveTagged(c));
+    QCOMPARE(g->Graph()->CurveCount(), 12);
+}
+
+void MainWindowTest::editLashInMetricMode() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    env.session->Settings().Measuring.UseMM = true;
+    env.session->Settings().Measuring.AutoSave = false;
+    SetMetricDisplay(true);
+    GraphWindow* g = w.Graph();
+    g->ReBindlstTests();
+    const QByteArray before = ReadAll(env.SampleFile());
+    GridList* tests = g->TestsList();
+    QCOMPARE(tests->ColFormat(g->TestsCol(GraphWindow::kTestLash)), QStringLiteral("##0.00"));
+    tests->SetRow(2);
+    tests->SetCol(g->TestsCol(GraphWindow::kTestLash));
+    QVERIFY(tests->EditCurrentCell());
+    tests->Editor()->setText(QStringLiteral("0.254"));
+    QVERIFY(tests->CommitEdit());
+    const CamLobe& lobe = env.session->Lobes().Lobe(2);
+    QVERIFY(std::abs(lobe.Lash - 0.01f) < 1e-6f);
+    QCOMPARE(lobe.Dirty, 2);
+    QCOMPARE(ReadAll(env.SampleFile()), before);  // without auto-save nothing is written
+    QCOMPARE(tests->CellText(2, g->TestsCol(GraphWindow::kTestLash)), QStringLiteral("0.25"));
+    // Text that is no number counts as 0.
+    QVERIFY(tests->EditCurrentCell());
+    tests->Editor()->setText(QStringLiteral("abc"));
+    QVERIFY(tests->CommitEdit());
+    QCOMPARE(env.session->Lobes().Lobe(2).Lash, 0.0f);
+}
+
+void MainWindowTest::ctrlClickMakesTheReference() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    GridList* tests = w.Graph()->TestsList();
+    QCOMPARE(env.session->Lobes().Reference(), 2);
+    QTest::mouseClick(tests->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      tests->CellRect(3, w.Graph()->TestsCol(GraphWindow::kTestLobe)).center());
+    QCOMPARE(env.session->Lobes().Reference(), 3);
+    QVERIFY(tests->RowMarked(3));
+    QVERIFY(!tests->RowMarked(2));
+    QCOMPARE(tests->Row(), 1);
+}
+
+void MainWindowTest::closingTheHighlightedLastLobe() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    GridList* tests = w.Graph()->TestsList();
+    tests->SetRow(4);
+    w.CloseLobe();
+    QCOMPARE(env.session->Lobes().Count(), 3);
+    QCOMPARE(tests->Rows(), 4);
+    QCOMPARE(tests->Row(), 3);
+    QVERIFY(w.Graph()->NotesBox()->text().contains(QStringLiteral("Sample camshaft")));
+    // Closing the reference (row 2) makes lobe 1 the reference.
+    tests->SetRow(2);
+    w.CloseLobe();
+    QCOMPARE(env.session->Lobes().Reference(), 1);
+    QVERIFY(tests->RowMarked(1));
+    // Close All Lobes asks first.
+    env.ui.answers = {Answer::No};
+    w.CloseAllLobes();
+    QCOMPARE(env.session->Lobes().Count(), 2);
+    env.ui.answers = {Answer::Yes};
+    w.CloseAllLobes();
+    QCOMPARE(tests->Rows(), 1);
+    QCOMPARE(w.Graph()->Graph()->CurveCount(), 0);
+    QCOMPARE(env.ui.questions.back(), std::string("Remove all lobes from list?"));
+}
+
+void MainWindowTest::hideShowListsNeedsTheGraphWindow() {
+    Environment env;
+    MainWindow& w = env.Start();
+    GraphWindow* g = w.Graph();
+    w.HideShowLists();
+    QCOMPARE(env.session->Settings().Window.ListsLocation, std::int16_t{10});
+    QVERIFY(!g->TestsList()->isVisible());
+    w.HideShowLists();
+    QCOMPARE(env.session->Settings().Window.ListsLocation, std::int16_t{0});
+    QVERIFY(g->TestsList()->isVisible());
+    // Another child window active (a report window): a beep and nothing else.
+    auto* report = new QWidget;
+    report->setWindowTitle(QStringLiteral("Report"));
+    QMdiSubWindow* sub = w.Mdi()->addSubWindow(report);
+    sub->show();
+    w.Mdi()->setActiveSubWindow(sub);
+    QVERIFY(!w.GraphActive());
+    const int beeps = env.ui.beeps;
+    w.HideShowLists();
+    QCOMPARE(env.ui.beeps, beeps + 1);
+    QCOMPARE(env.session->Settings().Window.ListsLocation, std::int16_t{0});
+    QVERIFY(!w.Action(QStringLiteral("&Print"))->isEnabled());
+}
+
+void MainWindowTest::menuRulesInRestrictedMode() {
+    Environment env;
+    MainWindow& w = env.Start();
+    const QStringList hidden{QStringLiteral("O&rder Lobes"), QStringLiteral("&Mate Lobes"),
+                             QStringLiteral("&Load Measurement Setup"), QStringLiteral("Devia&tion Report"),
+                             QStringLiteral("&Toolbar"), QStringLiteral("&Status Window")};
+    w.ToolBar()->hide();
+    w.SetRureDuridizevMode(true);
+    for (const QString& c : hidden) QVERIFY2(!w.Action(c)->isVisible(), qPrintable(c));
+    QVERIFY(!w.Action(QStringLiteral("Exit -- No PR&J write"))->isEnabled());
+    QVERIFY(w.Action(QStringLiteral("&Cam Lift by Lobe "))->isVisible());
+    QVERIFY(!w.statusBar()->isVisible());
+    QVERIFY(w.ToolBar()->isVisible());
+    QVERIFY(w.Action(QStringLiteral("&Toolbar"))->isChecked());
+    bool projectMenuShown = false;
+    for (QAction* a : w.menuBar()->actions()) projectMenuShown |= a->text() == QStringLiteral(" &Project ") && a->isVisible();
+    QVERIFY(!projectMenuShown);
+    w.SetRureDuridizevMode(false);
+    for (const QString& c : hidden) QVERIFY(w.Action(c)->isVisible());
+    QVERIFY(w.statusBar()->isVisible());
+    QVERIFY(w.Action(QStringLiteral("&Status Window"))->isChecked());
+    // The mode is kept for the next start.
+    w.SetRureDuridizevMode(true);
+    w.close();
+    QCOMPARE(ReadRegistryLong(*env.store, "Mode", 0), 1);
+}
+
+void MainWindowTest::exitAsksAboutChangedLobes() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    env.session->Lobes().Lobe(1).Dirty = 2;
+    env.session->Lobes().Lobe(3).Dirty = 1;
+    env.ui.answers = {Answer::Cancel};
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    const std::string& q = env.ui.questions.back();
+    QVERIFY(q.rfind("Save changes to these lobes?\r   SAMPLE I1", 0) == 0);
+    QVERIFY(q.find("\r   SAMPLE I2") != std::string::npos);
+    env.ui.answers = {Answer::Yes};
+    QVERIFY(w.close());
+    QCOMPARE(env.session->Lobes().DirtyRows().size(), std::size_t{0});
+}
+
+void MainWindowTest::curvePickingWithinReach() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    GraphWindow* g = w.Graph();
+    g->CurvesList()->SetRow(1);
+    g->TestsList()->SetRow(1);
+    GraphControl* graph = g->Graph();
+    // A point on V LIFT (curve 5) of lobe 2 (lobes 1 and 3 lie on each other), near its peak.
+    const CamLobe& lobe = env.session->Lobes().Lobe(2);
+    int peak = -180;
+    for (int a = -180; a <= 180; ++a) {
+        if (lobe.CamDataValue(kVLift, a) > lobe.CamDataValue(kVLift, peak)) peak = a;
+    }
+    const double x = graph->AngleToX(2.0 * (peak + lobe.FractionalAngShift));
+    const double y = graph->ValueToY(1, lobe.CamDataValue(kVLift, peak));
+    // Far from every curve: nothing changes.
+    g->PickCurve(x, graph->ValueToY(1, 0.99) - 40);
+    QCOMPARE(g->CurvesList()->Row(), 1);
+    QCOMPARE(g->TestsList()->Row(), 1);
+    g->PickCurve(x, y + 1);
+    QCOMPARE(g->CurvesList()->Row(), 5);
+    QCOMPARE(g->TestsList()->Row(), 2);
+}
+
+void MainWindowTest::saveGraphAsPngAndSvg() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    const QString png = env.dir.filePath(QStringLiteral("graph.png"));
+    const QString svg = env.dir.filePath(QStringLiteral("graph.svg"));
+    QVERIFY(w.Graph()->SaveGraph(png));
+    QVERIFY(w.Graph()->SaveGraph(svg));
+    const QImage image(png);
+    QVERIFY(!image.isNull());
+    const QSize shown = w.Graph()->Graph()->size();
+    QCOMPARE(image.size(), shown.width() >= 100 && shown.height() >= 100 ? shown : QSize(900, 560));
+    QVERIFY(ReadAll(svg).count("<polyline") >= 6);  // the six curves at least
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
