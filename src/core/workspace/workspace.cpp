@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lobe/deviation.h"
 #include "storage/lobe_data_file.h"
 #include "util/user_interface.h"
 
@@ -26,13 +27,7 @@ void Workspace::SetRefLobe(int row) {
     RecalcDeviations(-2);
 }
 
-void Workspace::EnsureReference() {
-    if (m_lobes.empty()) {
-        m_reference = 0;
-        return;
-    }
-    if (!IsValidRow(m_reference)) SetRefLobe(1);
-}
+void Workspace::EnsureReference() { m_reference = CheckReferenceIndex(m_lobes, m_reference); }
 
 int Workspace::LoadLBFFile(const std::string& pathFile, int shaftNo, int lobeNo) {
     CamLobe lobe;
@@ -141,10 +136,8 @@ std::vector<int> Workspace::DirtyRows() const {
     return rows;
 }
 
-void Workspace::RecalcDeviations(int n) { (void)n; }
+void Workspace::RecalcDeviations(int n) { ridgeline::RecalcDeviations(m_lobes, m_reference, n); }
 
-void Workspace::SetMates(int first, int last, bool all) {
-    (void)first, (void)last, (void)all;
-}
+void Workspace::SetMates(int first, int last, bool all) { ridgeline::SetMates(m_lobes, first, last, all); }
 
 }  // namespace ridgeline

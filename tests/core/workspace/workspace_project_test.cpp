@@ -1,0 +1,85 @@
+#include "workspace/workspace_project.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "lobe/cam_lobe.h"
+#include "storage/lobe_data_file.h"
+#include "storage/project_settings.h"
+#include "util/user_interface.h"
+
+namespace ridgeline {
+namespace {
+
+struct QuietUi : UserInterface {
+    std::vector<std::string> messages;
+    void Message(std::string_view t, std::string_view, MsgIcon) override { messages.emplace_back(t); }
+    Answer Ask(std::string_view, std::string_view, MsgIcon, bool) override { return Answer::No; }
+};
+
+class WorkspaceProject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("rl_wsp_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        lbf = (dir / "CAM.LBF").string();
+        for (int number : {1, -1, 2, -2}) {
+            CamLobe l;
+            l.ShaftNumber = 1;
+            l.LobeNumber = static_cast<std::int16_t>(number);
+            l.MeasuredCL = number > 0 ? 53.0f : -57.0f;
+            l.CamCenterLine = 2 * l.MeasuredCL;
+            l.RockerRatio = 1.5f;
+            l.PlotColor = 0x102030 * (number + 3);
+            for (int k = -180; k <= 180; ++k) l.Raw()[k] = std::max(0.0f, 0.3f - 0.0001f * k * k);
+            ASSERT_EQ(C2DataWrite(l, lbf), 0);
+        }
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    std::string lbf;
+};
+
+TEST_F(WorkspaceProject, WrittenAndReadBackGivesTheSameWorkspace) {
+    Workspace ws;
+    for (int number : {1, -1, 2, -2}) ASSERT_EQ(ws.LoadLBFFile(lbf, 1, number), 0);
+    ws.SetMates(1, 4, true);
+    ws.Row(3).Tagged = false;
+    ws.SetRefLobe(2);
+    std::vector<int> mates;
+    for (const auto& l : ws.Lobes()) mates.push_back(l.Mate);
+    EXPECT_EQ(mates, (std::vector<int>{2, 1, 4, 3}));
+
+    ProjectSettings settings;
+    ProjectFileOptions options;
+    options.DataRoot = dir.string() + "/";
+    QuietUi ui;
+    std::string prj = (dir / "TEST.PRJ").string();
+    WorkspaceProjectLobes writer(ws);
+    ASSERT_TRUE(ProjectFileRw(prj, false, false, settings, writer, ui, options));
+
+    Workspace back;
+    WorkspaceProjectLobes reader(back);
+    ProjectSettings read;
+    ASSERT_TRUE(ProjectFileRw(prj, true, false, read, reader, ui, options));
+    ASSERT_EQ(back.Count(), 4);
+    EXPECT_EQ(writer.ProjectLobes(), reader.ProjectLobes());
+    EXPECT_EQ(back.Reference(), 2);
+    EXPECT_FALSE(back.Row(3).Tagged);
+
+    // A lobe that no longer opens drops out; its mate loses the pairing, later mates move down.
+    ASSERT_EQ(C2DeleteLobe(lbf, 1, -1), 0);
+    Workspace again;
+    WorkspaceProjectLobes reader2(again);
+    ASSERT_TRUE(ProjectFileRw(prj, true, false, read, reader2, ui, options));
+    ASSERT_EQ(again.Count(), 3);
+    mates.clear();
+    for (const auto& l : again.Lobes()) mates.push_back(l.Mate);
+    EXPECT_EQ(mates, (std::vector<int>{0, 3, 2}));
+    EXPECT_EQ(again.Reference(), 1);  // the reference lobe itself failed: the first lobe takes over
+}
+
+}  // namespace
+}  // namespace ridgeline
