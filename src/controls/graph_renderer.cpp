@@ -1,6 +1,7 @@
 #include "controls/graph_renderer.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace {
 // Curves far outside the plot are clamped to a band around it: the raster engine handles such
 // coordinates slowly, and they are clipped anyway.
 constexpr double kOutsideBand = 4.0;
+// Points closer than this to the row of the two before them continue a flat run (pixels).
+constexpr double kFlatPx = 0.2;
 
 double SafeSpan(double span) { return std::abs(span) < 1e-30 ? 1.0 : span; }
 
@@ -34,6 +37,91 @@ int DecimalsForStep(double step) {
 QString TickText(double value, double step) {
     const double snapped = std::abs(value) < step * 1e-6 ? 0.0 : value;
     return QString::number(snapped, 'f', DecimalsForStep(step));
+}
+
+// Solid curves on a 32-bit image are drawn straight into its pixels: with a thousand curves on the
+// screen this is several times faster than the painter's general stroker, and the graph is
+// redrawn whole on every resize, zoom or scale change. Lines are aliased, one or two pixels wide,
+// clipped to `clip`.
+class PixelLines {
+public:
+    PixelLines(QImage& image, const QRect& clip) : m_bits(reinterpret_cast<QRgb*>(image.bits())), m_stride(image.bytesPerLine() / 4), m_clip(clip) {}
+
+    void Polyline(const QPolygonF& pts, QRgb color, bool thick) {
+        for (qsizetype i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], color, thick);
+    }
+
+private:
+    // Liang-Barsky clipping of the segment to the clip rectangle (pixel centres).
+    bool Clip(double& x0, double& y0, double& x1, double& y1) const {
+        const double xmin = m_clip.left(), xmax = m_clip.right(), ymin = m_clip.top(), ymax = m_clip.bottom();
+        double t0 = 0, t1 = 1;
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x0 - xmin, xmax - x0, y0 - ymin, ymax - y0};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0) return false;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0) {
+                t0 = std::max(t0, t);
+            } else {
+                t1 = std::min(t1, t);
+            }
+            if (t0 > t1) return false;
+        }
+        x1 = x0 + t1 * dx, y1 = y0 + t1 * dy;
+        x0 = x0 + t0 * dx, y0 = y0 + t0 * dy;
+        return true;
+    }
+
+    // Bresenham between the rounded ends of the clipped segment. The clip rectangle leaves one
+    // pixel to its right and below, so the second pixel of a thick line stays inside the image.
+    void Line(QPointF a, QPointF b, QRgb color, bool thick) {
+        double x0 = a.x() - 0.5, y0 = a.y() - 0.5, x1 = b.x() - 0.5, y1 = b.y() - 0.5;
+        if (!Clip(x0, y0, x1, y1)) return;
+        int ix0 = static_cast<int>(x0 + 0.5), iy0 = static_cast<int>(y0 + 0.5);
+        const int ix1 = static_cast<int>(x1 + 0.5), iy1 = static_cast<int>(y1 + 0.5);
+        const int dx = std::abs(ix1 - ix0), dy = -std::abs(iy1 - iy0);
+        const int stepX = ix0 < ix1 ? 1 : -1;
+        const int stepY = iy0 < iy1 ? 1 : -1;
+        const std::ptrdiff_t neighbour = -dy > dx ? 1 : m_stride;
+        int err = dx + dy;
+        for (;;) {
+            QRgb* pixel = m_bits + static_cast<std::ptrdiff_t>(iy0) * m_stride + ix0;
+            *pixel = color;
+            if (thick) pixel[neighbour] = color;
+            if (ix0 == ix1 && iy0 == iy1) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                ix0 += stepX;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                iy0 += stepY;
+            }
+        }
+    }
+
+    QRgb* m_bits;
+    qsizetype m_stride;
+    QRect m_clip;
+};
+
+// The fast path applies to plain 32-bit images painted without a transform.
+QImage* FastTarget(QPainter& p) {
+    QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const bool format = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+    if (!format || image->devicePixelRatio() != 1 || !p.transform().isIdentity() ||
+        p.testRenderHint(QPainter::Antialiasing) || p.hasClipping()) {
+        return nullptr;
+    }
+    return image;
 }
 
 QColor GridColorFor(const QColor& back) {
@@ -225,7 +313,15 @@ QPolygonF GraphRenderer::MapCurve(const GraphCurve& curve) const {
         double y = pt.y() * yScale + yOffset;
         if (!std::isfinite(y)) continue;
         y = std::clamp(y, yMin, yMax);
-        mapped.append(QPointF(pt.x() * xScale + xOffset, y));
+        const QPointF next(pt.x() * xScale + xOffset, y);
+        // Runs on one pixel row (base circles, clamped stretches) become one segment: the raster
+        // engine's cost is per segment, and half of a lift curve is flat.
+        const qsizetype n = mapped.size();
+        if (n >= 2 && std::abs(mapped[n - 1].y() - y) < kFlatPx && std::abs(mapped[n - 2].y() - y) < kFlatPx) {
+            mapped[n - 1] = next;
+        } else {
+            mapped.append(next);
+        }
     }
     return mapped;
 }
@@ -254,6 +350,23 @@ void GraphRenderer::PaintCurve(QPainter& p, const GraphCurve& curve) const {
 
 void GraphRenderer::PaintCurves(QPainter& p, const std::vector<GraphCurve>& curves) const {
     if (curves.empty()) return;
+    if (QImage* image = FastTarget(p)) {
+        const QRect clip = m_plot.adjusted(1, 1, -2, -2).toAlignedRect().intersected(image->rect().adjusted(0, 0, -1, -1));
+        std::vector<const GraphCurve*> others;
+        {
+            PixelLines lines(*image, clip);
+            for (const GraphCurve& curve : curves) {
+                if (curve.PrintStyle >= 1 && curve.PrintStyle <= 5) {
+                    others.push_back(&curve);
+                    continue;
+                }
+                const QColor c = curve.Color.isValid() ? curve.Color : QColor(Qt::black);
+                lines.Polyline(MapCurve(curve), c.rgb(), m_view.ThickLines);
+            }
+        }
+        for (const GraphCurve* curve : others) PaintCurve(p, *curve);
+        return;
+    }
     p.save();
     p.setClipRect(m_plot.adjusted(1, 1, -1, -1));
     const double scale = PenScale(p);
