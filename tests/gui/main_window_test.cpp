@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -125,6 +126,8 @@ private slots:
     void exitAsksAboutChangedLobes();
     void curvePickingWithinReach();
     void saveGraphAsPngAndSvg();
+    void lineKeysGoToTheGraphFirst();
+    void printedGraphHasALegendLinePerLobe();
 };
 
 void MainWindowTest::versionText() {
@@ -404,6 +407,51 @@ void MainWindowTest::saveGraphAsPngAndSvg() {
     const QSize shown = w.Graph()->Graph()->size();
     QCOMPARE(image.size(), shown.width() >= 100 && shown.height() >= 100 ? shown : QSize(900, 560));
     QVERIFY(ReadAll(svg).count("<polyline") >= 6);  // the six curves at least
+}
+
+void MainWindowTest::lineKeysGoToTheGraphFirst() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    GraphWindow* g = w.Graph();
+    const double step = g->Graph()->LineStep();
+    const double before = g->Graph()->ValueLinePos();
+    const QString valueBefore = g->TestValueText(1, GraphWindow::kTestValue);
+    g->TestsList()->setFocus();
+    QTest::keyClicks(g->TestsList(), QStringLiteral("rrrrrrrrrr"));
+    QCOMPARE(g->Graph()->ValueLinePos(), before + 10 * step);
+    QCOMPARE(double(env.session->Settings().Graph.ValueLine), before + 10 * step);
+    QVERIFY(g->TestValueText(1, GraphWindow::kTestValue) != valueBefore);  // the value columns follow
+    QVERIFY(!g->TestsList()->IsEditing());
+    // Digits still start an edit in an editable cell.
+    g->TestsList()->SetCol(g->TestsCol(GraphWindow::kTestRocker));
+    QTest::keyClick(g->TestsList(), Qt::Key_1);
+    QVERIFY(g->TestsList()->IsEditing());
+}
+
+void MainWindowTest::printedGraphHasALegendLinePerLobe() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    const CamLobe& lobe = env.session->Lobes().Lobe(1);
+    const QStringList lines = GraphWindow::LegendLines(lobe);
+    // id in 5, file in 28, runout in 6, two blanks, lash without leading zero, rocker in 6,
+    // centerline in 13, valve lift at TDC in 8.
+    QVERIFY(lines[0].startsWith(QStringLiteral("I1   SAMPLE.LBF")));
+    QCOMPARE(lines[0].mid(33, 6), QStringLiteral("0.0000"));
+    QCOMPARE(lines[0].mid(39, 2), QStringLiteral("  "));
+    QVERIFY(lines[0].mid(41).startsWith(QLatin1Char('.')));
+    QVERIFY(lines[0].endsWith(QString::fromStdString(DisplayText(lobe.CamDataValue(kVLift, 0), 3, 4))));
+    QVERIFY(lines.size() >= 2);  // the sample lobes carry notes
+    QCOMPARE(GraphWindow::LegendLayout().size(), 28);
+
+    int legendEntries = 0;
+    QObject::connect(w.Graph()->Graph(), &GraphControl::PrintLegend, [&](bool) { ++legendEntries; });
+    const QString pdfName = env.dir.filePath(QStringLiteral("graph.pdf"));
+    QPdfWriter pdf(pdfName);
+    QVERIFY(w.Graph()->Printout(pdf, false));
+    QCOMPARE(legendEntries, 1);
+    QVERIFY(ReadAll(pdfName).startsWith("%PDF"));
 }
 
 QTEST_MAIN(MainWindowTest)
