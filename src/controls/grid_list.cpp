@@ -35,6 +35,13 @@ void MoveInOrder(int from, int to, std::span<T> order) {
     }
 }
 
+// Numbers written as text (fixed-width value columns) line up on the right like typed numbers.
+bool LooksNumeric(const QString& text) {
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
 }  // namespace
 
 GridList::GridList(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -398,7 +405,7 @@ void GridList::PaintRow(QPainter& p, int row, int y) {
             Qt::Alignment align = Qt::AlignVCenter;
             if (title) {
                 align |= Qt::AlignHCenter;
-            } else if (cell.numeric && column.style != 1) {
+            } else if (column.style != 1 && (cell.numeric || LooksNumeric(cell.text))) {
                 align |= Qt::AlignRight;
             } else {
                 align |= Qt::AlignLeft;
