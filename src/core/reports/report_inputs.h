@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reports/report.h"
+#include "storage/project_settings.h"
 #include "util/numbers.h"
 
 namespace ridgeline {
