@@ -1,0 +1,73 @@
+#include "convert_test_support.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+
+namespace ridgeline::convert_testing {
+
+ScratchFolder::ScratchFolder() {
+    static std::atomic<int> counter{0};
+    m_dir = std::filesystem::temp_directory_path() /
+            ("rl_conv_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+}
+
+void ScriptedUi::Message(std::string_view text, std::string_view title, MsgIcon) {
+    Messages.emplace_back(text);
+    MessageTitles.emplace_back(title);
+}
+
+Answer ScriptedUi::Ask(std::string_view text, std::string_view, MsgIcon, bool) {
+    Questions.emplace_back(text);
+    if (Answers.empty()) return Answer::No;
+    Answer a = Answers.front();
+    Answers.pop_front();
+    return a;
+}
+
+double LobeLift(double deg, double peakDeg, double height, double openSpan, double closeSpan, double base) {
+    double d = std::remainder(deg - peakDeg, 360.0);
+    const double span = d < 0 ? openSpan : closeSpan;
+    if (std::abs(d) >= span) return base;
+    const double x = std::numbers::pi * d / span;
+    return base + height * (1 + std::cos(x)) / 2;
+}
+
+std::string Lines(int n, const std::function<std::string(int)>& line, const std::string& sep) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += line(i) + sep;
+    return out;
+}
+
+std::string Lift8(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.8f", value);
+    std::string s = buf;
+    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+    if (s.size() < 11) s.insert(0, 11 - s.size(), ' ');
+    return s;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace ridgeline::convert_testing
