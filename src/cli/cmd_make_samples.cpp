@@ -7,6 +7,11 @@
 #include "cli/cli_command.h"
 #include "lobe/cam_lobe.h"
 #include "measure/cam_def_conversion.h"
+#include "measure/setup_file.h"
+#include "storage/project_file.h"
+#include "storage/project_settings.h"
+#include "util/user_interface.h"
+#include "workspace/workspace_project.h"
 #include "storage/lobe_data_file.h"
 #include "util/data_folders.h"
 #include "util/file_names.h"
@@ -122,6 +127,45 @@ int WriteSample(CliContext& ctx, const std::string& path, const MeasurementSetup
     return kExitOk;
 }
 
+class SilentUi : public UserInterface {
+public:
+    void Message(std::string_view, std::string_view, MsgIcon) override {}
+    Answer Ask(std::string_view, std::string_view, MsgIcon, bool) override { return Answer::No; }
+};
+
+// The sample setup file and the project PRJ/LBF.PRJ with the inline four's lobes open, mated,
+// and intake 1 as the reference.
+int WriteSampleProject(CliContext& ctx, const DataFolders& folders) {
+    std::string cdf = folders.Root + "SAMPLE.CDF";
+    MeasurementSetup setup = InlineFourSetup();
+    ValveTrainPair vt{};
+    for (auto& v : vt) {
+        v.MeasFollowerRadius = -0.375f;
+        v.BaseCircleRadius = 0.5f;
+    }
+    if (CdfRW(cdf, kCdfWrite, setup, vt)) return FileError(ctx, -1, "cannot write " + cdf);
+    ctx.Out << cdf << '\n';
+
+    Workspace ws;
+    for (int number : {1, -1, 2, -2, 3, -3, 4, -4}) {
+        if (int flag = ws.LoadLBFFile(folders.Lbf + "SAMPLE.LBF", 1, number); flag != kLbfOk)
+            return FileError(ctx, flag, std::string(LbfErrorText(flag)) + ": " + folders.Lbf + "SAMPLE.LBF");
+    }
+    ws.SetMates(1, ws.Count(), true);
+    ws.SetRefLobe(1);
+    ProjectSettings settings;
+    ProjectFileOptions options;
+    options.DataRoot = folders.Root;
+    ApplyProjectKeyDefaults(settings, folders.Root);
+    settings.Paths.MeasurementSetup = cdf;
+    std::string prj = folders.Prj + "LBF.PRJ";
+    WorkspaceProjectLobes lobes(ws);
+    SilentUi ui;
+    if (!ProjectFileRw(prj, false, false, settings, lobes, ui, options)) return FileError(ctx, -1, "cannot write " + prj);
+    ctx.Out << prj << '\n';
+    return kExitOk;
+}
+
 int RunMakeSamples(CliContext& ctx) {
     const auto& pos = ctx.Args.Positional();
     if (pos.size() > 1) return UsageError(ctx, "make-samples takes at most one ROOT folder");
@@ -146,9 +190,12 @@ int RunMakeSamples(CliContext& ctx) {
             twin.push_back({2, -(cyl + 100 * letter), -55.0f, 0.360, 68, 68});
         }
     }
-    return WriteSample(ctx, folders.Lbf + "SAMPLE-TWINCAM.LBF", TwinCamSetup(), twin,
-                       "Sample twin-cam head made by ridgeline-cli make-samples.\r\n"
-                       "Two valves per cylinder on separate intake and exhaust shafts.");
+    if (int rc = WriteSample(ctx, folders.Lbf + "SAMPLE-TWINCAM.LBF", TwinCamSetup(), twin,
+                             "Sample twin-cam head made by ridgeline-cli make-samples.\r\n"
+                             "Two valves per cylinder on separate intake and exhaust shafts.");
+        rc != kExitOk)
+        return rc;
+    return WriteSampleProject(ctx, folders);
 }
 
 const CommandRegistrar kMakeSamples{{"make-samples", "[ROOT]",

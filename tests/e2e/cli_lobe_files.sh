@@ -37,6 +37,25 @@ assert set(e) == {"shaft", "lobe", "measured_cl", "bc_runout", "lash", "rocker_r
 assert e["lobe"] == 1 and e["measured_cl"] == 53 and e["cam_centerline"] == 106
 PY
 
+# The sample project reopens its eight lobes, mated in pairs, intake 1 the reference.
+"$cli" project "$root/PRJ/LBF.PRJ" > "$root/prj.json"
+"$cli" setup "$root/SAMPLE.CDF" > "$root/cdf.json"
+python3 - "$root/prj.json" "$root/cdf.json" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1]))
+assert p["ok"] is True
+lobes = p["lobes"]
+assert [l["lobe"] for l in lobes] == [1, -1, 2, -2, 3, -3, 4, -4], lobes
+assert [l["mate"] for l in lobes] == [2, 1, 4, 3, 6, 5, 8, 7]
+assert [l["reference"] for l in lobes] == [True] + [False] * 7
+assert p["settings"]["IDENTIFICATION"]["Purpose"] == "Ridgeline Project File"
+assert p["settings"]["GRAPH PARAMETERS"]["Lift Scale Bottom"] < 0
+s = json.load(open(sys.argv[2]))
+assert s["check"] == "" and s["page"] == 0, (s["check"], s["page"])
+assert s["setup"]["firing_order"][:4] == [1, 3, 4, 2]
+assert len(s["valve_train"]) == 2
+PY
+
 # A file that is not a lobe data file: error flag -3 on stderr, exit 2.
 printf 'not a lobe file' > "$root/bad.LBF"
 set +e
