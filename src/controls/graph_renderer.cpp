@@ -396,8 +396,8 @@ void GraphRenderer::PaintBlinkOff(QPainter& p, const GraphCurve& curve) const {
 
 QString GraphRenderer::LineText(double angle) const { return FormatNumber(angle, m_view.LineLocFormat); }
 
-void GraphRenderer::PaintLine(QPainter& p, double angle, const QColor& color, Qt::PenStyle style,
-                              const QString& tag) const {
+void GraphRenderer::PaintLine(QPainter& p, double angle, const QColor& color, Qt::PenStyle style, const QString& tag,
+                              std::vector<QRectF>& labels) const {
     if (angle < m_xLow || angle > m_xHigh) return;
     const double x = AngleToX(angle);
     QPen pen(color, PenScale(p));
@@ -407,10 +407,22 @@ void GraphRenderer::PaintLine(QPainter& p, double angle, const QColor& color, Qt
     if (!m_view.CursorNumbers) return;
     const QFontMetricsF fm(m_font, p.device());
     const QString text = tag + LineText(angle);
-    const double w = fm.horizontalAdvance(text);
+    const double w = fm.horizontalAdvance(text) + 4;
     const double tx = std::max(m_area.left(), std::min(x - w / 2, m_area.right() - w));
+    // Above the plot; a label that would cover an earlier one goes a line lower, inside the plot.
+    QRectF box(tx, m_plot.top() - fm.height() - 2, w, fm.height());
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF& other : labels) {
+            if (box.intersects(other)) {
+                box.translate(0, fm.height());
+                moved = true;
+            }
+        }
+    }
+    labels.push_back(box);
     p.setPen(color);
-    p.drawText(QPointF(tx, m_plot.top() - fm.descent() - 2), text);
+    p.drawText(QPointF(box.left() + 2, box.bottom() - fm.descent()), text);
 }
 
 void GraphRenderer::PaintLines(QPainter& p) const {
@@ -419,10 +431,11 @@ void GraphRenderer::PaintLines(QPainter& p) const {
     p.setFont(m_font);
     const GraphLines& l = m_view.Lines;
     const QColor boundColor(0, 0, 160);
-    PaintLine(p, l.LeftBound, boundColor, Qt::DashLine, QString());
-    PaintLine(p, l.RightBound, boundColor, Qt::DashLine, QString());
-    if (l.ReferenceUsed) PaintLine(p, l.Reference, QColor(0, 110, 0), Qt::DashDotLine, QStringLiteral("R "));
-    PaintLine(p, l.Value, QColor(200, 0, 0), Qt::SolidLine, QString());
+    std::vector<QRectF> labels;
+    PaintLine(p, l.Value, QColor(200, 0, 0), Qt::SolidLine, QString(), labels);
+    if (l.ReferenceUsed) PaintLine(p, l.Reference, QColor(0, 110, 0), Qt::DashDotLine, QStringLiteral("R "), labels);
+    PaintLine(p, l.LeftBound, boundColor, Qt::DashLine, QString(), labels);
+    PaintLine(p, l.RightBound, boundColor, Qt::DashLine, QString(), labels);
     p.restore();
 }
 

@@ -61,7 +61,8 @@ private:
     QPen CurvePen(const GraphCurve& curve) const;
     void PaintYAxis(QPainter& p, int scale, bool right) const;
     void PaintXAxis(QPainter& p) const;
-    void PaintLine(QPainter& p, double angle, const QColor& color, Qt::PenStyle style, const QString& tag) const;
+    void PaintLine(QPainter& p, double angle, const QColor& color, Qt::PenStyle style, const QString& tag,
+                   std::vector<QRectF>& labels) const;
     QString LineText(double angle) const;
 
     GraphView m_view;
