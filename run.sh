@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a Release build and runs Ridgeline on the data root ($RIDGELINE_DATA, else ~/RidgelineApp).
-#   ./run.sh              the program (until the desktop program lands: the command-line tool's help and an example)
+#   ./run.sh              the desktop program on the data root (sample project and lobes on first run)
 #   ./run.sh cli ARGS...  ridgeline-cli with ARGS
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -32,8 +32,14 @@ if [ "${1:-}" = "cli" ]; then
   shift
   exec "$cli" "$@"
 fi
-if [ $# -gt 0 ]; then
-  exec "$cli" "$@"
+app="$here/build/src/app/ridgeline"
+if [ -x "$app" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; }; then
+  export RIDGELINE_DATA="$root"
+  exec "$app" "$@"
+fi
+if [ -x "$app" ]; then
+  echo "No display found (DISPLAY is not set): showing the command-line tool instead." >&2
+  echo "Start the desktop program from a graphical session, or try: xvfb-run ./run.sh" >&2
 fi
 "$cli" --help
 echo

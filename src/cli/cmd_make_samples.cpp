@@ -137,6 +137,12 @@ public:
 // and intake 1 as the reference.
 int WriteSampleProject(CliContext& ctx, const DataFolders& folders) {
     std::string cdf = folders.Root + "SAMPLE.CDF";
+    std::string prj = folders.Prj + "LBF.PRJ";
+    // A user's own project is never replaced by the sample.
+    if (FileExists(prj)) {
+        ctx.Err << "kept the existing project " << prj << '\n';
+        return kExitOk;
+    }
     MeasurementSetup setup = InlineFourSetup();
     ValveTrainPair vt{};
     for (auto& v : vt) {
@@ -158,7 +164,6 @@ int WriteSampleProject(CliContext& ctx, const DataFolders& folders) {
     options.DataRoot = folders.Root;
     ApplyProjectKeyDefaults(settings, folders.Root);
     settings.Paths.MeasurementSetup = cdf;
-    std::string prj = folders.Prj + "LBF.PRJ";
     WorkspaceProjectLobes lobes(ws);
     SilentUi ui;
     if (!ProjectFileRw(prj, false, false, settings, lobes, ui, options)) return FileError(ctx, -1, "cannot write " + prj);
