@@ -138,6 +138,7 @@ void MainWindowTest::versionText() {
 
 void MainWindowTest::startUpWithAnEmptySettingsStore() {
     Environment env;
+    QFile::remove(env.Prj(QStringLiteral("LBF.PRJ")));  // make-samples leaves a sample project there
     MainWindow& w = env.Start();
     // Placement defaults 300, 300, 7000 x 5000 twips.
     const MainWindowPlacement p = w.PlacementTwips();
