@@ -97,8 +97,10 @@ TEST_P(LbfUpdateUpgrade, OlderFileBecomesVersionIAndKeepsEveryLobe) {
         CamLobe back;
         ASSERT_EQ(C2DataRead(back, path, want.Shaft, want.Lobe), kLbfOk);
         for (int i = 0; i < 360; ++i) ASSERT_EQ(back.Raw()[i - 180], want.Raw[static_cast<std::size_t>(i)]);
-        if (k != 1) EXPECT_EQ(back.CamCenterLine, v >= 4 ? want.CamCenterLine : 2 * want.MeasuredCL);
-        if (k != 1) EXPECT_EQ(back.BCRunout, want.BCRunout);
+        if (k != 1) {
+            EXPECT_EQ(back.CamCenterLine, v >= 4 ? want.CamCenterLine : 2 * want.MeasuredCL);
+            EXPECT_EQ(back.BCRunout, want.BCRunout);
+        }
     }
     CamLobe updated;
     ASSERT_EQ(C2DataRead(updated, path, 1, -1), kLbfOk);

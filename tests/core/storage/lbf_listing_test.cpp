@@ -161,7 +161,9 @@ TEST(LbfSaveAs, FailuresGiveTheirMessages) {
     EXPECT_EQ(lobe.PathFile, csv);
 
     // A lobe with a lobe data file goes through the lobe picker, not here.
-    WriteBytes(dir.Path("real.LBF"), BuildLbf(TestFile{.Lobes = {MakeLobe(1, 1, 1)}}));
+    TestFile realFile;
+    realFile.Lobes = {MakeLobe(1, 1, 1)};
+    WriteBytes(dir.Path("real.LBF"), BuildLbf(realFile));
     CamLobe real;
     ASSERT_EQ(C2DataRead(real, dir.Path("real.LBF"), 1, 1), kLbfOk);
     EXPECT_EQ(DoSaveAsCsvLobe(real, dir.Path("y.LBF"), message), kLbfFailed);
