@@ -1,6 +1,6 @@
 #include "app/app_session.h"
 
-#include "app/workspace_project_link.h"
+#include "workspace/workspace_project.h"
 #include "lobe/data_calc.h"
 #include "storage/lbf_error.h"
 #include "storage/lobe_data_file.h"
@@ -40,7 +40,7 @@ std::string AppSession::DefaultProjectFile() const {
 }
 
 bool AppSession::ProjectFileRw(bool reading, bool atStartUp) {
-    WorkspaceProjectLink link(m_workspace);
+    WorkspaceProjectLobes link(m_workspace);
     const bool ok = ridgeline::ProjectFileRw(m_projectFile, reading, atStartUp, m_settings, link, *m_ui, ProjectOptions());
     if (reading) {
         m_workspace.SetSettings(MakeAnalysisSettings(m_settings));

@@ -46,6 +46,7 @@ void WorkspaceProjectLobes::ApplyProjectLobes(const LoadedProjectLobes& loaded) 
     }
     m_ws.SetRefLobe(loaded.Reference);
     m_ws.EnsureReference();
+    m_ws.SetHighlighted(1);
 }
 
 }  // namespace ridgeline
