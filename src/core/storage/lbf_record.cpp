@@ -1,5 +1,8 @@
 #include "storage/lbf_record.h"
 
+#include <algorithm>
+
+#include "lobe/smooth.h"
 #include "util/byte_cursor.h"
 
 namespace ridgeline {
@@ -48,19 +51,15 @@ LbfRecord LbfRecord::Unpack(ByteReader& r, int version) {
     return rec;
 }
 
-// The lift curves' smoothing filter on the 360-point circle (kept here so that storage does not
-// depend on the curve derivation): new(u) = (11 (a(u-1) + a(u+1)) + 4 (a(u-2) + a(u+2)) - 3 (a(u-3) + a(u+3))) / 24 on the circle.
 RawLiftArray SmoothRawLift(const RawLiftArray& raw, int passes) {
-    RawLiftArray a = raw;
-    for (int pass = 0; pass < passes; ++pass) {
-        RawLiftArray next{};
-        auto at = [&](int i) { return static_cast<double>(a[static_cast<std::size_t>((i + kRawLiftPoints) % kRawLiftPoints)]); };
-        for (int u = 0; u < kRawLiftPoints; ++u)
-            next[static_cast<std::size_t>(u)] = static_cast<float>(
-                (11 * (at(u - 1) + at(u + 1)) + 4 * (at(u - 2) + at(u + 2)) - 3 * (at(u - 3) + at(u + 3))) / 24);
-        a = next;
-    }
-    return a;
+    // The filter works on the closed circle: one more point, equal to the first.
+    std::array<float, kRawLiftPoints + 1> circle{};
+    std::copy(raw.begin(), raw.end(), circle.begin());
+    circle.back() = raw.front();
+    Smooth(circle, passes);
+    RawLiftArray out{};
+    std::copy(circle.begin(), circle.end() - 1, out.begin());
+    return out;
 }
 
 }  // namespace ridgeline

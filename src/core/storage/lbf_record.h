@@ -48,8 +48,8 @@ struct LbfRecord {
     static LbfRecord Unpack(ByteReader& r, int version);
 };
 
-// The raw lift smoothed on its circle with `passes` passes of the 24-weight filter the lift curves
-// use, for the second half of records before version F.
+// The raw lift smoothed on its circle with `passes` passes of the lift curves' filter (Smooth), for
+// the second half of records before version F.
 RawLiftArray SmoothRawLift(const RawLiftArray& raw, int passes);
 
 }  // namespace ridgeline
