@@ -84,7 +84,9 @@ TEST(SerialBoard, VersionQueryAndModeByte) {
         EXPECT_EQ(dev.State().HardwareVersion, r.hardwareVersion) << r.version;
         EXPECT_EQ(dev.State().Scale.DualRev, r.dualRev) << r.version;
         EXPECT_EQ(dev.State().Scale.CountsPerRev, r.dualRev ? 7200 : 3600) << r.version;
-        if (std::string(r.version).empty()) EXPECT_GE(rig.clock.Now() - before, 150ms) << "waited the reply time";
+        if (std::string(r.version).empty()) {
+            EXPECT_GE(rig.clock.Now() - before, 150ms) << "waited the reply time";
+        }
         EXPECT_EQ(rig.board.DualRev(), r.dualRev) << r.version;
     }
 }
@@ -139,9 +141,10 @@ TEST(SerialBoard, IdlePositionsAndTheirConversions) {
     rig.stand.PlaceFollower(1, 2);
     rig.stand.TurnTo(180);
     auto& dev = rig.Open();
-    dev.ZeroLinear(false);
+    dev.ZeroLinear(false);  // on the base circle
+    rig.stand.TurnTo(0);
     dev.ZeroRotary(false);
-    rig.stand.TurnTo(220);  // the intake's nose, 40 degrees on
+    rig.stand.TurnTo(40);  // the intake's nose
     rig.board.ClearReceived();
     const IdleReading r = dev.IdleUpdate();
     EXPECT_TRUE(r.Updated);
@@ -339,7 +342,9 @@ TEST(SerialBoard, MeasuredRevolutionFollowsTheLobe) {
 TEST(SerialBoard, OldBoardStreamsFiveBitRotaryDeltas) {
     SerialRig rig({.VersionReply = "E3x"});
     rig.stand.PlaceFollower(1, 3);
+    rig.stand.TurnTo(110);  // the exhaust's base circle
     auto& dev = rig.Open();
+    dev.ZeroLinear(false);
     ASSERT_EQ(dev.State().HardwareVersion, 1);
     const RunResult run = MeasureOneRevolution(rig);
     ASSERT_EQ(run.End, SampleStatus::Ok);

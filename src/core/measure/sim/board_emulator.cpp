@@ -219,9 +219,9 @@ void BoardEmulator::PressButton(RemoteButton button) {
 }
 
 void BoardEmulator::SendFirstSample() {
-    const double enc = m_stand.SampledEncoderDegrees();
-    const std::int64_t count = CountAt(enc);
-    const std::int32_t lift = LiftCountAt(enc);
+    // The board latches the lift at the count it reports, as it does for every streamed sample.
+    const std::int64_t count = CountAt(m_stand.SampledEncoderDegrees());
+    const std::int32_t lift = LiftCountAt(DegreesOfCount(count));
     std::vector<std::uint8_t> bytes;
     std::int32_t rotaryOut = RotaryIndex();
     std::int32_t liftOut = lift;
@@ -234,8 +234,8 @@ void BoardEmulator::SendFirstSample() {
     Send(bytes);
     m_state = State::Streaming;
     m_attention = 0;
-    m_streamStart = m_clock.Now();
-    m_streamWords = 0;
+    m_lastEmit = m_clock.Now();
+    m_credit = 0;
     m_emitCount = count;
     m_emitLift = lift;
 }
@@ -244,7 +244,6 @@ void BoardEmulator::EmitWord(std::uint16_t w) {
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(w >> 8)};
     Send(bytes);
     ++m_wordsSent;
-    ++m_streamWords;
 }
 
 void BoardEmulator::InjectWords(const std::vector<std::uint16_t>& words) {
@@ -252,30 +251,44 @@ void BoardEmulator::InjectWords(const std::vector<std::uint16_t>& words) {
 }
 
 void BoardEmulator::EmitWords() {
-    std::int64_t allowed = INT64_MAX;
+    // The line's capacity as a token bucket: a word costs one token, tokens come at WordsPerSecond
+    // and a few dozen can be saved up (the board's small output buffer).
+    constexpr double kBurstWords = 64;
+    const auto now = m_clock.Now();
     if (m_options.WordsPerSecond > 0) {
-        const double seconds = std::chrono::duration<double>(m_clock.Now() - m_streamStart).count();
-        allowed = static_cast<std::int64_t>(seconds * m_options.WordsPerSecond) - m_streamWords;
+        m_credit = std::min(kBurstWords, m_credit + std::chrono::duration<double>(now - m_lastEmit).count() *
+                                                        m_options.WordsPerSecond);
+    } else {
+        m_credit = 1e18;
     }
+    m_lastEmit = now;
     const StreamWord hi = MaxStreamDelta(m_version);
     const StreamWord lo = MinStreamDelta(m_version);
     const std::int64_t target = CountAt(m_stand.EncoderDegrees());
-    while (allowed > 0 && m_emitCount != target) {
-        std::int64_t next = m_emitCount + std::clamp<std::int64_t>(target - m_emitCount, lo.RotaryDelta, hi.RotaryDelta);
+    while (m_credit >= 1 && m_emitCount != target) {
+        // One word per count while the line keeps up; larger steps (gaps) when it does not.
+        const std::int64_t remaining = target - m_emitCount;
+        const auto words = static_cast<std::int64_t>(m_credit);
+        std::int64_t step = remaining > 0 ? (remaining + words - 1) / words : -((-remaining + words - 1) / words);
+        step = std::clamp<std::int64_t>(step, lo.RotaryDelta, hi.RotaryDelta);
+        std::int64_t next = m_emitCount + step;
         // Positions inside a gap window are never sampled: the step reaches over them as far as a
         // word can carry.
-        const std::int64_t dir = next > m_emitCount ? 1 : -1;
+        const std::int64_t dir = step > 0 ? 1 : -1;
         while (next != target && m_stand.InGap(DegreesOfCount(next))) {
-            const std::int64_t step = next + dir - m_emitCount;
-            if (step < lo.RotaryDelta || step > hi.RotaryDelta) break;
+            const std::int64_t s2 = next + dir - m_emitCount;
+            if (s2 < lo.RotaryDelta || s2 > hi.RotaryDelta) break;
             next += dir;
         }
+        // The shaft is still inside the window: nothing to sample until it has passed.
+        if (m_stand.InGap(DegreesOfCount(next))) break;
         const std::int32_t lift = LiftCountAt(DegreesOfCount(next));
-        const auto dl = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(lift) - m_emitLift, lo.LiftDelta, hi.LiftDelta));
+        const auto dl = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(std::int64_t(lift) - m_emitLift, lo.LiftDelta, hi.LiftDelta));
         EmitWord(EncodeStreamWord({static_cast<std::int32_t>(next - m_emitCount), dl}, m_version));
         m_emitCount = next;
         m_emitLift += dl;
-        --allowed;
+        m_credit -= 1;
     }
 }
 

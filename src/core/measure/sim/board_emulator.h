@@ -89,9 +89,9 @@ private:
     State m_state = State::Idle;
     int m_attention = 0;
     Clock::Duration m_armedAt{};
-    Clock::Duration m_streamStart{};
+    Clock::Duration m_lastEmit{};
+    double m_credit = 0;
     std::int64_t m_wordsSent = 0;
-    std::int64_t m_streamWords = 0;
     std::int64_t m_emitCount = 0;
     std::int32_t m_emitLift = 0;
 

@@ -65,9 +65,8 @@ HidReport BoxEmulator::StatusReplyNow() {
 void BoxEmulator::StartSampling() {
     m_sampling = true;
     m_queue.clear();
-    const double enc = m_stand.SampledEncoderDegrees();
-    m_lastCount = CountAt(enc);
-    m_queue.push_back({Wrap(m_lastCount), LiftAt(enc)});
+    m_lastCount = CountAt(m_stand.SampledEncoderDegrees());
+    m_queue.push_back({Wrap(m_lastCount), LiftAt(DegreesOfCount(m_lastCount))});
 }
 
 void BoxEmulator::Pump() {
