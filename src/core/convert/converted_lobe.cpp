@@ -39,7 +39,7 @@ int WriteConvertedLobe(const std::string& path, const MeasurementSetup& setup,
     return C2DataWrite(carrier, path, setup, valveTrains, lobe.Lift, lobe.Entry, kWriteCurrentVersion);
 }
 
-int WriteFileNotes(const std::string& path, int shaft, int lobeNumber, std::string_view text,
+int WriteFileNotes(const std::string& path, int shaft, int lobeNumber, const std::string& notes,
                    const AnalysisSettings& settings) {
     CamLobe lobe;
     if (const int flag = C2DataRead(lobe, path, shaft, lobeNumber, settings); flag != kLbfOk) return flag;
@@ -58,7 +58,8 @@ int WriteFileNotes(const std::string& path, int shaft, int lobeNumber, std::stri
     lobe.RawCloseDeg = e.RawCloseDeg;
     lobe.Smoothing = e.Smoothing;
     lobe.CamCenterLine = e.CamCenterLine;
-    lobe.SetNotes(text);
+    lobe.Header.Notes = notes;
+    lobe.Header.Notes.resize(kNotesLength, ' ');
     return C2UpdateFileW(lobe, 2);
 }
 

@@ -53,10 +53,11 @@ struct ConvertedLobe {
 int WriteConvertedLobe(const std::string& path, const MeasurementSetup& setup,
                        const std::array<ValveTrainAdj, 2>& valveTrains, const ConvertedLobe& lobe);
 
-// Puts `text` (free text, laid out as 12 lines of 80 characters) into the notes of a finished lobe
-// data file, through the lobe (shaft, lobeNumber) that it holds. Lobes written through a setup start
-// with blank notes, so converters that name their source add it this way.
-int WriteFileNotes(const std::string& path, int shaft, int lobeNumber, std::string_view text,
+// Puts `notes` (the 960 characters of 12 lines of 80, as FormatNotes lays free text out) into a
+// finished lobe data file, through the lobe (shaft, lobeNumber) that it holds; the lobe's stored
+// values stay as they are. Lobes written through a setup start with blank notes, so converters that
+// name their source add it this way.
+int WriteFileNotes(const std::string& path, int shaft, int lobeNumber, const std::string& notes,
                    const AnalysisSettings& settings);
 
 // The lobe data file beside a source: its folder and the name up to and including the first "."

@@ -247,7 +247,7 @@ int ConvertLiftTextFile(const std::string& source, const std::string& dest, cons
             C2MakeChangable(dest);
         }
         const ContentsEntry& last = lobes.back().Entry;
-        if (const int flag = WriteFileNotes(dest, last.ShaftNumber, last.LobeNumber, "Converted from " + source, ctx.Settings);
+        if (const int flag = WriteFileNotes(dest, last.ShaftNumber, last.LobeNumber, FormatNotes("Converted from " + source), ctx.Settings);
             flag != kLbfOk)
             throw RidgelineError(flag, "Error writing the notes of " + dest);
 

@@ -316,7 +316,7 @@ int ConvertTracerSet(const std::string& base, const TracerOptions& options, cons
 
     if (!written.empty()) {
         if (ReviseCenterlines(dest, ctx) != kLbfOk ||
-            WriteFileNotes(dest, 1, written.back(), "Converted from " + base, ctx.Settings) != kLbfOk)
+            WriteFileNotes(dest, 1, written.back(), FormatNotes("Converted from " + base), ctx.Settings) != kLbfOk)
             problems.push_back(FileNameOf(dest) + ": it could not be finished");
         if (options.OpenAfter && ctx.Lobes)
             for (std::int16_t lobeNumber : written) ctx.Lobes->LoadLBFFile(dest, 1, lobeNumber);
