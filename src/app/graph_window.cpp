@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_session.h"
+#include "workspace/app_session.h"
 #include "app/printing_notice.h"
 #include "controls/color_ref.h"
 #include "lobe/cam_lobe.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QOperatingSystemVersion>
 
-#include "app/app_session.h"
+#include "workspace/app_session.h"
 #include "app/main_window.h"
 #include "app/qt_settings_store.h"
 #include "app/qt_user_interface.h"

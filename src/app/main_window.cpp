@@ -16,7 +16,7 @@
 #include <QToolBar>
 #include <cmath>
 
-#include "app/app_session.h"
+#include "workspace/app_session.h"
 #include "app/graph_window.h"
 #include "app/splash_window.h"
 #include "controls/color_ref.h"

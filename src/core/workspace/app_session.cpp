@@ -1,4 +1,4 @@
-#include "app/app_session.h"
+#include "workspace/app_session.h"
 
 #include "workspace/workspace_project.h"
 #include "lobe/data_calc.h"

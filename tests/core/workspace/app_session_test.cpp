@@ -1,0 +1,90 @@
+#include "workspace/app_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "storage/lobe_data_file.h"
+#include "util/file_names.h"
+#include "util/user_interface.h"
+
+namespace ridgeline {
+namespace {
+
+struct ScriptedUi : UserInterface {
+    Answer answer = Answer::No;
+    std::vector<std::string> messages, questions;
+    void Message(std::string_view t, std::string_view, MsgIcon) override { messages.emplace_back(t); }
+    Answer Ask(std::string_view t, std::string_view, MsgIcon, bool) override {
+        questions.emplace_back(t);
+        return answer;
+    }
+};
+
+class AppSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() / ("rl_app_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "PRJ");
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    std::string Root() const { return root.string() + "/"; }
+    std::filesystem::path root;
+};
+
+TEST_F(AppSessionTest, FactoryResetProjectIsOnlyEverRead) {
+    std::ofstream(root / "PRJ/FactoryReset.PRJ") << "[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n";
+    std::ofstream(root / "PRJ/LBF.PRJ") << "[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n";
+    std::ofstream(root / "PRJ/LBF00000.PRJ") << "x";
+    auto factoryBefore = std::filesystem::file_size(root / "PRJ/FactoryReset.PRJ");
+    MemorySettingsStore store;
+    ScriptedUi ui;
+    AppSession session(store, ui, "/opt/ridgeline/", Root());
+    session.Load();
+    // LBF.PRJ and LBF00000.PRJ exist: the first free name is taken and written.
+    EXPECT_EQ(session.ProjectFile(), Root() + "PRJ/LBF00001.PRJ");
+    EXPECT_TRUE(FileExists(session.ProjectFile()));
+    EXPECT_EQ(std::filesystem::file_size(root / "PRJ/FactoryReset.PRJ"), factoryBefore);
+    session.Unload(std::nullopt, false, true);
+    EXPECT_EQ(ReadRegistryText(store, "ProjectFile", ""), Root() + "PRJ/LBF00001.PRJ");
+    EXPECT_EQ(ReadRegistryLong(store, "Mode", -1), 0);
+    // No placement given (maximised window): the stored placement stays at its defaults.
+    EXPECT_FALSE(store.Get(kSettingsKey, "MainLeft").has_value());
+}
+
+TEST_F(AppSessionTest, ExitWithTwoDirtyLobesStopsAtTheFailingWrite) {
+    std::string lbf = Root() + "CAM.LBF";
+    MemorySettingsStore store;
+    ScriptedUi ui;
+    AppSession session(store, ui, "/opt/ridgeline/", Root());
+    for (int number : {1, -1}) {
+        CamLobe l;
+        l.ShaftNumber = 1;
+        l.LobeNumber = static_cast<std::int16_t>(number);
+        l.RockerRatio = 1.5f;
+        ASSERT_EQ(C2DataWrite(l, lbf), 0);
+        ASSERT_EQ(session.Lobes().LoadLBFFile(lbf, 1, number), 0);
+    }
+    session.Lobes().Lobe(1).Dirty = 2;
+    session.Lobes().Lobe(1).Lash = 0.02f;
+    session.Lobes().Lobe(2).Dirty = 1;
+    session.Lobes().Lobe(2).PathFile = Root() + "GONE.LBF";  // its write fails
+
+    ui.answer = Answer::Cancel;
+    EXPECT_FALSE(session.QueryExit());
+    EXPECT_EQ(ui.questions.back(), "Save changes to these lobes?\r   CAM I1\r   CAM E1");
+    ui.answer = Answer::Yes;
+    EXPECT_FALSE(session.QueryExit());
+    EXPECT_EQ(ui.messages.back(), "An error occurred while writing to file\r" + Root() + "GONE.LBF");
+    EXPECT_EQ(session.Lobes().Lobe(1).Dirty, 0);  // the first lobe was saved
+    CamLobe back;
+    ASSERT_EQ(C2DataRead(back, lbf, 1, 1), 0);
+    EXPECT_FLOAT_EQ(back.Lash, 0.02f);
+    ui.answer = Answer::No;
+    EXPECT_TRUE(session.QueryExit());
+}
+
+}  // namespace
+}  // namespace ridgeline
