@@ -65,8 +65,8 @@ std::vector<std::uint8_t> LbfImage::Serialize() const {
     header.Pack(w);
     const int entrySize = Header.EntrySize();
     for (const ContentsEntry& e : Entries) e.Pack(w, entrySize);
-    w.Zeros(static_cast<std::size_t>(Header.Capacity - static_cast<int>(Entries.size())) *
-            static_cast<std::size_t>(entrySize));
+    const int unused = std::max(0, Header.Capacity - static_cast<int>(Entries.size()));
+    w.Zeros(static_cast<std::size_t>(unused) * static_cast<std::size_t>(entrySize));
     for (const RecordBytes& rec : Records) w.Bytes(rec);
     return bytes;
 }
