@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ManualClock clock;
     FuzzChannel channel(std::move(replies), clock);
-    UsbBoxDevice dev(channel, UsbBoxIds{}, settings, clock);
+    UsbBoxDevice dev(channel, UsbBoxIds{}, settings);
     dev.AdjustSettingsForHardwareVersion(info);
     for (int i = 0; i < 2; ++i) dev.IdleUpdate();
     if (dev.StartMeasure()) {

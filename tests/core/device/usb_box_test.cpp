@@ -17,7 +17,7 @@ struct UsbRig {
           box(stand, clock, boxOptions),
           channel(box, clock, ids.VendorId, ids.ProductId),
           settings(s),
-          device(channel, ids, settings, clock) {}
+          device(channel, ids, settings) {}
 
     // Commands (byte 1) and their first parameter, as sent.
     std::vector<std::pair<int, int>> Sent() const {
@@ -59,7 +59,7 @@ TEST(UsbBox, ConfigurationIsSentAndConfirmed) {
         UsbRig rig({.EncoderType = r.boxType});
         rig.settings.RotaryEncoder = r.rotary;
         rig.settings.LinearEncoder = r.linear;
-        UsbBoxDevice dev(rig.channel, rig.ids, rig.settings, rig.clock);
+        UsbBoxDevice dev(rig.channel, rig.ids, rig.settings);
         dev.AdjustSettingsForHardwareVersion({r.location, r.onCrank, r.metric});
         const auto& sent = rig.channel.Sent();
         ASSERT_EQ(sent.size(), 5u);
@@ -81,7 +81,7 @@ TEST(UsbBox, ConfigurationIsSentAndConfirmed) {
 TEST(UsbBox, UnconfirmedConfigurationLeavesTheBoxAbsent) {
     UsbRig rig({.IgnoreConfiguration = true});
     rig.settings.RotaryEncoder = 3;
-    UsbBoxDevice dev(rig.channel, rig.ids, rig.settings, rig.clock);
+    UsbBoxDevice dev(rig.channel, rig.ids, rig.settings);
     dev.AdjustSettingsForHardwareVersion(rig.info);
     EXPECT_FALSE(dev.IsReady());
     EXPECT_EQ(rig.channel.Sent().size(), 4u) << "no follow-up command without confirmation";
@@ -287,7 +287,7 @@ TEST(UsbBox, EconomyEncoderRunsAtFourCountsPerDegree) {
     // With the economy encoder the box keeps its own encoder type; its samples are used at F = 0.4.
     UsbRig rig({.EncoderType = 0});
     rig.settings.RotaryEncoder = 2;
-    UsbBoxDevice dev(rig.channel, rig.ids, rig.settings, rig.clock);
+    UsbBoxDevice dev(rig.channel, rig.ids, rig.settings);
     dev.AdjustSettingsForHardwareVersion(rig.info);
     ASSERT_TRUE(dev.IsReady());
     EXPECT_EQ(dev.State().Scale.CountsPerRev, 1440);

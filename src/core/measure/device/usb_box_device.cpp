@@ -28,8 +28,8 @@ std::optional<std::uint8_t> BoxEncoderTypeFor(int rotaryEncoder) {
 
 }  // namespace
 
-UsbBoxDevice::UsbBoxDevice(HidChannel& channel, UsbBoxIds ids, const EncoderSettings& settings, Clock& clock)
-    : m_channel(channel), m_ids(ids), m_settings(settings), m_clock(clock) {
+UsbBoxDevice::UsbBoxDevice(HidChannel& channel, UsbBoxIds ids, const EncoderSettings& settings)
+    : m_channel(channel), m_ids(ids), m_settings(settings) {
     m_state.HardwareVersion = kUsbHardwareVersion;
 }
 

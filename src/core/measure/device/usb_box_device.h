@@ -11,7 +11,6 @@
 #include <deque>
 #include <optional>
 
-#include "measure/device/clock.h"
 #include "measure/device/hid_channel.h"
 #include "measure/device/measuring_device.h"
 #include "measure/device/usb_reports.h"
@@ -30,7 +29,7 @@ inline constexpr int kUsbReadTimeoutMs = 1000;
 
 class UsbBoxDevice : public MeasuringDevice {
 public:
-    UsbBoxDevice(HidChannel& channel, UsbBoxIds ids, const EncoderSettings& settings, Clock& clock);
+    UsbBoxDevice(HidChannel& channel, UsbBoxIds ids, const EncoderSettings& settings);
 
     FrontEnd Kind() const override { return FrontEnd::UsbBox; }
     // Nothing to open yet: the first operation enumerates.
@@ -76,7 +75,6 @@ private:
     HidChannel& m_channel;
     UsbBoxIds m_ids;
     EncoderSettings m_settings;
-    Clock& m_clock;
     DeviceState m_state;
     std::optional<DeviceSetupInfo> m_info;
     bool m_boxPresent = false;
