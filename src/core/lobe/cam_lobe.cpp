@@ -91,7 +91,10 @@ bool CamLobe::IsCsvLobe() const { return EndsWithNoCase(PathFile, ".CSV"); }
 
 bool CurveAvailable(const CamLobe* lobe, int curve) {
     if (!lobe || curve <= 0 || curve > 12) return false;
-    if (lobe->LinearLoc == 1 && ((curve >= kCLift && curve <= kCJerk) || curve == kDeviation)) return false;
+    // A lobe measured at the valve has no cam-lift curves. The header's flag is a boolean stored as -1,
+    // so any non-zero location counts, except the Spintron marker 95, whose cam lift is derived.
+    const bool valveMeasured = lobe->LinearLoc != 0 && lobe->LinearLoc != 95;
+    if (valveMeasured && ((curve >= kCLift && curve <= kCJerk) || curve == kDeviation)) return false;
     return true;
 }
 

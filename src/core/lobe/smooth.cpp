@@ -17,9 +17,10 @@ void Smooth(std::span<float> values, int passes) {
             std::size_t shifted = (i + period * kPad - kPad) % period;
             padded[i] = current[shifted];
         }
-        const double* a = padded.data() + kPad;
+        const double* a = padded.data();
         for (std::size_t u = 0; u < period; ++u) {
-            current[u] = (11.0 * (a[u - 1] + a[u + 1]) + 4.0 * (a[u - 2] + a[u + 2]) - 3.0 * (a[u - 3] + a[u + 3])) /
+            const std::size_t c = u + kPad;  // index of point u in the padded copy
+            current[u] = (11.0 * (a[c - 1] + a[c + 1]) + 4.0 * (a[c - 2] + a[c + 2]) - 3.0 * (a[c - 3] + a[c + 3])) /
                          24.0;
         }
     }

@@ -102,9 +102,13 @@ TEST(LobeRecord, CurveValues) {
     EXPECT_FALSE(CurveAvailable(&lobe, 0));
     EXPECT_FALSE(CurveAvailable(&lobe, 13));
     EXPECT_TRUE(CurveAvailable(&lobe, 4));
-    lobe.LinearLoc = 1;
-    for (int c : {1, 2, 3, 4, 10}) EXPECT_FALSE(CurveAvailable(&lobe, c)) << c;
-    for (int c : {5, 9, 11, 12}) EXPECT_TRUE(CurveAvailable(&lobe, c)) << c;
+    for (std::int16_t loc : {1, -1}) {  // -1: the header's boolean as stored
+        lobe.LinearLoc = loc;
+        for (int c : {1, 2, 3, 4, 10}) EXPECT_FALSE(CurveAvailable(&lobe, c)) << c;
+        for (int c : {5, 9, 11, 12}) EXPECT_TRUE(CurveAvailable(&lobe, c)) << c;
+    }
+    lobe.LinearLoc = 95;  // Spintron valve lift: cam lift is derived from it
+    EXPECT_TRUE(CurveAvailable(&lobe, 1));
 }
 
 TEST(LobeRecord, CentrelineProperty) {
