@@ -33,35 +33,26 @@ double LargestDifference(const CamLobe& lobe, const LiftSpline& ref, int from, i
     return largest;
 }
 
-// The step-halving search for the slide of least largest difference.
+// The step-halving search for the slide of least largest difference: keep stepping while the fit
+// improves, turn back with half the step when it gets worse, until the step is below 0.00002
+// degree, the fit is exact, or 21 steps in a row have improved it. (Stopping at the third improvement
+// in a row, before the step had been refined there, left the slide up to half the first step away
+// from the best fit: 2.5 degrees off for a lobe 1.3 degrees from its reference.)
 double FindSlide(const CamLobe& lobe, const LiftSpline& ref, int from, int to, double base) {
     double s = 0, h = kFirstStep, p = 0;
-    int d = 0, j = 0;
+    bool movingDown = true;  // direction of the last step; the first turn makes it upwards
+    int j = 0;
     do {
         const double e = LargestDifference(lobe, ref, from, to, s + base);
         if (e == 0 || h < kSmallestStep) break;
         if (e > p) {
-            // Worse: turn back with half the step.
             h /= 2;
             j = 0;
-            if (d < 0) {
-                s -= h;
-                d = 1;
-            } else {
-                s += h;
-                d = -1;
-            }
+            movingDown = !movingDown;
         } else {
             ++j;
-            if (d <= 0) {
-                if (d < -2) break;
-                s += h;
-            } else {
-                if (d > 2) break;
-                s -= h;
-            }
-            d *= 2;
         }
+        s += movingDown ? -h : h;
         p = e;
     } while (j <= kMaxImprovements);
     return s;

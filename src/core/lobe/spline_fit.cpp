@@ -174,6 +174,12 @@ std::vector<double> PolyFit(std::span<const double> x, std::span<const double> y
 
 CurveGrid ResampleToGrid(std::span<const AnglePair> pairs) {
     CurveGrid out;
+    // A grid-shaped input repeats its first point one turn on (entry 180 is entry -180): the copy
+    // would bracket the first whole degree with itself and keep it from being interpolated.
+    if (pairs.size() == kGridSize &&
+        std::abs(pairs.back().Value - pairs.front().Value) <= 1e-9 * std::max(1.0, std::abs(pairs.front().Value)) &&
+        std::abs(std::remainder(pairs.back().Angle - pairs.front().Angle, 360.0)) < 1e-9)
+        pairs = pairs.first(kGridSize - 1);
     std::vector<AnglePair> p;
     p.reserve(pairs.size());
     for (const AnglePair& q : pairs)
