@@ -51,6 +51,20 @@ struct SetupCheck {
 };
 SetupCheck ExitChecks(MeasurementSetup& setup);
 
+// The setup dialog's Cancel asks this when MSetupIsChanged finds a difference.
+inline constexpr std::string_view kAbandonChanges = "Abandon Changes?";
+// Shown (with a beep, titled "WARNING") when a new setup is made current while a measuring
+// window is open: that window keeps the setup it copied when it opened.
+inline constexpr std::string_view kSetupInUseTitle = "WARNING";
+inline constexpr std::string_view kSetupInUseWarning =
+    "The new measurement setup can not\n"
+    " be used by the measuring session\n"
+    "that is already active.\n"
+    "\n"
+    "You must close and re-open the\n"
+    "measuring window before the new\n"
+    "measurement setup will take effect.";
+
 // True when any stored field differs (names compared without zero bytes and blanks at the ends).
 bool MSetupIsChanged(const MeasurementSetup& a, const MeasurementSetup& b);
 // The same, also comparing the two valve-train records field by field.

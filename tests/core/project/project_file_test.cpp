@@ -123,7 +123,7 @@ TEST_F(ProjectFileTest, WrittenAndReadBackGivesTheSameSettingsAndLobes) {
     const ProjectSettings written = ChangedSettings();
     ASSERT_NE(written, ProjectSettings());
     m_ws.open = SomeLobes();
-    for (const std::string& f : {"/data/LBF/V8.LBF", "/data/Spintron/run.csv"}) m_ws.existing.insert(f);
+    for (const char* f : {"/data/LBF/V8.LBF", "/data/Spintron/run.csv"}) m_ws.existing.insert(f);
 
     // Written with "," as the user's separator, read back on a system using ".".
     ProjectFileOptions commaUser = m_options;
