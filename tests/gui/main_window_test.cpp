@@ -17,7 +17,7 @@
 #include <deque>
 #include <memory>
 
-#include "app/app_session.h"
+#include "workspace/app_session.h"
 #include "app/graph_window.h"
 #include "app/main_window.h"
 #include "app/qt_settings_store.h"
