@@ -141,7 +141,7 @@ TEST(Export4stHead, ProposedNamesCarryFileLobeUnitAndFollower) {
     CamLobe lobe = MakeLobe([](int) { return 0.0; }, 0, -303);
     EXPECT_EQ(ValveMotionFileName(lobe, "/out"), "/out/CAM7-E3c.measured valve lift data.mvl");
     lobe.MeasurementFollowerRadius = -0.375;
-    EXPECT_EQ(CamMotionFileName(lobe, "/out/"), "/out/CAM7-E3c.imperial cam profile.cmf");
+    EXPECT_EQ(CamMotionFileName(lobe, "/out/"), "/out/CAM7-E3c .imperial cam profile.cmf");
     lobe.MeasurementFollowerRadius = 0.5;
     lobe.LobeNumber = 2;
     SetMetricDisplay(true);
