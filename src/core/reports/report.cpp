@@ -78,6 +78,15 @@ void Report::Begin(int reportNo, std::string title, OutDevice device, const Page
 }
 
 void Report::AddStrCRLF() {
+    // A printed page never takes more than LinesPerPage lines: a line that finds the page full
+    // starts the next one (builders break earlier where a block or header must stay together).
+    if (Printing() && !m_breaking && LineCount >= LinesPerPage) {
+        std::string pending = std::move(Line);
+        m_breaking = true;
+        NewPage();
+        m_breaking = false;
+        Line = std::move(pending);
+    }
     Line += kLineEnd;
     ++LineCount;
     if (Printing()) {
@@ -193,8 +202,12 @@ std::vector<std::string> Report::NotesChunks(const CamLobe& lobe) {
     return chunks;
 }
 
+std::string Report::NotesIndent(int indent) const {
+    return WrapWidth >= indent + kNotesChunk ? std::string(static_cast<std::size_t>(indent), ' ') : "";
+}
+
 void Report::AddNotes(const CamLobe& lobe, int indent) {
-    std::string pad = WrapWidth >= indent + kNotesChunk ? std::string(static_cast<std::size_t>(indent), ' ') : "";
+    const std::string pad = NotesIndent(indent);
     for (const auto& chunk : NotesChunks(lobe)) AddLine(pad + chunk);
 }
 

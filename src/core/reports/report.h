@@ -65,6 +65,7 @@ public:
     int IntakeLobe = 0;   // rows of the open/close report, 0 = none
     int ExhaustLobe = 0;
     std::string Caption;  // report window caption
+    bool Refused = false; // the builder refused (and told why); nothing was built
     std::vector<std::string> Pages;  // finished printer pages
 
     // Starts a report: clears the text and counters, sets the report number, the title of its title
@@ -94,6 +95,9 @@ public:
     static std::vector<std::string> NotesChunks(const CamLobe& lobe);
     // Adds the lobe's notes chunks, indented by `indent` when WrapWidth leaves room for it.
     void AddNotes(const CamLobe& lobe, int indent);
+    // The blanks that indent an 80-character notes chunk: `indent` of them when WrapWidth leaves
+    // room for it, else none.
+    std::string NotesIndent(int indent) const;
 
     const std::string& Title() const { return m_title; }
     // The printed pages joined by form feeds (printer), or Text (other devices).
@@ -105,6 +109,7 @@ private:
     bool m_includeDate = false;
     bool m_includeTime = false;
     bool m_limit80 = false;
+    bool m_breaking = false;  // a page break is writing the next page's top lines
     ReportStamp m_stamp;
     std::string m_title;
 };

@@ -5,13 +5,13 @@
 
 #include <vector>
 
+#include "lobe/cam_lobe.h"
 #include "reports/report.h"
 #include "storage/project_settings.h"
 #include "util/numbers.h"
 
 namespace ridgeline {
 
-class CamLobe;
 class UserInterface;
 
 struct ReportInputs {

@@ -62,11 +62,15 @@ std::string DCFormat(double camAngle, bool exhaust, bool opening) {
     return a >= 0 ? WithSuffix(a, atOrAbove) : WithSuffix(-a, below);
 }
 
-std::string NumberText(double value, int w, int d) { return FixedText(value, w, d); }
+std::string NumberText(double value, int w, int d) {
+    // A value that rounds to zero prints without a sign: "0.000", never "-0.000".
+    if (std::isfinite(value) && std::nearbyint(value * std::pow(10.0, std::max(d, 0))) == 0) value = 0;
+    return FixedText(value, w, d);
+}
 
 std::string LengthText(double inches, int w, int d, bool metric) {
-    if (metric) return FixedText(inches * kMmPerInch, w + 1, d - 1);
-    return FixedText(inches, w, d);
+    if (metric) return NumberText(inches * kMmPerInch, w + 1, d - 1);
+    return NumberText(inches, w, d);
 }
 
 std::string_view UnitWord(bool metric) { return metric ? "mm" : "Inch"; }

@@ -24,7 +24,7 @@ std::string CLFormat(double centerline, bool full);
 std::string DCFormat(double camAngle, bool exhaust, bool opening);
 
 // `value` with `d` decimals right-aligned in w + d + 1 characters (w when d is 0); w <= 0 gives
-// no padding and no leading zero.
+// no padding and no leading zero. A value that rounds to zero has no minus sign.
 std::string NumberText(double value, int w, int d);
 // A length given in inches, in the display unit: in millimetres one integer place more and one
 // decimal fewer.

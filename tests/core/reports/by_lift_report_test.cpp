@@ -8,8 +8,8 @@
 namespace ridgeline {
 namespace {
 
-using test::ExpectGolden;
-using test::SplitLines;
+using report_test::ExpectGolden;
+using report_test::SplitLines;
 
 class ReportByLift : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
         }
         return headers;
     }
-    test::SampleProject p = test::MakeSampleProject();
+    report_test::SampleProject p = report_test::MakeSampleProject();
 };
 
 TEST_F(ReportByLift, GoldenTexts) {
@@ -61,7 +61,7 @@ TEST_F(ReportByLift, BandsOfLobes) {
         {false, 10, true, {10}, 0},
     };
     for (const auto& c : cases) {
-        p = test::MakeSampleProject();
+        p = report_test::MakeSampleProject();
         TenLobes();
         p.tagged.assign(p.lobes.size(), false);
         for (int i = 0; i < c.lobes; ++i) p.tagged[static_cast<std::size_t>(i)] = true;

@@ -9,15 +9,15 @@
 namespace ridgeline {
 namespace {
 
-using test::ExpectGolden;
-using test::SplitLines;
+using report_test::ExpectGolden;
+using report_test::SplitLines;
 
 class ReportByLobe : public ::testing::Test {
 protected:
     std::string Build(int reportNo, int oneLobe = 0, OutDevice device = OutDevice::Screen, bool metric = false) {
         return ByLobeReport(p.Inputs(metric), reportNo, oneLobe, {device, {60, 80}, ""}).Output();
     }
-    test::SampleProject p = test::MakeSampleProject();
+    report_test::SampleProject p = report_test::MakeSampleProject();
 };
 
 TEST_F(ReportByLobe, GoldenTexts) {

@@ -7,9 +7,9 @@
 namespace ridgeline {
 namespace {
 
-using test::ExpectGolden;
-using test::MakeSampleProject;
-using test::SplitLines;
+using report_test::ExpectGolden;
+using report_test::MakeSampleProject;
+using report_test::SplitLines;
 
 class ReportCamCard : public ::testing::Test {
 protected:
@@ -24,7 +24,7 @@ protected:
         }
         return {"<none>", "<none>"};
     }
-    test::SampleProject p = MakeSampleProject();
+    report_test::SampleProject p = MakeSampleProject();
 };
 
 TEST_F(ReportCamCard, GoldenTexts) {
@@ -55,7 +55,9 @@ TEST_F(ReportCamCard, ChoosesSides) {
                 EXPECT_EQ(line.substr(26), c.lobes) << c.lobeNo;
                 sawLobes = true;
             }
-            if (line.starts_with("       Lobe Separation    ")) EXPECT_EQ(line.substr(26, 5), c.separation) << c.lobeNo;
+            if (line.starts_with("       Lobe Separation    ")) {
+                EXPECT_EQ(line.substr(26, 5), c.separation) << c.lobeNo;
+            }
         }
         EXPECT_TRUE(sawLobes) << c.lobeNo;
         auto [intake, exhaust] = Fields(text, "            Centerline    ");
@@ -68,7 +70,9 @@ TEST_F(ReportCamCard, ChoosesSides) {
     EXPECT_EQ(exhaust.substr(0, 13), "112.00   BTDC");
     // Without a mate the overlap has no value.
     for (const auto& line : SplitLines(Build(5))) {
-        if (line.starts_with("         Valve Overlap    ")) EXPECT_EQ(line, "         Valve Overlap    -----    Crank Deg.");
+        if (line.starts_with("         Valve Overlap    ")) {
+            EXPECT_EQ(line, "         Valve Overlap    -----    Crank Deg.");
+        }
     }
 }
 
@@ -97,8 +101,9 @@ TEST_F(ReportCamCard, HeightBlocks) {
     EXPECT_EQ(lines[specs[1] + 3].substr(0, 26), "         Valve Overlap    ");
     // In metric mode 0.050 inch is 1.27 mm.
     for (const auto& line : SplitLines(Build(1, true))) {
-        if (line.starts_with("       Checking Height    1"))
+        if (line.starts_with("       Checking Height    1")) {
             EXPECT_TRUE(line == "       Checking Height    1.27     mm" || line == "       Checking Height    5.08     mm") << line;
+        }
     }
 }
 
@@ -111,7 +116,9 @@ TEST_F(ReportCamCard, HeightAboveThePeak) {
     EXPECT_EQ(Fields(text, "                  Open    ").second, std::string(17, ' '));
     EXPECT_EQ(Fields(text, "              Duration    ").second, std::string(17, ' '));
     for (const auto& line : SplitLines(text)) {
-        if (line.starts_with("         Valve Overlap    ")) EXPECT_EQ(line.substr(26, 5), "-----");
+        if (line.starts_with("         Valve Overlap    ")) {
+            EXPECT_EQ(line.substr(26, 5), "-----");
+        }
     }
 }
 

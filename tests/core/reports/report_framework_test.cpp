@@ -99,6 +99,9 @@ TEST(ReportText, NumbersAndLengths) {
         {1.5, 4, 0, false, "   2"},    // no decimals: right-aligned in the integer width
         {-1.25, 2, 2, false, "-1.25"},
         {123456.0, 2, 1, false, "123456.0"},
+        {-0.0004, 1, 3, false, "0.000"},  // no "-0.000"
+        {-0.0006, 1, 3, false, "-0.001"},
+        {-0.00001, 1, 4, true, " 0.000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LengthText(c.value, c.w, c.d, c.metric), c.text) << c.value << " " << c.w << " " << c.d;

@@ -8,8 +8,9 @@
 #include <sstream>
 
 #include "lobe/data_calc.h"
+#include "lobe/deviation.h"
 
-namespace ridgeline::test {
+namespace ridgeline::report_test {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
@@ -104,6 +105,7 @@ SampleProject MakeSampleProject() {
     p.lobes.push_back(MakeLobe({b, -1, -110, 0.480f, 78, 78, 0, 1, 0.0003f, 1, 0, kDefaultFollowerRadius, notesB}));
     p.tagged.assign(p.lobes.size(), true);
     p.reference = 1;
+    RecalcDeviations(p.lobes, p.reference, kAllLobes);
     return p;
 }
 
@@ -119,4 +121,4 @@ void ExpectGolden(const std::string& name, const std::string& text) {
     EXPECT_TRUE(expected == text) << name << ": report differs from its expected text\n" << LineDiff(expected, text);
 }
 
-}  // namespace ridgeline::test
+}  // namespace ridgeline::report_test

@@ -12,8 +12,9 @@
 #include "lobe/cam_lobe.h"
 #include "reports/report_inputs.h"
 #include "reports/report_defaults.h"
+#include "util/user_interface.h"
 
-namespace ridgeline::test {
+namespace ridgeline::report_test {
 
 struct SampleLobe {
     std::string file;
@@ -45,6 +46,18 @@ struct SampleProject {
 };
 SampleProject MakeSampleProject();
 
+// Keeps the messages a builder shows.
+class RecordingUi : public UserInterface {
+public:
+    void Message(std::string_view text, std::string_view, MsgIcon icon) override {
+        messages.emplace_back(text);
+        icons.push_back(icon);
+    }
+    Answer Ask(std::string_view, std::string_view, MsgIcon, bool) override { return Answer::No; }
+    std::vector<std::string> messages;
+    std::vector<MsgIcon> icons;
+};
+
 // The fixed time stamp of test reports.
 inline const ReportStamp kTestStamp{"10:11:12", "03/04/2024"};
 
@@ -55,4 +68,4 @@ void ExpectGolden(const std::string& name, const std::string& text);
 // The lines of a report text (split at "\n").
 std::vector<std::string> SplitLines(const std::string& text);
 
-}  // namespace ridgeline::test
+}  // namespace ridgeline::report_test
