@@ -1,0 +1,75 @@
+#include "measure/output/raw_data_writer.h"
+
+#include <cstdio>
+
+#include "measure/measurement_helpers.h"
+#include "util/file_names.h"
+#include "util/numbers.h"
+
+namespace ridgeline {
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+std::string Printf(const char* format, double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
+}
+
+std::string OffsetClause(const RawOutputSettings& s, bool metric) {
+    if (s.UseRawLinear) return "no adjustment to raw linear readings.";
+    if (s.Offset == 0) return "no linear offset.";
+    // Two integer digits, four decimals in inches, three in millimetres.
+    if (metric) return Printf("%06.3f", s.Offset * kMmPerInch) + " mm linear offset.";
+    return Printf("%07.4f", s.Offset) + " inch linear offset.";
+}
+
+// The axis letter and the rotary letter of formats 1..6.
+char AxisLetter(int format) { return (format == 2 || format == 5) ? 'Z' : 'X'; }
+char RotaryLetter(int format) { return (format == 3 || format == 6) ? 'C' : 'A'; }
+
+}  // namespace
+
+int EffectiveRawFormat(int format) { return format >= 0 && format <= 6 ? format : 0; }
+
+std::string RawLobeName(bool exhaust, int cylinder, int valveLetter) {
+    std::string name = exhaust ? "Exhaust" : "Intake";
+    name += ' ' + std::to_string(cylinder);
+    if (valveLetter >= 1 && valveLetter <= 3) name += static_cast<char>('A' + valveLetter - 1);
+    return name;
+}
+
+std::string RawDataText(const RawOutputSettings& s, bool metric, std::string_view lobeName, const RawRun& run) {
+    const int format = EffectiveRawFormat(s.Format);
+    const FixedLift& lift = *run.Lift;
+    const int n = lift.N();
+    std::string text = "Ridgeline raw data file for " + std::string(lobeName) + ".  Data includes " +
+                       OffsetClause(s, metric) + kEol;
+    // A start entry of 0 stands for entry N (the index ring is 1..N).
+    const int start = WrapIndex(s.CenterLobe ? run.CentredStart : run.ZeroIdx, n);
+    const double a = s.UseRawLinear ? run.BaseLift : s.Offset;
+    const double doubling = format >= 4 ? 2 : 1;
+    for (int i = 0; i < n; ++i) {
+        int e = start + i;
+        if (e > n) e -= n;
+        const double l = lift[e] * doubling;
+        double v = run.ReverseLinear ? a - l : a + l;
+        if (metric) v *= kMmPerInch;
+        if (format == 0) {
+            text += metric ? Printf("%10.5f", v) : Printf("%12.8f", v);
+        } else {
+            text += AxisLetter(format) + Printf("%.5f", v) + RotaryLetter(format) + Printf("%.3f", i * 360.0 / n);
+        }
+        text += kEol;
+    }
+    return text;
+}
+
+bool WriteRawData(const RawOutputSettings& settings, bool metric, const std::string& baseName,
+                  std::string_view lobeName, const RawRun& run) {
+    if (run.Lift == nullptr || run.Lift->N() <= 0) return false;
+    return WriteTextFile(baseName + std::string(lobeName) + ".TXT", RawDataText(settings, metric, lobeName, run));
+}
+
+}  // namespace ridgeline

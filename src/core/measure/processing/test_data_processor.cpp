@@ -1,0 +1,205 @@
+#include "measure/processing/test_data_processor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lobe/cam_lobe.h"
+#include "lobe/data_calc.h"
+#include "measure/processing/lobe_run.h"
+#include "measure/processing/run_scan.h"
+#include "storage/lobe_data_file.h"
+#include "util/file_names.h"
+#include "util/numbers.h"
+#include "util/user_interface.h"
+#include "workspace/workspace.h"
+
+namespace ridgeline {
+namespace {
+
+constexpr int kMaxOverlap = 2200;
+constexpr std::string_view kMsgTitle = "Ridgeline";
+
+SlotKind KindOf(const LobeSlot& s) { return static_cast<SlotKind>(s.Kind); }
+
+ScanResult Scan(const SessionData& session, const RunRecord& run) {
+    ScanInput in;
+    in.AngleIdx = run.AngleIdx;
+    in.Lift = run.Lift;
+    in.N = run.N;
+    in.CountsPerRev = run.Scale.CountsPerRev;
+    in.CounterCard = run.Front == FrontEnd::CounterCard;
+    in.ReverseLinear = (session.Setup.MotionFlags & 0x0001) != 0;
+    in.RotaryOnCrank = session.Setup.RotaryOnCrank != 0;
+    return run.Front == FrontEnd::UsbBox ? ScanForMissingG(in) : ScanForMissing(in);
+}
+
+// Reports bad data. False when the run must not be stored.
+bool AcceptData(int badData, FrontEnd front, ProcessOutcome& outcome, UserInterface& ui) {
+    if (badData == 0) return true;
+    ui.Beep();
+    if (badData & kBadInsufficientData) {
+        ui.Message(kMsgInsufficientData, kMsgTitle, MsgIcon::Warning);
+        return false;
+    }
+    const std::string reason = BadDataReason(badData);
+    if (front == FrontEnd::CounterCard) {
+        outcome.Vanishing = std::string(kMsgPoorTestData) + reason;
+        return true;
+    }
+    ui.Message(std::string(kMsgBadTestData) + reason, kMsgTitle, MsgIcon::Warning);
+    return false;
+}
+
+// The first write of a session replaces a lobe data file left from an earlier one of that name.
+void StartFile(SessionData& session) {
+    if (session.FileStarted) return;
+    DeleteFile(session.LobeFile);
+    session.FileStarted = true;
+}
+
+ContentsEntry LobeEntry(const SessionData& session, const LobeSlot& slot, int shaft, const LobeRunResult& r,
+                        const MeasureSettings& settings) {
+    ContentsEntry e;
+    e.ShaftNumber = static_cast<std::int16_t>(shaft);
+    e.LobeNumber = static_cast<std::int16_t>(SlotLobeNumber(slot));
+    e.MeasuredCL = r.MeasuredCL;
+    e.BCRunout = r.BCRunout;
+    e.RawOpenDeg = static_cast<std::int16_t>(r.RawOpenDeg);
+    e.RawCloseDeg = static_cast<std::int16_t>(r.RawCloseDeg);
+    e.Smoothing = settings.Analysis.Smoothing;
+    e.CamCenterLine = 2 * r.MeasuredCL;
+    if (session.Setup.LinearOnValve) {
+        e.Lash = 0;
+        e.RockerRatio = 1.0f;
+    } else {
+        const int letter = std::clamp<int>(slot.ValveLetter == 0 ? 1 : slot.ValveLetter, 1, 3);
+        const auto index = static_cast<std::size_t>(2 * (letter - 1) + (KindOf(slot) == SlotKind::Exhaust ? 1 : 0));
+        e.Lash = session.Setup.Lash[index];
+        e.RockerRatio = session.Setup.RockerRatio[index];
+    }
+    return e;
+}
+
+void ReplaceInWorkspace(Workspace& ws, const std::string& file, const ContentsEntry& e) {
+    for (int row = ws.Count(); row >= 1; --row) {
+        const CamLobe& l = ws.Lobe(row);
+        if (l.PathFile == file && l.LobeNumber == e.LobeNumber && l.ShaftNumber == e.ShaftNumber) ws.CloseLobe(row);
+    }
+}
+
+bool StoreKeyway(SessionData& session, const ScanResult& scan, int shaft, const MeasureSettings& settings,
+                 ProcessOutcome& outcome) {
+    ContentsEntry entry;
+    entry.ShaftNumber = static_cast<std::int16_t>(shaft);
+    entry.MeasuredCL = KeywayAngle(scan, settings.Analysis.DefaultCenterlineMethod, settings.Analysis.CustomValues);
+    StartFile(session);
+    CamLobe none;
+    outcome.WriteFlag = C2DataWrite(none, session.LobeFile, session.Setup, session.ValveTrains, CurveGrid{}, entry,
+                                    kWriteKeyway);
+    return true;
+}
+
+void StoreLobe(SessionData& session, ScanResult& scan, const RunRecord& run, int shaft, int slotNo,
+               const MeasureSettings& settings, Workspace& ws, UserInterface& ui, ProcessOutcome& outcome) {
+    const LobeSlot& slot = session.Setup.Shaft(shaft).Slot(slotNo);
+    LobeRunInput in;
+    in.Setup = &session.Setup;
+    in.Shaft = shaft;
+    in.Slot = slotNo;
+    in.F = run.Scale.F;
+    in.DualRev = run.Scale.DualRev;
+    in.CenterlineMethod = settings.Analysis.DefaultCenterlineMethod;
+    in.Custom = settings.Analysis.CustomValues;
+    in.RunoutMethod = settings.RureDuridizevMode ? 0 : settings.Analysis.RunoutMethod;
+    in.Journals = &session.Journals;
+    const LobeRunResult r = BuildLobeRun(scan, in);
+
+    const bool reverseLinear = (session.Setup.MotionFlags & 0x0001) != 0;
+    if (settings.Raw.Enabled)
+        WriteRawData(settings.Raw, settings.Metric, SplitOffFileExt(session.LobeFile).Base,
+                     RawLobeName(KindOf(slot) == SlotKind::Exhaust, slot.Cylinder, slot.ValveLetter),
+                     RawRun{&scan.Lift, r.CentredStart, r.ZeroIdx, scan.BaseLift, reverseLinear});
+    if (r.StartWarning) {
+        outcome.StartWarning = true;
+        ui.Message(kStartWarningText, kStartWarningTitle, MsgIcon::Warning);
+    }
+    if (run.Front == FrontEnd::CounterCard && settings.UseLinearOffset)
+        for (auto& vt : session.ValveTrains) vt.BaseCircleRadius = static_cast<float>(scan.BaseLift + settings.LinearOffset);
+
+    const ContentsEntry entry = LobeEntry(session, slot, shaft, r, settings);
+    StartFile(session);
+    CamLobe lobe;
+    lobe.CenterlineMethod = static_cast<std::int16_t>(settings.Analysis.DefaultCenterlineMethod);
+    lobe.OLFShift = r.OLFShift;
+    lobe.PlotColor = NextPlotColor();
+    outcome.WriteFlag = C2DataWrite(lobe, session.LobeFile, session.Setup, session.ValveTrains, r.LiftTable, entry,
+                                    kWriteCurrentVersion);
+    if (outcome.WriteFlag != kLbfOk) return;
+    ReplaceInWorkspace(ws, session.LobeFile, entry);
+    outcome.LoadFlag = ws.LoadLBFFile(session.LobeFile, shaft, entry.LobeNumber);
+    if (outcome.LoadFlag == kLbfOk) ReviseCLsAfterMeasure(ws, session.LobeFile, false);
+}
+
+}  // namespace
+
+int SamplesPerRevolution(double f, bool rotaryOnCrank) {
+    return static_cast<int>(RoundHalfEven(f * (rotaryOnCrank ? 7200 : 3600)));
+}
+
+int SampleOverlap(double f, bool rotaryOnCrank) {
+    return std::min(kMaxOverlap, static_cast<int>(RoundHalfEven(f * (rotaryOnCrank ? 700 : 360))));
+}
+
+int SlotLobeNumber(const LobeSlot& slot) {
+    switch (KindOf(slot)) {
+        case SlotKind::Journal: return slot.Cylinder + 1000;
+        case SlotKind::FLobe: return slot.Cylinder + 2000;
+        case SlotKind::Intake: return slot.Cylinder + 100 * slot.ValveLetter;
+        case SlotKind::Exhaust: return -(slot.Cylinder + 100 * slot.ValveLetter);
+        default: return 0;
+    }
+}
+
+ProcessOutcome ProcessTestData(SessionData& session, const RunRecord& run, int shaft, int slotNo, bool remeasure,
+                               const MeasureSettings& settings, Workspace& ws, UserInterface& ui) {
+    (void)remeasure;  // a write replaces the entry of the same shaft and lobe number in any case
+    ProcessOutcome outcome;
+    if (shaft < 1 || shaft > kShaftCount || slotNo < 1 || slotNo > kSlotsPerShaft || run.N < 360) return outcome;
+    LobeSlot& slot = session.Setup.Shaft(shaft).Slot(slotNo);
+    ScanResult scan = Scan(session, run);
+    if (!AcceptData(scan.BadData, run.Front, outcome, ui)) return outcome;
+
+    switch (KindOf(slot)) {
+        case SlotKind::Keyway: StoreKeyway(session, scan, shaft, settings, outcome); break;
+        case SlotKind::Journal: session.Journals.Store(slot.Cylinder, scan.Lift, scan.ZeroIdx); break;
+        case SlotKind::Intake:
+        case SlotKind::Exhaust:
+        case SlotKind::FLobe: StoreLobe(session, scan, run, shaft, slotNo, settings, ws, ui, outcome); break;
+        default: return outcome;
+    }
+    slot.Measured = true;
+    session.HasData = true;
+    outcome.Good = true;
+    return outcome;
+}
+
+void ReviseCLsAfterMeasure(Workspace& ws, const std::string& lobeFile, bool final) {
+    std::vector<ContentsEntry> table;
+    float standAdj = 0;
+    if (C2ContentsTableRW(lobeFile, table, final ? kTableEndSession : kTableRevise, standAdj) != kLbfOk) return;
+    int lastUpdated = 0;
+    for (const ContentsEntry& e : table) {
+        for (int row = 1; row <= ws.Count(); ++row) {
+            CamLobe& lobe = ws.Lobe(row);
+            if (lobe.PathFile != lobeFile || lobe.ShaftNumber != e.ShaftNumber || lobe.LobeNumber != e.LobeNumber) continue;
+            lobe.CamCenterLine = static_cast<float>(2 * WrapAngle180(e.MeasuredCL));
+            lobe.MeasuredCL = e.MeasuredCL;
+            DataCalc(lobe, ws.Settings());
+            ws.RecalcDeviations(row);
+            lastUpdated = row;
+        }
+    }
+    if (lastUpdated != 0) ws.SetMates(lastUpdated, lastUpdated, false);
+}
+
+}  // namespace ridgeline

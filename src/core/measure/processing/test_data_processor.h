@@ -1,0 +1,81 @@
+#pragma once
+// ProcessTestData: a finished measuring run of one slot becomes a keyway angle, a journal runout
+// profile or a stored lobe (written to the session's lobe data file, loaded into the workspace and
+// its file's centerlines revised). Bad data are reported here; the caller only learns whether the
+// slot was stored.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lobe/analysis_settings.h"
+#include "measure/device/encoder_scale.h"
+#include "measure/device/measuring_device.h"
+#include "measure/measurement_setup.h"
+#include "measure/output/raw_data_writer.h"
+#include "measure/processing/journal_runout.h"
+#include "measure/valve_train_adj.h"
+
+namespace ridgeline {
+
+class UserInterface;
+class Workspace;
+
+// Program-wide settings that measuring reads.
+struct MeasureSettings {
+    AnalysisSettings Analysis;  // current centerline method, custom values, runout method, smoothing
+    bool RureDuridizevMode = false;  // runout method 0, quick report after every lobe
+    bool UseLinearOffset = false;
+    double LinearOffset = 0;  // inches from the camshaft centre to the linear zero
+    RawOutputSettings Raw{.Enabled = false};
+    bool Metric = false;
+};
+
+// What the session keeps between runs that processing reads and changes.
+struct SessionData {
+    MeasurementSetup Setup;                    // the session's copy; journals numbered, Measured flags
+    std::array<ValveTrainAdj, 2> ValveTrains{};
+    JournalRunout Journals;
+    std::string LobeFile;
+    bool HasData = false;      // something was stored this session
+    bool FileStarted = false;  // the lobe data file was (re)created this session
+};
+
+// One run's samples, each reduced to a rotary index and a lift in inches.
+struct RunRecord {
+    std::vector<std::int32_t> AngleIdx;
+    std::vector<double> Lift;
+    FrontEnd Front = FrontEnd::CounterCard;
+    EncoderScale Scale;
+    int N = 3600;  // samples per camshaft revolution
+};
+
+struct ProcessOutcome {
+    bool Good = false;        // the slot was stored
+    std::string Vanishing;    // "Poor Test Data: ..." (counter card), shown for 2 s
+    bool StartWarning = false;
+    int WriteFlag = 0;        // the lobe data file's error flag of the write
+    int LoadFlag = 0;         // and of loading the stored lobe
+};
+
+inline constexpr std::string_view kMsgInsufficientData = "Bad Test Data: Insufficient Data";
+inline constexpr std::string_view kMsgBadTestData = "Bad Test Data: ";
+inline constexpr std::string_view kMsgPoorTestData = "Poor Test Data: ";
+
+// Samples per camshaft revolution N and overlap V for the resolution factor and encoder place.
+int SamplesPerRevolution(double f, bool rotaryOnCrank);
+int SampleOverlap(double f, bool rotaryOnCrank);
+
+// The contents-table lobe number of a slot: journal 1000 + number, F lobe 2000 + cylinder, intake
+// cylinder + 100 x letter, exhaust its negative.
+int SlotLobeNumber(const LobeSlot& slot);
+
+ProcessOutcome ProcessTestData(SessionData& session, const RunRecord& run, int shaft, int slot, bool remeasure,
+                               const MeasureSettings& settings, Workspace& workspace, UserInterface& ui);
+
+// Brings the centerlines of the loaded lobes of `lobeFile` in line with its contents table (keyway
+// and stand references applied). `final` ends the measuring session of the file.
+void ReviseCLsAfterMeasure(Workspace& workspace, const std::string& lobeFile, bool final);
+
+}  // namespace ridgeline
