@@ -1,0 +1,468 @@
+#include "measure/session/measuring_session.h"
+
+#include "lobe/cam_lobe.h"
+#include "measure/device/device_messages.h"
+#include "measure/session/session_messages.h"
+#include "util/file_names.h"
+#include "util/user_interface.h"
+#include "workspace/workspace.h"
+
+namespace ridgeline {
+
+MeasuringSession::MeasuringSession(MeasuringDevice* device, CurrentSetup& current, SessionSettings settings,
+                                   std::string lobeFile, Workspace& workspace, UserInterface& ui, MeasuringView& view)
+    : m_device(device), m_currentSetup(current), m_settings(std::move(settings)), m_ws(workspace), m_ui(ui), m_view(view) {
+    m_data.LobeFile = std::move(lobeFile);
+    m_previousLobeFile = m_data.LobeFile;
+}
+
+DeviceSetupInfo MeasuringSession::SetupInfo() const { return DeviceSetupInfo::From(m_data.Setup, m_settings.Measure.Metric); }
+
+void MeasuringSession::CopyCurrentSetup() {
+    m_data.Setup = m_currentSetup.Setup;
+    m_data.ValveTrains = m_currentSetup.ValveTrains;
+    m_setupAtStart = m_currentSetup.Setup;
+    m_setupPath = m_currentSetup.Path;
+    for (int shaft = 1; shaft <= kShaftCount; ++shaft)
+        for (auto& slot : m_data.Setup.Shaft(shaft).Lobes) slot.Measured = false;
+    m_data.Journals.Reset(NumberJournals(m_data.Setup));
+}
+
+void MeasuringSession::HighlightFirstSlot() {
+    m_current = SlotRef{1, FirstMeasurableSlot(m_data.Setup.Shaft(1))};
+    if (!m_settings.UseTestOrder) return;
+    SlotRef found;
+    if (FindOrder(m_data.Setup, 1, found))
+        m_current = found;
+    else
+        MoveToNextLobeToTest();
+}
+
+void MeasuringSession::Open() {
+    if (m_device) m_device->Open();
+    CopyCurrentSetup();
+    HighlightFirstSlot();
+    if (m_device) {
+        m_device->AdjustSettingsForHardwareVersion(SetupInfo());
+        m_device->InitRemote(SetupInfo());
+        m_rotaryLocked = m_device->State().RotaryLocked;
+    }
+    m_needFileName = true;
+}
+
+bool MeasuringSession::Tick() {
+    if (m_exitRequested) return false;
+    if (m_needFileName)
+        AskFileName();
+    else if (m_pStopStep == 0)
+        Dispatch();
+    else if (m_device && m_device->Kind() == FrontEnd::CounterCard)
+        IdleUpdate();
+    else
+        DevicePistonStopPass();
+    m_view.Yield();
+    return !m_exitRequested;
+}
+
+void MeasuringSession::AskFileName() {
+    m_previousLobeFile = m_data.LobeFile;
+    const std::string suggested = m_settings.NameAdvance ? AdvanceFileName(m_data.LobeFile) : m_data.LobeFile;
+    const auto name = m_view.AskLobeFile(suggested);
+    if (!name) {
+        m_exitRequested = true;
+        return;
+    }
+    m_data.LobeFile = *name;
+    m_data.FileStarted = false;
+    m_caption = std::string(kCaptionMeasuring) + *name;
+    m_needFileName = false;
+}
+
+void MeasuringSession::Dispatch() {
+    switch (m_measureState) {
+        case MeasureState::Idle: IdleUpdate(); break;
+        case MeasureState::Requested: MeasureClick(); break;
+        case MeasureState::Starting: StartMeasurement(); break;
+        case MeasureState::WaitFirstSample: FirstSample(); break;
+        case MeasureState::Sampling: Sampling(); break;
+    }
+}
+
+void MeasuringSession::IdleUpdate() {
+    if (!m_device) return;
+    const IdleReading r = m_device->IdleUpdate();
+    if (r.Updated) {
+        m_angle = r.Angle;
+        m_lift = r.Lift;
+    }
+    // The box reports its own rotary lock.
+    if (m_device->Kind() == FrontEnd::UsbBox) m_rotaryLocked = m_device->State().RotaryLocked;
+    HandleButton(r.Button);
+}
+
+void MeasuringSession::HandleButton(DeviceButton b) {
+    switch (b) {
+        case DeviceButton::RotaryZero: RotaryZeroClick(true); break;
+        case DeviceButton::LinearZero: LinearZeroClick(true); break;
+        case DeviceButton::PistonStop: PistonStopClick(true); break;
+        case DeviceButton::Clear: ClearClick(true); break;
+        case DeviceButton::Measure: MeasureButton(true); break;
+        case DeviceButton::PStopDone:
+            if (m_pStopStep != 0) EndPStop();
+            break;
+        case DeviceButton::AlreadyZeroed: Vanishing(kMsgAlreadyZeroed); break;
+        case DeviceButton::None: break;
+    }
+}
+
+void MeasuringSession::Vanishing(std::string_view text) {
+    m_ui.Beep();
+    m_view.ShowVanishing(text);
+}
+
+void MeasuringSession::ShowCommandResult(const CommandResult& r) {
+    if (r.Status == CommandStatus::AlreadyZeroed || r.Status == CommandStatus::Warning) Vanishing(r.Warning);
+}
+
+void MeasuringSession::RotaryZeroClick(bool fromRemote) {
+    if (m_pStopStep != 0 || m_measureState != MeasureState::Idle || !m_device) return;
+    const CommandResult r = m_device->ZeroRotary(fromRemote);
+    ShowCommandResult(r);
+    if (r.Status != CommandStatus::Done) return;
+    m_rotaryLocked = true;
+    m_device->SetRotaryLocked(true);
+}
+
+void MeasuringSession::LinearZeroClick(bool fromRemote) {
+    if (m_pStopStep != 0 || m_measureState != MeasureState::Idle || !m_device) return;
+    ShowCommandResult(m_device->ZeroLinear(fromRemote));
+}
+
+void MeasuringSession::PistonStopClick(bool fromRemote) {
+    if (!m_device || m_measureState != MeasureState::Idle) return;
+    const DeviceSetupInfo info = SetupInfo();
+    const bool card = m_device->Kind() == FrontEnd::CounterCard;
+    if (m_pStopStep == 0 && m_rotaryLocked) {
+        // The box and the board get the command and answer it with their own refusal.
+        if (card)
+            Vanishing(kMsgAlreadyZeroed);
+        else
+            ShowCommandResult(m_device->PistonStopStep(1, fromRemote, info));
+        return;
+    }
+    if (card) {
+        if (m_pStopStep == 0) {
+            m_controlsEnabled = false;
+            m_pStopStep = 1;
+            m_ui.Beep();
+            m_view.ShowMessage(kMsgPistonFirstCard);
+            return;
+        }
+        const CommandResult r = m_device->PistonStopStep(m_pStopStep + 1, fromRemote, info);
+        if (r.Status != CommandStatus::Done) {
+            EndPStop();
+            ShowCommandResult(r);
+            return;
+        }
+        if (m_pStopStep == 1) {
+            m_pStopStep = 2;
+            m_ui.Beep();
+            m_view.ShowMessage(kMsgPistonSecondCard);
+            return;
+        }
+        m_rotaryLocked = true;
+        m_device->SetRotaryLocked(true);
+        EndPStop();
+        return;
+    }
+    if (m_pStopStep == 0) {
+        const CommandResult r = m_device->PistonStopStep(1, fromRemote, info);
+        if (r.Status != CommandStatus::Done) {
+            ShowCommandResult(r);
+            return;
+        }
+        m_controlsEnabled = false;
+        m_pStopStep = 1;
+    } else if (m_pStopStep == 2 || m_pStopStep == 4) {
+        if (!fromRemote) m_device->PistonStopStep(1, false, info);
+        ++m_pStopStep;
+    }
+}
+
+void MeasuringSession::DevicePistonStopPass() {
+    const bool usb = m_device && m_device->Kind() == FrontEnd::UsbBox;
+    if (usb) IdleUpdate();
+    switch (m_pStopStep) {
+        case 1:
+            m_ui.Beep();
+            m_view.ShowMessage(kMsgPistonFirstDevice);
+            m_pStopStep = 2;
+            break;
+        case 3:
+            m_ui.Beep();
+            m_view.ShowMessage(kMsgPistonSecondDevice);
+            m_pStopStep = 4;
+            break;
+        case 5:
+            m_rotaryLocked = true;
+            if (m_device) m_device->SetRotaryLocked(true);
+            EndPStop();
+            break;
+        default:
+            if (!usb) IdleUpdate();
+            break;
+    }
+}
+
+void MeasuringSession::EndPStop() {
+    m_view.ShowMessage("");
+    m_pStopStep = 0;
+    m_controlsEnabled = true;
+    if (m_device && m_device->Kind() == FrontEnd::UsbBox) m_rotaryLocked = m_device->State().RotaryLocked;
+}
+
+void MeasuringSession::ClearClick(bool fromRemote) {
+    if (m_measureState != MeasureState::Idle && m_measureState != MeasureState::Requested) {
+        if (m_device && m_device->Kind() == FrontEnd::SerialBoard)
+            m_abortRequested = true;
+        else
+            AbortMeasurement(AbortCause::Operator);
+        return;
+    }
+    if (m_device) {
+        m_device->Clear(fromRemote);
+        m_device->SetRotaryLocked(false);
+    }
+    m_rotaryLocked = false;
+    if (m_pStopStep != 0) EndPStop();
+}
+
+void MeasuringSession::MeasureButton(bool fromRemote) {
+    if (m_pStopStep != 0 || m_measureState != MeasureState::Idle) return;
+    m_measureState = MeasureState::Requested;
+    m_fromRemote = fromRemote;
+}
+
+void MeasuringSession::MeasureClick() {
+    m_measureState = MeasureState::Idle;
+    if (!DeviceReady()) return;
+    if (m_data.Setup.Shaft(m_current.Shaft).Slot(m_current.Slot).Measured) {
+        m_ui.Beep();
+        if (m_ui.Ask(kMsgAlreadyMeasured, kMsgBoxTitle, MsgIcon::Question, false) != Answer::Yes) {
+            m_device->SendDeclineCommand(m_fromRemote);
+            m_fromRemote = false;
+            return;
+        }
+        m_remeasure = true;
+    }
+    m_device->SendMeasureCommand(m_fromRemote);
+    m_measureState = MeasureState::Starting;
+    m_fromRemote = false;
+}
+
+void MeasuringSession::StartMeasurement() {
+    const auto& scale = m_device->State().Scale;
+    const bool onCrank = m_data.Setup.RotaryOnCrank != 0;
+    RunGeometry g;
+    g.Front = m_device->Kind();
+    g.Scale = scale;
+    g.RotaryOnCrank = onCrank;
+    g.N = SamplesPerRevolution(scale.F, onCrank);
+    g.V = SampleOverlap(scale.F, onCrank);
+    m_controlsEnabled = false;
+    m_device->DiscardInput();
+    m_run.emplace(g);
+    m_abortRequested = false;
+    m_device->ShowMeasuring(LobeIDString(m_data.Setup.Shaft(m_current.Shaft).Slot(m_current.Slot)));
+    if (!m_device->StartMeasure()) {
+        AbortMeasurement(AbortCause::Other);
+        return;
+    }
+    m_measureState = MeasureState::WaitFirstSample;
+}
+
+void MeasuringSession::FirstSample() {
+    if (m_abortRequested) {
+        AbortMeasurement(AbortCause::Operator);
+        return;
+    }
+    RunSample first;
+    switch (m_device->ReadFirstSample(first)) {
+        case SampleStatus::Waiting: return;
+        case SampleStatus::EndMarker: AbortMeasurement(AbortCause::FromDevice); return;
+        case SampleStatus::ReadFailed: AbortMeasurement(AbortCause::Other); return;
+        case SampleStatus::Ok: break;
+    }
+    m_run->First(first);
+    m_measureState = MeasureState::Sampling;
+}
+
+void MeasuringSession::Sampling() {
+    if (m_device->Kind() == FrontEnd::CounterCard) {
+        SamplingCard();
+        return;
+    }
+    if (m_abortRequested) {
+        AbortMeasurement(AbortCause::Operator);
+        return;
+    }
+    std::vector<RunSample> fresh;
+    const SampleStatus st = m_device->ReadSamples(fresh);
+    if (!TakeSamples(fresh)) return;
+    if (st == SampleStatus::EndMarker)
+        AbortMeasurement(AbortCause::FromDevice);
+    else if (st == SampleStatus::ReadFailed)
+        AbortMeasurement(AbortCause::Other);
+}
+
+// The card is polled in one loop that yields after every reading; CLEAR ends it by setting the
+// state back to idle.
+void MeasuringSession::SamplingCard() {
+    std::vector<RunSample> fresh;
+    while (m_measureState == MeasureState::Sampling) {
+        fresh.clear();
+        if (m_device->ReadSamples(fresh) == SampleStatus::ReadFailed) {
+            AbortMeasurement(AbortCause::Other);
+            return;
+        }
+        if (!TakeSamples(fresh)) return;
+        m_view.Yield();
+    }
+}
+
+bool MeasuringSession::TakeSamples(const std::vector<RunSample>& fresh) {
+    for (const RunSample& s : fresh) {
+        switch (m_run->Add(s)) {
+            case CollectStatus::Running: break;
+            case CollectStatus::WrongDirection:
+                AbortMeasurement(AbortCause::WrongDirection);
+                m_ui.Beep();
+                m_ui.Message(m_device->Kind() == FrontEnd::UsbBox ? kMsgWrongDirectionUsb : kMsgWrongDirectionSerial,
+                             kMsgBoxTitle, MsgIcon::Warning);
+                return false;
+            case CollectStatus::Done:
+                m_device->StopMeasure();
+                FinishRun();
+                return false;
+        }
+    }
+    if (!fresh.empty()) {
+        const IdleReading at = m_device->PositionOf(fresh.back());
+        m_angle = at.Angle;
+        m_lift = at.Lift;
+    }
+    return true;
+}
+
+void MeasuringSession::FinishRun() {
+    RunRecord rec;
+    rec.Front = m_device->Kind();
+    rec.Scale = m_device->State().Scale;
+    rec.N = m_run->Geometry().N;
+    rec.AngleIdx.reserve(m_run->Samples().size());
+    rec.Lift.reserve(m_run->Samples().size());
+    for (const RunSample& s : m_run->Samples()) {
+        rec.AngleIdx.push_back(m_device->FinalAngleIndex(s.Angle));
+        rec.Lift.push_back(m_device->SampleInches(s));
+    }
+    m_run.reset();
+    const SlotRef measured = m_current;
+    m_lastOutcome = ProcessTestData(m_data, rec, measured.Shaft, measured.Slot, m_remeasure, m_settings.Measure, m_ws, m_ui);
+    if (!m_lastOutcome.Vanishing.empty()) Vanishing(m_lastOutcome.Vanishing);
+    m_measureState = MeasureState::Idle;
+    m_remeasure = false;
+    if (m_lastOutcome.Good) {
+        m_view.SlotStored(measured);
+        MoveToNextLobeToTest();
+    }
+    m_controlsEnabled = true;
+    if (!m_lastOutcome.Good) return;
+    const int action = m_settings.Measure.RureDuridizevMode ? kAfterQuickReport : m_settings.AfterMeasuring;
+    const bool journal =
+        m_data.Setup.Shaft(measured.Shaft).Slot(measured.Slot).Kind == static_cast<std::int16_t>(SlotKind::Journal);
+    m_view.AfterMeasuring(action, measured, journal);
+}
+
+void MeasuringSession::AbortMeasurement(AbortCause cause) {
+    m_run.reset();
+    if (m_device) m_device->Abort(cause);
+    m_measureState = MeasureState::Idle;
+    m_abortRequested = false;
+    m_controlsEnabled = true;
+}
+
+void MeasuringSession::MoveToNextLobeToTest() {
+    if (!m_settings.UseTestOrder) return;
+    SlotRef next;
+    if (NextInMeasuringOrder(m_data.Setup, m_current, next)) m_current = next;
+}
+
+void MeasuringSession::ShaftClick(int shaft) {
+    if (m_pStopStep != 0 || m_data.Setup.CamCount <= 1 || shaft < 1 || shaft > ShaftsInUse(m_data.Setup)) return;
+    if (m_measureState != MeasureState::Idle) return;
+    m_current = SlotRef{shaft, FirstMeasurableSlot(m_data.Setup.Shaft(shaft))};
+}
+
+void MeasuringSession::HiliteChange(int slot) {
+    if (slot >= 1 && slot <= kSlotsPerShaft) m_current.Slot = slot;
+}
+
+bool MeasuringSession::ReportEnabled() const { return m_data.Setup.Shaft(m_current.Shaft).Slot(m_current.Slot).Measured; }
+
+std::string MeasuringSession::ClearCaption() const {
+    if (m_measureState != MeasureState::Idle && m_measureState != MeasureState::Requested)
+        return std::string(kClearCaptionStopTest);
+    if (m_pStopStep != 0) return std::string(kClearCaptionPistonStop);
+    if (m_rotaryLocked) return std::string(kClearCaptionUnlock);
+    return std::string(kClearCaption);
+}
+
+void MeasuringSession::AddAllLobesToMeasuringOrder() { ridgeline::AddAllLobesToMeasuringOrder(m_data.Setup); }
+
+void MeasuringSession::ToggleMeasuringOrder() { m_settings.UseTestOrder = !m_settings.UseTestOrder; }
+
+void MeasuringSession::EndOfSessionRevision() { ReviseCLsAfterMeasure(m_ws, m_data.LobeFile, true); }
+
+void MeasuringSession::SaveMOrderChanges() {
+    if (MeasureOrderChanged(m_data.Setup, m_setupAtStart)) {
+        m_ui.Beep();
+        if (m_ui.Ask(kMsgSaveMeasuringOrder, kMsgBoxTitle, MsgIcon::Question, false) == Answer::Yes) {
+            ValveTrainPair vt = m_data.ValveTrains;
+            MeasurementSetup toSave = m_data.Setup;
+            CdfRW(m_setupPath, kCdfWrite, toSave, vt);
+        }
+    }
+    if (m_setupPath == m_currentSetup.Path) CopyMeasureOrder(m_data.Setup, m_currentSetup.Setup);
+}
+
+bool MeasuringSession::NewTest() {
+    if (m_measureState != MeasureState::Idle || m_pStopStep != 0) return false;
+    const std::string suggested = m_settings.NameAdvance ? AdvanceFileName(m_data.LobeFile) : m_data.LobeFile;
+    const auto name = m_view.AskLobeFile(suggested);
+    if (!name) return false;
+    m_previousLobeFile = m_data.LobeFile;
+    if (m_data.HasData) EndOfSessionRevision();
+    SaveMOrderChanges();
+    m_data.LobeFile = *name;
+    m_caption = std::string(kCaptionMeasuring) + *name;
+    m_data.HasData = false;
+    m_data.FileStarted = false;
+    CopyCurrentSetup();
+    if (m_current.Shaft > ShaftsInUse(m_data.Setup)) m_current = SlotRef{1, FirstMeasurableSlot(m_data.Setup.Shaft(1))};
+    return true;
+}
+
+void MeasuringSession::Close() {
+    if (m_closed) return;
+    m_closed = true;
+    if (m_measureState != MeasureState::Idle && m_measureState != MeasureState::Requested)
+        AbortMeasurement(AbortCause::Other);
+    if (m_device) m_device->Close();
+    if (m_data.HasData)
+        EndOfSessionRevision();
+    else
+        m_data.LobeFile = m_previousLobeFile;
+    SaveMOrderChanges();
+}
+
+}  // namespace ridgeline
