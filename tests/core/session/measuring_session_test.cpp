@@ -1,0 +1,67 @@
+// The measuring session end to end on the simulated stand: zeroing, measuring slots, what is
+// stored in the lobe data file and loaded into the workspace.
+#include <gtest/gtest.h>
+
+#include "measure/processing/lobe_run.h"
+#include "measure/session/session_messages.h"
+#include "session_test_support.h"
+#include "storage/lobe_data_file.h"
+
+namespace ridgeline {
+namespace {
+
+using test::Harness;
+
+// The lift a stored lobe should have: the mounted profile (the stand's base circle is round).
+double WorstLiftError(const CamLobe& lobe, const CurveGrid& profile) {
+    double worst = 0;
+    for (int d = kGridMin; d < kGridMax; ++d) worst = std::max(worst, static_cast<double>(std::fabs(lobe.Raw()[d] - profile[d])));
+    return worst;
+}
+
+struct FrontCase {
+    FrontEnd front;
+    const char* name;
+};
+
+class SessionEndToEnd : public ::testing::TestWithParam<FrontCase> {};
+
+TEST_P(SessionEndToEnd, MeasuresEverySlotOfAnEngineShaft) {
+    const MeasurementSetup setup = test::EngineSetup();
+    const auto mounts = test::EngineMounts();
+    Harness h(setup, test::MountedCamshaft(setup, mounts, 12.5), GetParam().front);
+    h.Zero();
+    for (int slot : {1, 2, 3, 4, 5, 6, 7}) {
+        const ProcessOutcome out = h.Measure(slot);
+        ASSERT_TRUE(out.Good) << "slot " << slot << (h.ui.messages.empty() ? "" : ": " + h.ui.messages.back());
+        EXPECT_TRUE(h.session->Setup().Shaft(1).Slot(slot).Measured);
+    }
+    EXPECT_TRUE(h.ui.messages.empty()) << h.ui.messages.front();
+    for (const auto& m : mounts) {
+        const int number = SlotLobeNumber(setup.Shaft(1).Slot(m.slot));
+        const CamLobe* lobe = h.Loaded(number);
+        ASSERT_NE(lobe, nullptr) << number;
+        EXPECT_NEAR(lobe->MeasuredCL, m.measuredCl, 0.01) << number;
+        EXPECT_LT(WorstLiftError(*lobe, test::Symmetric(m.peak, m.halfWidth)), 2e-4) << number;
+        EXPECT_EQ(lobe->BCRunout, 0.0f);
+    }
+    EXPECT_NE(h.Loaded(203), nullptr);
+    EXPECT_NE(h.Loaded(-203), nullptr);
+    EXPECT_NE(h.Loaded(2001), nullptr);
+    // Lash and rocker ratio of valve b: intake entry 2, exhaust entry 3.
+    EXPECT_FLOAT_EQ(h.Loaded(203)->Lash, 0.014f);
+    EXPECT_FLOAT_EQ(h.Loaded(-203)->RockerRatio, 1.8f);
+
+    LbfImage head;
+    ASSERT_EQ(C2HeadRead(h.file, head), kLbfOk);
+    EXPECT_NEAR(head.Header.PerShaft[0], 12.5, 0.01) << "the keyway angle";
+    h.session->Close();
+    EXPECT_TRUE(C2FileIsChangeable(h.file)) << "closing ends the file's measuring session";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fronts, SessionEndToEnd,
+                         ::testing::Values(FrontCase{FrontEnd::CounterCard, "Card"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ridgeline
