@@ -1,0 +1,197 @@
+// ridgeline-cli report: any report of a project's open lobes, as the program writes it to a file
+// (or, with --page, as printed pages separated by form feeds).
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/cli_command.h"
+#include "cli/project_opening.h"
+#include "reports/analysis_report.h"
+#include "reports/by_lift_report.h"
+#include "reports/by_lobe_report.h"
+#include "reports/cam_card_report.h"
+#include "reports/custom_report.h"
+#include "reports/deviation_report.h"
+#include "reports/details_report.h"
+#include "reports/notes_report.h"
+#include "reports/open_close_report.h"
+#include "reports/report_inputs.h"
+#include "util/user_interface.h"
+
+namespace ridgeline::cli {
+namespace {
+
+// What the options chose, checked against the open lobes.
+struct ReportChoice {
+    int lobeRow = 1;  // the highlighted row after a project opens
+    int definition = 0;
+    int intakeRow = 0;
+    int exhaustRow = 0;
+};
+
+using Builder = std::function<Report(const ReportInputs&, const ReportChoice&, const ReportTarget&)>;
+
+struct ReportKind {
+    std::string_view name;
+    Builder build;
+};
+
+const std::array<ReportKind, 11>& ReportKinds() {
+    static const std::array<ReportKind, 11> kinds{{
+        {"camcard", [](auto& in, auto& c, auto& t) { return CamCardReport(in, c.lobeRow, t); }},
+        {"bylobe-cam", [](auto& in, auto& c, auto& t) { return ByLobeReport(in, kReportCamByLobe, c.lobeRow, t); }},
+        {"bylobe-valve", [](auto& in, auto& c, auto& t) { return ByLobeReport(in, kReportValveByLobe, c.lobeRow, t); }},
+        {"bylift-cam", [](auto& in, auto&, auto& t) { return ByLiftReport(in, kReportCamByLift, t); }},
+        {"bylift-valve", [](auto& in, auto&, auto& t) { return ByLiftReport(in, kReportValveByLift, t); }},
+        {"custom", [](auto& in, auto& c, auto& t) { return CustomReport(in, c.definition, t); }},
+        {"analysis", [](auto& in, auto& c, auto& t) { return AnalysisReport(in, c.definition, t); }},
+        {"details", [](auto& in, auto& c, auto& t) { return DetailsReport(in, c.definition, t); }},
+        {"deviation", [](auto& in, auto&, auto& t) { return DeviationReport(in, t); }},
+        {"openclose", [](auto& in, auto& c, auto& t) { return ViviReport(in, c.intakeRow, c.exhaustRow, t); }},
+        {"notes", [](auto& in, auto&, auto& t) { return NotesReport(in, t); }},
+    }};
+    return kinds;
+}
+
+const ReportKind* FindKind(std::string_view name) {
+    for (const auto& k : ReportKinds())
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+// A whole number, or nothing when the text is not one.
+std::optional<int> WholeNumber(const std::string& text) {
+    std::size_t used = 0;
+    try {
+        int v = std::stoi(text, &used);
+        if (used == text.size()) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// "LINESxCOLUMNS", both above 0.
+bool ParsePage(const std::string& text, PageGeometry& page) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto lines = WholeNumber(text.substr(0, x)), columns = WholeNumber(text.substr(x + 1));
+    if (!lines || !columns || *lines <= 0 || *columns <= 0) return false;
+    page.Lines = *lines;
+    page.Columns = *columns;
+    return true;
+}
+
+// A row option: absent gives `fallback`; present it must name an open lobe.
+bool RowOption(const CliContext& ctx, std::string_view name, int fallback, const Workspace& ws, int& row) {
+    if (!ctx.Args.Has(name)) {
+        row = fallback;
+        return true;
+    }
+    auto v = WholeNumber(ctx.Args.Value(name));
+    if (!v || !ws.IsValidRow(*v)) return false;
+    row = *v;
+    return true;
+}
+
+// The open/close report's pair when --intake and --exhaust are not given: the lobe of --lobe and
+// its mate, each on its side (an exhaust lobe has a negative lobe number).
+void DefaultOpenClosePair(const Workspace& ws, ReportChoice& c) {
+    if (!ws.IsValidRow(c.lobeRow)) return;
+    const CamLobe& lobe = ws.Lobe(c.lobeRow);
+    const int mate = ws.IsValidRow(lobe.Mate) ? lobe.Mate : 0;
+    if (lobe.LobeNumber < 0) {
+        c.exhaustRow = c.lobeRow;
+        c.intakeRow = mate;
+    } else {
+        c.intakeRow = c.lobeRow;
+        c.exhaustRow = mate;
+    }
+}
+
+// Fills the choice from --lobe, --def, --intake and --exhaust; false (after the usage error) when
+// one is not valid for this project.
+bool ReadChoice(CliContext& ctx, std::string_view kind, const Workspace& ws, ReportChoice& c) {
+    // By-lobe reports cover every tagged lobe unless one is named.
+    const bool byLobe = kind.rfind("bylobe", 0) == 0;
+    if (!RowOption(ctx, "--lobe", byLobe ? 0 : 1, ws, c.lobeRow)) {
+        UsageError(ctx, "--lobe takes a row of the project's open lobes (1.." + std::to_string(ws.Count()) + ")");
+        return false;
+    }
+    auto def = WholeNumber(ctx.Args.Value("--def", "1"));
+    if (!def || *def < 1 || *def > 10) {
+        UsageError(ctx, "--def takes a definition number 1..10");
+        return false;
+    }
+    c.definition = *def - 1;
+    if (kind != "openclose") return true;
+    DefaultOpenClosePair(ws, c);
+    if (!RowOption(ctx, "--intake", c.intakeRow, ws, c.intakeRow) ||
+        !RowOption(ctx, "--exhaust", c.exhaustRow, ws, c.exhaustRow)) {
+        UsageError(ctx, "--intake and --exhaust take rows of the project's open lobes");
+        return false;
+    }
+    return true;
+}
+
+// Refusals ("No Lobes Tagged!" and a line break) go to stderr as the lines they show.
+class RefusalUi : public UserInterface {
+public:
+    explicit RefusalUi(std::ostream& err) : m_err(err) {}
+    void Message(std::string_view text, std::string_view, MsgIcon) override { m_err << text << '\n'; }
+    Answer Ask(std::string_view, std::string_view, MsgIcon, bool) override { return Answer::No; }
+
+private:
+    std::ostream& m_err;
+};
+
+int RunReport(CliContext& ctx) {
+    const auto& pos = ctx.Args.Positional();
+    if (pos.size() != 1 || !ctx.Args.Has("--project"))
+        return UsageError(ctx, "report takes one KIND and --project FILE.PRJ");
+    const ReportKind* kind = FindKind(pos[0]);
+    if (!kind) return UsageError(ctx, "unknown report kind \"" + pos[0] + "\"");
+    ReportTarget target;
+    target.device = OutDevice::File;
+    if (ctx.Args.Has("--page")) {
+        if (!ParsePage(ctx.Args.Value("--page"), target.page)) return UsageError(ctx, "--page takes LINESxCOLUMNS");
+        target.device = OutDevice::Printer;
+        target.comment = ctx.Args.Value("--comment");
+    }
+    std::optional<int> width;
+    if (ctx.Args.Has("--width") && !(width = WholeNumber(ctx.Args.Value("--width"))))
+        return UsageError(ctx, "--width takes a number of columns");
+
+    ProjectSettings settings;
+    Workspace ws;
+    if (int rc = OpenProject(ctx, ctx.Args.Value("--project"), settings, ws); rc != kExitOk) return rc;
+    ReportChoice choice;
+    if (!ReadChoice(ctx, kind->name, ws, choice)) return kExitUsage;
+
+    ReportSettings reportSettings = settings.Reports;
+    // The program's "Limit on-screen reports to 80 columns" switch: on for 80, off for any other width.
+    if (width) reportSettings.Limit80 = *width == 80;
+    const std::vector<bool> tagged = ws.TaggedFlags();
+    RefusalUi ui(ctx.Err);
+    ReportInputs in{ws.Lobes(), tagged, ws.Reference(), reportSettings, &ui};
+    Report report = kind->build(in, choice, target);
+    if (report.Refused) return kExitFileError;
+    ctx.Out << report.Output();
+    return kExitOk;
+}
+
+const CommandRegistrar kReport{
+    {"report",
+     "KIND --project FILE.PRJ [--lobe ROW] [--def N] [--width W] [--intake ROW] [--exhaust ROW] "
+     "[--page LINESxCOLUMNS [--comment TEXT]]",
+     "a report of the project's open lobes as written to a file. KIND: camcard, bylobe-cam, bylobe-valve, "
+     "bylift-cam, bylift-valve, custom, analysis, details, deviation, openclose, notes. --lobe: the cam "
+     "card's lobe (row 1 by default) or the one lobe of a by-lobe report; --def: the custom, analysis or "
+     "details definition 1..10; --width 80 limits the report to 80 columns; openclose takes --lobe and its "
+     "mate unless --intake/--exhaust name the rows; --page prints pages separated by form feeds",
+     {}, RunReport}};
+
+}  // namespace
+}  // namespace ridgeline::cli
