@@ -1,0 +1,289 @@
+// Processing of a measuring run: the angle grid with its gap filling and bad-data checks, the lobe
+// built from it, journal runout compensation, runout by method, and the raw data file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "measure/measurement_helpers.h"
+#include "measure/output/raw_data_writer.h"
+#include "measure/processing/lobe_run.h"
+#include "measure/processing/run_scan.h"
+#include "session_test_support.h"
+
+namespace ridgeline {
+namespace {
+
+struct Samples {
+    std::vector<std::int32_t> idx;
+    std::vector<double> lift;
+    void Add(int i, double l) {
+        idx.push_back(i);
+        lift.push_back(l);
+    }
+};
+
+ScanInput Input(const Samples& s, int n, bool card = false) {
+    ScanInput in;
+    in.AngleIdx = s.idx;
+    in.Lift = s.lift;
+    in.N = n;
+    in.CountsPerRev = n;
+    in.CounterCard = card;
+    return in;
+}
+
+// One revolution forward from index `start`, lift = f(index).
+template <class F>
+Samples Revolution(int n, int start, F f, int step = 1) {
+    Samples s;
+    for (int k = 0; k <= n; k += step) s.Add((start + k) % n, f((start + k) % n));
+    return s;
+}
+
+TEST(RunScan, GapOfTwoIsInterpolatedInThirds) {
+    Samples s;
+    for (int i : {0, 1, 2}) s.Add(i, 0.01);
+    s.Add(5, 0.31);  // indexes 3 and 4 missing
+    for (int i = 6; i < 400; ++i) s.Add(i, 0.01);
+    const ScanResult r = ScanForMissing(Input(s, 400));
+    EXPECT_EQ(r.BadData, 0);
+    EXPECT_NEAR(r.BaseLift, 0.01, 1e-9);
+    EXPECT_NEAR(r.Lift[4], 0.1, 1e-6) << "index 3, a third of the way";
+    EXPECT_NEAR(r.Lift[5], 0.2, 1e-6) << "index 4, two thirds";
+    EXPECT_NEAR(r.Lift[6], 0.3, 1e-6);
+    EXPECT_EQ(r.ZeroIdx, 1);
+}
+
+TEST(RunScan, RepeatedIndexIsSkipped) {
+    Samples s;
+    for (int i = 0; i < 400; ++i) {
+        s.Add(i, i * 1e-4);
+        if (i == 10) s.Add(10, 0.5);  // a repeat with a wild lift
+    }
+    const ScanResult r = ScanForMissing(Input(s, 400));
+    EXPECT_EQ(r.BadData, 0);
+    EXPECT_NEAR(r.Lift[11], 10e-4, 1e-7);
+    EXPECT_NEAR(r.Lift[12], 11e-4, 1e-7);
+}
+
+TEST(RunScan, BadDataBitsByFrontEnd) {
+    struct Row {
+        const char* what;
+        Samples samples;
+        bool card;
+        bool usb;
+        int bits;
+    };
+    auto flat = [](int) { return 0.0; };
+    Samples short_ = Revolution(400, 0, flat);
+    short_.idx.resize(300);
+    short_.lift.resize(300);
+    Samples gap60;
+    for (int i = 0; i < 460; ++i)
+        if (i < 100 || i > 160) gap60.Add(i % 400, 0);
+    Samples manyGaps = Revolution(400, 0, flat, 3);  // every third index: gaps of 2 add up past 100
+    Samples repeats;
+    for (int i = 0; i < 400; ++i) {
+        repeats.Add(i, 0);
+        if (i < 100) repeats.Add(i, 0);
+    }
+    const Row rows[] = {
+        {"samples end early", short_, false, false, kBadInsufficientData},
+        {"card goes on over a large gap", gap60, true, false, kBadLargeGap},
+        {"board stops at a large gap", gap60, false, false, kBadLargeGap},
+        {"box stops at a large gap", gap60, false, true, kBadLargeGap},
+        {"numerous small gaps", manyGaps, false, false, kBadNumerousGaps},
+        {"card: numerous small gaps", manyGaps, true, false, kBadNumerousGaps},
+        {"a hundred repeats", repeats, false, false, kBadNumerousGaps},
+    };
+    for (const auto& r : rows) {
+        ScanInput in = Input(r.samples, 400, r.card);
+        const ScanResult res = r.usb ? ScanForMissingG(in) : ScanForMissing(in);
+        EXPECT_EQ(res.BadData, r.bits) << r.what;
+    }
+}
+
+TEST(RunScan, BadDataReasons) {
+    EXPECT_EQ(BadDataReason(kBadLargeGap), "Large Gap in Data");
+    EXPECT_EQ(BadDataReason(kBadNumerousGaps), "Numerous Gaps in Data");
+    EXPECT_EQ(BadDataReason(kBadLargeGap | kBadNumerousGaps), "Large Gap and Numerous Gaps in Data");
+    EXPECT_EQ(BadDataReason(0), "");
+}
+
+TEST(RunScan, ReverseRotationFillsFromTheTopAndWrapsTheIndex) {
+    const int n = 400;
+    Samples s;
+    for (int k = 0; k <= n; ++k) {
+        const int i = ((100 - k) % n + n) % n;
+        s.Add(i, i * 1e-4);
+    }
+    const ScanResult r = ScanForMissing(Input(s, n));
+    EXPECT_TRUE(r.Reverse);
+    EXPECT_EQ(r.BadData, 0);
+    EXPECT_EQ(r.ZeroIdx, 300);
+    // Entries stand for increasing rotary indexes whatever the direction.
+    for (int e = 1; e <= n; ++e) {
+        const int index = ((e - r.ZeroIdx) % n + n) % n;
+        ASSERT_NEAR(r.Lift[e], index * 1e-4, 1e-6) << e;
+    }
+}
+
+TEST(RunScan, ReverseLinearMotionTakesTheHighestReadingAsZeroLift) {
+    Samples s = Revolution(400, 0, [](int i) { return -0.3 * std::sin(i * std::numbers::pi / 400); });
+    ScanInput in = Input(s, 400);
+    in.ReverseLinear = true;
+    const ScanResult r = ScanForMissing(in);
+    EXPECT_NEAR(r.BaseLift, 0, 1e-9);
+    EXPECT_NEAR(r.Lift[201], 0.3, 1e-6);
+}
+
+TEST(RunScan, BoxWalkWrapsAcrossTheZero) {
+    Samples s = Revolution(400, 350, [](int) { return 0.0; });
+    const ScanResult r = ScanForMissingG(Input(s, 400));
+    EXPECT_EQ(r.BadData, 0);
+    EXPECT_EQ(r.ZeroIdx, 51);
+}
+
+// A FixedLift with a symmetric lobe centred at entry `centre` (fractional) and k samples a degree.
+ScanResult LobeScan(int n, double centre, double peak = 0.3, double halfWidthDeg = 100) {
+    ScanResult r;
+    r.Lift = FixedLift(n);
+    const int k = n / 360;
+    for (int e = 1; e <= n; ++e) {
+        double deg = (e - centre) / k;
+        deg = std::remainder(deg, 360.0);
+        const double x = std::fabs(deg) / halfWidthDeg;
+        r.Lift[e] = x >= 1 ? 0.0f : static_cast<float>(peak * (1 + std::cos(std::numbers::pi * x)) / 2);
+    }
+    r.ZeroIdx = 1;
+    return r;
+}
+
+LobeRunInput LobeInput(const MeasurementSetup& setup, int slot) {
+    LobeRunInput in;
+    in.Setup = &setup;
+    in.Slot = slot;
+    return in;
+}
+
+TEST(LobeRun, CentreTableAndStartCheck) {
+    const MeasurementSetup setup = test::EngineSetup();
+    struct Row {
+        double centre;  // entry
+        double measuredCl;
+        bool warning;
+    } rows[] = {
+        {1801, 180, false},   // nose half a turn from the start
+        {1401, 140, false},
+        {1802.5, -179.75, false},
+        {601, 60, true},       // the opening flank began before the first sample
+    };
+    for (const auto& row : rows) {
+        ScanResult scan = LobeScan(3600, row.centre);
+        const LobeRunResult r = BuildLobeRun(scan, LobeInput(setup, 2));
+        EXPECT_NEAR(r.Centre, row.centre, 0.02) << row.centre;
+        EXPECT_NEAR(std::remainder(r.MeasuredCL - row.measuredCl, 360.0), 0, 0.006) << row.centre;
+        EXPECT_EQ(r.StartWarning, row.warning) << row.centre;
+        EXPECT_NEAR(r.OLFShift, (r.CentreEntry - r.Centre) / 10, 1e-6);
+        EXPECT_NEAR(r.LiftTable[0], 0.3, 1e-3);
+        EXPECT_EQ(r.RawOpenDeg, -99);
+        EXPECT_EQ(r.RawCloseDeg, 99);
+    }
+}
+
+TEST(LobeRun, RunoutByMethod) {
+    const MeasurementSetup setup = test::EngineSetup();
+    struct Row {
+        int method;
+        float expected;
+    } rows[] = {{0, 0.0012f}, {1, 0.0024f}};
+    for (const auto& row : rows) {
+        ScanResult scan = LobeScan(3600, 1801);
+        for (int e = 1; e <= 100; ++e) scan.Lift[e] = 0.0024f * static_cast<float>(std::sin(e * std::numbers::pi / 100));
+        LobeRunInput in = LobeInput(setup, 2);
+        in.RunoutMethod = row.method;
+        EXPECT_FLOAT_EQ(BuildLobeRun(scan, in).BCRunout, row.expected) << row.method;
+    }
+    // Method 2 takes the lift at compression TDC: half a turn from the measured centerline.
+    ScanResult scan = LobeScan(3600, 1801);
+    scan.Lift[1] = 0.0007f;
+    LobeRunInput in = LobeInput(setup, 2);
+    in.RunoutMethod = 2;
+    EXPECT_FLOAT_EQ(BuildLobeRun(scan, in).BCRunout, 0.0007f);
+}
+
+TEST(LobeRun, JournalRunoutWeightedByDistance) {
+    // Journal slots 1 and 9 around the lobe in slot 3: d = 2 / 8, so 0.75 of the first journal's
+    // runout and 0.25 of the second's.
+    ShaftDef shaft;
+    shaft.Slot(1) = test::MakeSlot(SlotKind::Journal, 1);
+    for (int j = 2; j <= 8; ++j) shaft.Slot(j) = test::MakeSlot(SlotKind::Intake, 1);
+    shaft.Slot(9) = test::MakeSlot(SlotKind::Journal, 2);
+    const int n = 360;
+    auto wave = [&](double amp, double phase) {
+        ScanResult j;
+        j.Lift = FixedLift(n);
+        for (int e = 1; e <= n; ++e) j.Lift[e] = static_cast<float>(amp * (1 + std::cos((e - phase) * std::numbers::pi / 180)));
+        j.ZeroIdx = 1;
+        return j;
+    };
+    JournalRunout journals;
+    journals.Reset(2);
+    journals.Store(1, wave(0.001, 0).Lift, 0);
+    ScanResult lobe = wave(0.004, 90);
+    const ScanResult before = lobe;
+    CompensateJournalRunout(lobe, shaft, 3, journals);
+    EXPECT_EQ(lobe.Lift[10], before.Lift[10]) << "the later journal is not measured yet";
+    journals.Store(2, wave(0.002, 180).Lift, 0);
+    CompensateJournalRunout(lobe, shaft, 3, journals);
+    std::vector<double> expected(n + 1);
+    double lowest = 1e9;
+    for (int e = 1; e <= n; ++e) {
+        const int f = WrapIndex(e - lobe.ZeroIdx, n);
+        expected[e] = before.Lift[e] - (0.75 * journals.Profile(1)[f - 1] + 0.25 * journals.Profile(2)[f - 1]);
+        lowest = std::min(lowest, expected[e]);
+    }
+    for (int e = 1; e <= n; ++e) ASSERT_NEAR(lobe.Lift[e], expected[e] - lowest, 1e-7) << e;
+}
+
+TEST(LobeRun, KeywayAngleToTheNearest200th) {
+    ScanResult scan = LobeScan(3600, 1001.03, 0.1, 10);
+    EXPECT_FLOAT_EQ(KeywayAngle(scan, 3, kDefaultCustomCenterlineValues), 100.005f);
+}
+
+TEST(RawData, FormatsAndStart) {
+    FixedLift lift(360);
+    for (int e = 1; e <= 360; ++e) lift[e] = 0.001f * static_cast<float>(e);
+    lift[1] = 0.25f;
+    RawRun run{&lift, 181, 1, 0.5, false};
+    RawOutputSettings s;
+    s.CenterLobe = false;
+    s.Format = 5;
+    std::string text = RawDataText(s, false, "Intake 1", run);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")),
+              "Ridgeline raw data file for Intake 1.  Data includes no linear offset.");
+    EXPECT_NE(text.find("\r\nZ0.50000A0.000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nZ0.00400A1.000\r\n"), std::string::npos);
+
+    s.Format = 9;  // unknown: the plain column
+    s.CenterLobe = true;
+    text = RawDataText(s, false, "Intake 1", run);
+    EXPECT_NE(text.find("\r\n  0.18100000\r\n"), std::string::npos) << "the listing starts at the centred entry";
+    EXPECT_EQ(EffectiveRawFormat(9), 0);
+
+    s.UseRawLinear = true;
+    run.ReverseLinear = true;
+    text = RawDataText(s, true, "Exhaust 2B", run);
+    EXPECT_NE(text.find("no adjustment to raw linear readings."), std::string::npos);
+    EXPECT_NE(text.find("\r\n   8.09740\r\n"), std::string::npos) << "(0.5 - 0.181) x 25.4 in mm";
+
+    s.UseRawLinear = false;
+    s.Offset = 0.125;
+    EXPECT_NE(RawDataText(s, false, "I", run).find("Data includes 00.1250 inch linear offset."), std::string::npos);
+    EXPECT_EQ(RawLobeName(true, 2, 2), "Exhaust 2B");
+    EXPECT_EQ(RawLobeName(false, 1, 0), "Intake 1");
+}
+
+}  // namespace
+}  // namespace ridgeline
