@@ -20,7 +20,8 @@ struct WalkRules {
     bool GoesOn = false;      // the counter card keeps walking over large and numerous gaps
 };
 
-// Walks the samples, filling entries 1..N in the direction of rotation; returns the entries filled.
+// Walks the samples, filling entries 1..N in the direction of rotation; returns the entries filled,
+// or -1 when a problem ended the walk.
 int Walk(const ScanInput& in, const WalkRules& rules, ScanResult& out) {
     const int n = in.N;
     const std::size_t count = std::min(in.AngleIdx.size(), in.Lift.size());
@@ -37,7 +38,7 @@ int Walk(const ScanInput& in, const WalkRules& rules, ScanResult& out) {
         if (rules.HighWrap != 0 && l > rules.HighWrap) l -= in.CountsPerRev;
         if (std::abs(l) >= kLargeGap) {
             out.BadData |= kBadLargeGap;
-            if (!rules.GoesOn) return filled;
+            if (!rules.GoesOn) return -1;
         }
         if (l < 0) {
             ++gapTotal;
@@ -47,7 +48,7 @@ int Walk(const ScanInput& in, const WalkRules& rules, ScanResult& out) {
             gapTotal += l;
             if (gapTotal >= kNumerousGapTotal) {
                 out.BadData |= kBadNumerousGaps;
-                if (!rules.GoesOn) return filled;
+                if (!rules.GoesOn) return -1;
             }
         }
         const double current = in.Lift[j];
@@ -82,7 +83,9 @@ bool RunsBackwards(const ScanInput& in) {
     return sum < 0;
 }
 
+// Insufficient data means the samples ran out; a walk ended by a gap is reported as that gap only.
 ScanResult Finish(const ScanInput& in, ScanResult out, int filled) {
+    if (filled < 0) return out;
     if (filled < in.N)
         out.BadData |= kBadInsufficientData;
     else
