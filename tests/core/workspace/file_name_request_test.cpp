@@ -1,0 +1,137 @@
+#include "workspace/file_name_request.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "util/user_interface.h"
+
+namespace ridgeline {
+namespace {
+
+struct ScriptedUi : UserInterface {
+    std::deque<Answer> answers;
+    std::vector<std::string> messages, questions;
+    int beeps = 0;
+    void Message(std::string_view t, std::string_view, MsgIcon) override { messages.emplace_back(t); }
+    Answer Ask(std::string_view t, std::string_view, MsgIcon, bool) override {
+        questions.emplace_back(t);
+        if (answers.empty()) return Answer::No;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void Beep() override { ++beeps; }
+};
+
+class FileNameRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() / ("rl_fname_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+    }
+    void TearDown() override {
+        std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        std::filesystem::remove_all(root);
+    }
+    std::string Make(const std::string& name) const {
+        const std::string p = (root / name).string();
+        std::ofstream(p) << "x";
+        return p;
+    }
+    // A dialog that hands out the scripted answers and records where each showing started.
+    FileDialogFunction Script(std::deque<std::optional<std::string>> picks) {
+        return [this, picks](const FileNameKind&, const std::string& start) mutable {
+            starts.push_back(start);
+            std::optional<std::string> p = picks.front();
+            picks.pop_front();
+            return p;
+        };
+    }
+    std::filesystem::path root;
+    std::vector<std::string> starts;
+    ScriptedUi ui;
+};
+
+TEST(FileNameKindTest, KindsGiveExtensionTitleAndMode) {
+    struct Case {
+        int kind;
+        std::string proposed, ext, title;
+        bool save, mustExist;
+    };
+    const Case cases[] = {
+        {kFileLobeResults, "", "LBF", "Designate a file for the results", false, false},
+        {kFileReport, "", "TXT", "Designate a file for the report", true, false},
+        {kFileSetupOpen, "", "CDF", "Select the Measurement Setup File", false, true},
+        {kFileProjectOpen, "", "PRJ", "Select a Project File", false, true},
+        {kFileDrDrC1, "", "C1", "Export Lobe as Doctor Doctor File", true, false},
+        {kFileValveMotion, "", "mvl", "Export Lobe as 4stHEAD Valve Motion File", true, false},
+        {kFileCamMotion, "a/b/X.Cmr ", "cmr", "Export Lobe as 4stHEAD Cam Motion File", true, false},
+        {kFileCamMotion, "a/b/X.cmf", "cmf", "Export Lobe as 4stHEAD Cam Motion File", true, false},
+        {kFileGraphImage, "", "BMP", "Designate a file for the graph image", true, false},
+        {kFileRawData, "", "TXT", "Select the ASCII Raw Data file to read", false, true},
+    };
+    for (const Case& c : cases) {
+        const FileNameKind k = FileNameKindOf(c.kind, c.proposed);
+        EXPECT_EQ(k.DefaultExt, c.ext) << c.kind;
+        EXPECT_EQ(k.Title, c.title) << c.kind;
+        EXPECT_EQ(k.Save, c.save) << c.kind;
+        EXPECT_EQ(k.MustExist, c.mustExist) << c.kind;
+        EXPECT_FALSE(k.Filters.empty());
+    }
+    EXPECT_EQ(FileNameKindOf(kFileReport, "").Filters[1].Pattern, "*.*");
+}
+
+TEST(FileNameKindTest, FolderProposalOpensInTheFolder) {
+    const FileNameKind k = FileNameKindOf(kFileReport, "");
+    EXPECT_EQ(InitialFileName(k, "  C:\\RPT\\ "), "C:\\RPT\\*.TXT");
+    EXPECT_EQ(InitialFileName(k, "/data/RPT/"), "/data/RPT/*.TXT");
+    EXPECT_EQ(InitialFileName(k, " /data/r.txt"), "/data/r.txt");
+}
+
+TEST_F(FileNameRequestTest, NoToOverwriteShowsTheDialogAgainAndYesAccepts) {
+    const std::string existing = Make("old.txt");
+    ui.answers = {Answer::No, Answer::Yes};
+    const auto chosen = GetFileName(kFileReport, existing, Script({existing, existing}), ui);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, existing);
+    EXPECT_EQ(ui.questions, (std::vector<std::string>{"Over-write existing file?", "Over-write existing file?"}));
+    EXPECT_EQ(starts.size(), 2u);
+    EXPECT_EQ(ui.beeps, 2);
+}
+
+TEST_F(FileNameRequestTest, NewFileIsAcceptedWithoutQuestionAndCancelGivesNothing) {
+    const std::string fresh = (root / "new.txt").string();
+    EXPECT_EQ(GetFileName(kFileReport, "", Script({fresh}), ui), fresh);
+    EXPECT_FALSE(GetFileName(kFileReport, fresh, Script({std::nullopt}), ui));
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(FileNameRequestTest, MustExistKindRefusesMissingFile) {
+    const std::string missing = (root / "none.PRJ").string();
+    const std::string there = Make("there.PRJ");
+    EXPECT_EQ(GetFileName(kFileProjectOpen, "", Script({missing, there}), ui), there);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Can not read a file that does not exist"});
+    EXPECT_EQ(starts.back(), missing);
+}
+
+TEST_F(FileNameRequestTest, ReadOnlyHiddenAndFolderAreNotUsable) {
+    const std::string readOnly = Make("ro.s96");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const std::string hidden = Make(".hidden.s96");
+    const std::string folder = root.string();
+    const std::string fresh = (root / "ok.s96").string();
+    EXPECT_EQ(GetFileName(kFileS96, "", Script({readOnly, hidden, folder, fresh}), ui), fresh);
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[0], "Not able to use: " + readOnly);
+    EXPECT_EQ(ui.messages[2], "Not able to use: " + folder);
+    EXPECT_EQ(ui.beeps, 3);
+}
+
+}  // namespace
+}  // namespace ridgeline
