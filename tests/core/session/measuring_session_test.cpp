@@ -37,11 +37,14 @@ TEST_P(SessionEndToEnd, MeasuresEverySlotOfAnEngineShaft) {
         EXPECT_TRUE(h.session->Setup().Shaft(1).Slot(slot).Measured);
     }
     EXPECT_TRUE(h.ui.messages.empty()) << h.ui.messages.front();
+    // A sample is taken when the count changes, half a count before the count's own angle; with
+    // the rounding to 0.005 degree that stays within one count.
+    const double resolution = 0.1 / h.rig.Device().State().Scale.F;
     for (const auto& m : mounts) {
         const int number = SlotLobeNumber(setup.Shaft(1).Slot(m.slot));
         const CamLobe* lobe = h.Loaded(number);
         ASSERT_NE(lobe, nullptr) << number;
-        EXPECT_NEAR(lobe->MeasuredCL, m.measuredCl, 0.01) << number;
+        EXPECT_NEAR(lobe->MeasuredCL, m.measuredCl, resolution) << number;
         EXPECT_LT(WorstLiftError(*lobe, test::Symmetric(m.peak, m.halfWidth)), 2e-4) << number;
         EXPECT_EQ(lobe->BCRunout, 0.0f);
     }
@@ -54,7 +57,7 @@ TEST_P(SessionEndToEnd, MeasuresEverySlotOfAnEngineShaft) {
 
     LbfImage head;
     ASSERT_EQ(C2HeadRead(h.file, head), kLbfOk);
-    EXPECT_NEAR(head.Header.PerShaft[0], 12.5, 0.01) << "the keyway angle";
+    EXPECT_NEAR(head.Header.PerShaft[0], 12.5, resolution) << "the keyway angle";
     h.session->Close();
     EXPECT_TRUE(C2FileIsChangeable(h.file)) << "closing ends the file's measuring session";
 }

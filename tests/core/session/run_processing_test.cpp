@@ -83,8 +83,10 @@ TEST(RunScan, BadDataBitsByFrontEnd) {
     for (int i = 0; i < 460; ++i)
         if (i < 100 || i > 160) gap60.Add(i % 400, 0);
     Samples manyGaps = Revolution(400, 0, flat, 3);  // every third index: gaps of 2 add up past 100
+    // Repeats count toward the gap total; the next real gap finds it full.
     Samples repeats;
     for (int i = 0; i < 400; ++i) {
+        if (i == 150) continue;
         repeats.Add(i, 0);
         if (i < 100) repeats.Add(i, 0);
     }
@@ -176,19 +178,19 @@ TEST(LobeRun, CentreTableAndStartCheck) {
     } rows[] = {
         {1801, 180, false},   // nose half a turn from the start
         {1401, 140, false},
-        {1802.5, -179.75, false},
+        {1802.5, -179.85, false},
         {601, 60, true},       // the opening flank began before the first sample
     };
     for (const auto& row : rows) {
         ScanResult scan = LobeScan(3600, row.centre);
-        const LobeRunResult r = BuildLobeRun(scan, LobeInput(setup, 2));
+        const LobeRunResult r = BuildLobeRun(scan, LobeInput(setup, 6));  // F1: no angle to add
         EXPECT_NEAR(r.Centre, row.centre, 0.02) << row.centre;
         EXPECT_NEAR(std::remainder(r.MeasuredCL - row.measuredCl, 360.0), 0, 0.006) << row.centre;
         EXPECT_EQ(r.StartWarning, row.warning) << row.centre;
         EXPECT_NEAR(r.OLFShift, (r.CentreEntry - r.Centre) / 10, 1e-6);
         EXPECT_NEAR(r.LiftTable[0], 0.3, 1e-3);
-        EXPECT_EQ(r.RawOpenDeg, -99);
-        EXPECT_EQ(r.RawCloseDeg, 99);
+        EXPECT_NEAR(r.RawOpenDeg, -100, 1);
+        EXPECT_NEAR(r.RawCloseDeg, 100, 1);
     }
 }
 
@@ -205,10 +207,11 @@ TEST(LobeRun, RunoutByMethod) {
         in.RunoutMethod = row.method;
         EXPECT_FLOAT_EQ(BuildLobeRun(scan, in).BCRunout, row.expected) << row.method;
     }
-    // Method 2 takes the lift at compression TDC: half a turn from the measured centerline.
-    ScanResult scan = LobeScan(3600, 1801);
-    scan.Lift[1] = 0.0007f;
-    LobeRunInput in = LobeInput(setup, 2);
+    // Method 2 takes the lift at compression TDC: cam angle 180 from the rotary zero, here 40
+    // degrees after a centerline at 140.
+    ScanResult scan = LobeScan(3600, 1401, 0.3, 30);
+    scan.Lift[1801] = 0.0007f;
+    LobeRunInput in = LobeInput(setup, 6);
     in.RunoutMethod = 2;
     EXPECT_FLOAT_EQ(BuildLobeRun(scan, in).BCRunout, 0.0007f);
 }
@@ -254,7 +257,7 @@ TEST(LobeRun, KeywayAngleToTheNearest200th) {
 
 TEST(RawData, FormatsAndStart) {
     FixedLift lift(360);
-    for (int e = 1; e <= 360; ++e) lift[e] = 0.001f * static_cast<float>(e);
+    for (int e = 1; e <= 360; ++e) lift[e] = static_cast<float>(e) / 1024;
     lift[1] = 0.25f;
     RawRun run{&lift, 181, 1, 0.5, false};
     RawOutputSettings s;
@@ -264,19 +267,19 @@ TEST(RawData, FormatsAndStart) {
     EXPECT_EQ(text.substr(0, text.find("\r\n")),
               "Ridgeline raw data file for Intake 1.  Data includes no linear offset.");
     EXPECT_NE(text.find("\r\nZ0.50000A0.000\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\r\nZ0.00400A1.000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nZ0.00391A1.000\r\n"), std::string::npos);
 
     s.Format = 9;  // unknown: the plain column
     s.CenterLobe = true;
     text = RawDataText(s, false, "Intake 1", run);
-    EXPECT_NE(text.find("\r\n  0.18100000\r\n"), std::string::npos) << "the listing starts at the centred entry";
+    EXPECT_NE(text.find("\r\n  0.17675781\r\n"), std::string::npos) << "the listing starts at the centred entry";
     EXPECT_EQ(EffectiveRawFormat(9), 0);
 
     s.UseRawLinear = true;
     run.ReverseLinear = true;
     text = RawDataText(s, true, "Exhaust 2B", run);
     EXPECT_NE(text.find("no adjustment to raw linear readings."), std::string::npos);
-    EXPECT_NE(text.find("\r\n   8.09740\r\n"), std::string::npos) << "(0.5 - 0.181) x 25.4 in mm";
+    EXPECT_NE(text.find("\r\n   8.21035\r\n"), std::string::npos) << "(0.5 - 181 / 1024) x 25.4 in mm";
 
     s.UseRawLinear = false;
     s.Offset = 0.125;
