@@ -63,7 +63,9 @@ TEST_P(SessionEndToEnd, MeasuresEverySlotOfAnEngineShaft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fronts, SessionEndToEnd,
-                         ::testing::Values(FrontCase{FrontEnd::CounterCard, "Card"}),
+                         ::testing::Values(FrontCase{FrontEnd::CounterCard, "Card"},
+                                           FrontCase{FrontEnd::SerialBoard, "Serial"},
+                                           FrontCase{FrontEnd::UsbBox, "Usb"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
