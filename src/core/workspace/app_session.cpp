@@ -2,6 +2,7 @@
 
 #include "workspace/workspace_project.h"
 #include "lobe/data_calc.h"
+#include "measure/setup_rules.h"
 #include "storage/lbf_error.h"
 #include "storage/lobe_data_file.h"
 #include "util/error_trace.h"
@@ -19,7 +20,8 @@ constexpr std::string_view kModule = "AppSession";
 }  // namespace
 
 AppSession::AppSession(SettingsStore& store, UserInterface& ui, std::string programFolder, std::string dataRoot)
-    : m_store(store), m_ui(&ui), m_programFolder(std::move(programFolder)), m_folders(DataFolders::Under(std::move(dataRoot))) {
+    : m_store(store), m_ui(&ui), m_programFolder(std::move(programFolder)), m_folders(DataFolders::Under(std::move(dataRoot))),
+      m_setup(DefaultMeasurementSetup()) {
     DefaultIniValues(m_settings, m_programFolder);
 }
 
@@ -78,7 +80,7 @@ void AppSession::Load() {
         }
     });
     step("ProtectFactoryResetProjectFile", [&] { ProtectFactoryResetProjectFile(); });
-    step("ActivateNewProjectFile", [&] { ActivateNewProjectFileData(); });
+    step("ActivateNewProjectFile", [&] { ActivateNewProjectFileData(true); });
     step("ReadMode", [&] { m_startRestricted = ReadRegistryLong(m_store, "Mode", 0) == 1; });
 }
 
@@ -93,7 +95,15 @@ void AppSession::ProtectFactoryResetProjectFile() {
     ProjectFileRw(false, false);
 }
 
-void AppSession::ActivateNewProjectFileData() {
+void AppSession::ActivateNewProjectFileData(bool onStartUp) {
+    MeasurementSetup setup = m_setup;
+    ValveTrainPair valveTrain = m_setupValveTrain;
+    if (!CdfRW(m_settings.Paths.MeasurementSetup, kCdfRead, setup, valveTrain)) {
+        m_setup = setup;
+        m_setupValveTrain = valveTrain;
+    } else if (onStartUp) {
+        m_setup = DefaultMeasurementSetup();
+    }
     m_workspace.EnsureReference();
     m_workspace.SetHighlighted(m_workspace.Count() > 0 ? 1 : 0);
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "measure/measurement_setup.h"
+#include "measure/setup_file.h"
 #include "storage/project_file.h"
 #include "storage/project_settings.h"
 #include "util/data_folders.h"
@@ -33,6 +35,9 @@ public:
     ProjectSettings& Settings() { return m_settings; }
     Workspace& Lobes() { return m_workspace; }
     EncoderSettings& Encoders() { return m_encoders; }
+    // The measurement setup in use and its valve train, read from the file the project names.
+    MeasurementSetup& Setup() { return m_setup; }
+    ValveTrainPair& SetupValveTrain() { return m_setupValveTrain; }
 
     const std::string& ProjectFile() const { return m_projectFile; }
     void SetProjectFile(const std::string& path) { m_projectFile = path; }
@@ -52,8 +57,10 @@ public:
     // Moves off PRJ/FactoryReset.PRJ to PRJ/LBF.PRJ or the first free PRJ/LBF0000n.PRJ, writing the
     // current project there, so the factory-reset project is only ever read.
     void ProtectFactoryResetProjectFile();
-    // The data steps after a project was read: lists back to row 1 and the reference rule.
-    void ActivateNewProjectFileData();
+    // The data steps after a project was read: the measurement setup the project names (when it
+    // cannot be read, the one in use stays; at start-up the default setup is installed instead),
+    // lists back to row 1 and the reference rule.
+    void ActivateNewProjectFileData(bool onStartUp = false);
 
     // The exit question over changed lobes. True when the program may end; false when the user
     // cancelled or a lobe could not be written.
@@ -72,6 +79,8 @@ private:
     ProjectSettings m_settings;
     Workspace m_workspace;
     EncoderSettings m_encoders;
+    MeasurementSetup m_setup;
+    ValveTrainPair m_setupValveTrain{};
     std::string m_projectFile;
     std::string m_helpFile = "RdglEN.hlp";
     int m_advanceExtent = 3;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "measure/setup_file.h"
+#include "measure/setup_rules.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "util/user_interface.h"
@@ -84,6 +86,39 @@ TEST_F(AppSessionTest, ExitWithTwoDirtyLobesStopsAtTheFailingWrite) {
     EXPECT_FLOAT_EQ(back.Lash, 0.02f);
     ui.answer = Answer::No;
     EXPECT_TRUE(session.QueryExit());
+}
+
+TEST_F(AppSessionTest, ProjectBringsItsMeasurementSetupAndAnUnreadableOneKeepsTheSetupInUse) {
+    const std::string cdf = Root() + "STAND.CDF";
+    MeasurementSetup stand = DefaultMeasurementSetup();
+    stand.Name = "V8 STAND";
+    stand.CylinderCount = 8;
+    ValveTrainPair valveTrain{};
+    ASSERT_FALSE(CdfRW(cdf, kCdfWrite, stand, valveTrain));
+    const auto writeProject = [&](const std::string& setupPath) {
+        std::ofstream(root / "PRJ/LBF.PRJ") << "[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n"
+                                            << "[OTHER SETTINGS]\r\nMeasurement Setup=" << setupPath << "\r\n";
+    };
+    MemorySettingsStore store;
+    ScriptedUi ui;
+
+    writeProject(cdf);
+    AppSession session(store, ui, "/opt/ridgeline/", Root());
+    session.Load();
+    EXPECT_EQ(session.Setup().Name, "V8 STAND");
+    EXPECT_EQ(session.Setup().CylinderCount, 8);
+
+    // Opening a project whose setup is gone keeps the setup in use.
+    writeProject(Root() + "GONE.CDF");
+    ASSERT_TRUE(session.ProjectFileRw(true, false));
+    session.ActivateNewProjectFileData(false);
+    EXPECT_EQ(session.Setup().Name, "V8 STAND");
+
+    // At start-up the default setup is installed instead.
+    AppSession fresh(store, ui, "/opt/ridgeline/", Root());
+    fresh.Load();
+    EXPECT_EQ(fresh.Setup().Name, DefaultMeasurementSetup().Name);
+    EXPECT_EQ(fresh.Setup().CylinderCount, DefaultMeasurementSetup().CylinderCount);
 }
 
 }  // namespace
