@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -17,7 +21,12 @@
 #include <cmath>
 
 #include "workspace/app_session.h"
+#include "app/about_box.h"
 #include "app/graph_window.h"
+#include "app/options_dialog.h"
+#include "app/quick_report_window.h"
+#include "app/report_setup_dialog.h"
+#include "app/report_window.h"
 #include "app/splash_window.h"
 #include "controls/color_ref.h"
 #include "storage/lbf_error.h"
@@ -167,7 +176,7 @@ void MainWindow::BuildMenus() {
     QAction* saveAs = AddNotYet(m_editMenu, QStringLiteral("Sa&ve Highlighted Lobe As ..."));
     saveAs->setVisible(false);
     m_editMenu->addSeparator();
-    AddNotYet(m_editMenu, QStringLiteral("&Graph and Measuring Options"), QKeySequence(QStringLiteral("Ctrl+G")));
+    Add(m_editMenu, QStringLiteral("&Graph and Measuring Options"), [this] { ShowOptions(); }, QKeySequence(QStringLiteral("Ctrl+G")));
     m_modeAction = Add(m_editMenu, QStringLiteral("&Rure Duridizev Mode"), [this] { SetRureDuridizevMode(!m_restricted); });
     m_modeAction->setCheckable(true);
     m_editMenu->addSeparator();
@@ -181,25 +190,36 @@ void MainWindow::BuildMenus() {
     AddNotYet(measure, QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"));
 
     QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
-    AddNotYet(report, QStringLiteral("Cam Ca&rd Report"));
-    AddNotYet(report, QStringLiteral("&Cam Lift by Lobe "));
-    AddNotYet(report, QStringLiteral("&Valve Lift by Lobe"), {}, true);
-    AddNotYet(report, QStringLiteral("Ca&m Lift by Lift"), {}, true);
-    AddNotYet(report, QStringLiteral("Va&lve Lift by Lift"), {}, true);
-    for (const char* c : {"C&ustom Reports", "&Analysis Reports", "Lobe &Details Reports"}) {
-        QMenu* sub = report->addMenu(QString::fromLatin1(c));
+    Add(report, QStringLiteral("Cam Ca&rd Report"), [this] { ShowOneLobeReport(kReportCamCard); });
+    Add(report, QStringLiteral("&Cam Lift by Lobe "), [this] { ShowReport({kReportCamByLobe}); });
+    Add(report, QStringLiteral("&Valve Lift by Lobe"), [this] { ShowReport({kReportValveByLobe}); }, {}, true);
+    Add(report, QStringLiteral("Ca&m Lift by Lift"), [this] { ShowReport({kReportCamByLift}); }, {}, true);
+    Add(report, QStringLiteral("Va&lve Lift by Lift"), [this] { ShowReport({kReportValveByLift}); }, {}, true);
+    const std::pair<const char*, int> kinds[] = {{"C&ustom Reports", kReportCustomFirst},
+                                                 {"&Analysis Reports", kReportAnalysisFirst},
+                                                 {"Lobe &Details Reports", kReportDetailsFirst}};
+    for (const auto& [caption, first] : kinds) {
+        QMenu* sub = report->addMenu(QString::fromLatin1(caption));
         m_restrictedHidden.push_back(sub->menuAction());
         for (int i = 0; i < 10; ++i) {
             QAction* a = sub->addAction(QString());
-            connect(a, &QAction::triggered, this, [this] { NotAvailable(); });
+            const int reportNo = first + i;
+            connect(a, &QAction::triggered, this, [this, reportNo] {
+                ETracker t(kModule, "mnuReport");
+                try {
+                    ShowReport({reportNo});
+                } catch (...) {
+                    EStackTrace::Global().Report(kModule, "mnuReport", m_session.Ui());
+                }
+            });
         }
         m_reportMenus.push_back(sub);
     }
     AddNotYet(report, QStringLiteral("&Open/Close Report"), {}, true);
-    AddNotYet(report, QStringLiteral("Devia&tion Report"), {}, true);
-    AddNotYet(report, QStringLiteral("&Notes"), {}, true);
+    Add(report, QStringLiteral("Devia&tion Report"), [this] { ShowReport({kReportDeviation}); }, {}, true);
+    Add(report, QStringLiteral("&Notes"), [this] { ShowReport({kReportNotes}); }, {}, true);
     report->addSeparator();
-    AddNotYet(report, QStringLiteral("Edit Report &Setup"));
+    Add(report, QStringLiteral("Edit Report &Setup"), [this] { ShowReportSetup(); });
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     m_unzoomAction = Add(window, QStringLiteral("&UnZoom Graph"), [this] { UnZoomGraph(); });
@@ -421,17 +441,22 @@ int MainWindow::HighlightedRow() const { return m_graph->TestsList()->Row(); }
 
 void MainWindow::ApplyMenuRules() {
     const bool graph = GraphActive();
+    const bool report = ActiveReport() != nullptr;
     m_colorButton->setEnabled(graph);
     m_exitButton->setEnabled(!graph);
-    m_saveAction->setEnabled(graph);
-    m_printAction->setEnabled(graph);
+    m_saveAction->setEnabled(graph || report);
+    m_printAction->setEnabled(graph || report);
     m_saveButton->setEnabled(m_saveAction->isEnabled());
     m_printButton->setEnabled(m_printAction->isEnabled());
     const bool zoomed = !m_graph->Graph()->Zoom().IsNone();
     m_unzoomAction->setEnabled(zoomed);
     m_unzoomButton->setEnabled(zoomed);
     m_exitButton->setToolTip(QStringLiteral("Close Window"));
-    if (graph) m_saveAction->setText(QStringLiteral("&Save Graph"));
+    if (report) {
+        m_saveAction->setText(QStringLiteral("&Save Report"));
+    } else if (graph) {
+        m_saveAction->setText(QStringLiteral("&Save Graph"));
+    }
     for (QAction* a : m_restrictedHidden) a->setVisible(!m_restricted);
     m_exitNoPrjAction->setEnabled(!m_restricted);
 }
@@ -564,6 +589,10 @@ void MainWindow::ColorCommand() {
 }
 
 void MainWindow::SaveCommand() {
+    if (ReportWindow* report = ActiveReport()) {
+        report->SaveToFile();
+        return;
+    }
     if (!GraphActive()) {
         m_session.Ui().Beep();
         return;
@@ -579,15 +608,20 @@ void MainWindow::SaveCommand() {
 }
 
 void MainWindow::PrintCommand() {
-    if (!GraphActive()) {
+    ReportWindow* report = ActiveReport();
+    if (!GraphActive() && !report) {
         m_session.Ui().Beep();
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setColorMode(QPrinter::GrayScale);
+    // One printer for the whole run of the program, so the choices of the last print dialog stay.
+    static QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    m_graph->Printout(printer, printer.colorMode() == QPrinter::Color);
+    if (report) {
+        report->Printout(printer);
+    } else {
+        m_graph->Printout(printer, printer.colorMode() == QPrinter::Color);
+    }
 }
 
 void MainWindow::SaveLobeChanges() {
@@ -601,11 +635,90 @@ void MainWindow::SaveLobeChanges() {
 
 void MainWindow::SetHelpLanguage(bool spanish) { m_session.SetHelpFile(spanish ? "RdglES.hlp" : "RdglEN.hlp"); }
 
-void MainWindow::ShowHelp(int) { m_session.Ui().Beep(); }
+QUrl MainWindow::HelpUrl(int topic) {
+    // The manual sits beside the program when installed, else in the source tree it was built from.
+    QString file;
+    const QString appDir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {appDir + QStringLiteral("/docs/help/index.html"),
+                                     appDir + QStringLiteral("/../docs/help/index.html"),
+                                     QStringLiteral(RIDGELINE_HELP_DIR "/index.html")}) {
+        if (QFileInfo::exists(candidate)) {
+            file = QDir::cleanPath(candidate);
+            break;
+        }
+    }
+    if (file.isEmpty()) return {};
+    QUrl url = QUrl::fromLocalFile(file);
+    if (topic > 0) url.setFragment(QStringLiteral("topic-%1").arg(topic));
+    return url;
+}
+
+void MainWindow::ShowHelp(int topic) {
+    const QUrl url = HelpUrl(topic);
+    if (url.isEmpty() || !QDesktopServices::openUrl(url)) m_session.Ui().Beep();
+}
 
 void MainWindow::ShowAbout() {
-    QMessageBox::about(this, QStringLiteral("About Ridgeline"),
-                       QStringLiteral("Ridgeline\nCamshaft measuring and analysis workstation\n") + SplashWindow::ProgramVersionText());
+    AboutBox box(this);
+    box.exec();
+}
+
+// ---- reports ------------------------------------------------------------------------------------
+
+ReportWindow* MainWindow::ActiveReport() const {
+    QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    return sub ? qobject_cast<ReportWindow*>(sub->widget()) : nullptr;
+}
+
+ReportWindow* MainWindow::ShowReport(const ReportRequest& request) {
+    auto* report = new ReportWindow(m_session, request);
+    if (!report->Build()) {
+        delete report;
+        return nullptr;
+    }
+    QMdiSubWindow* sub = m_mdi->addSubWindow(report);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(m_mdi->size() * 0.8);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    report->setFocus();
+    ApplyMenuRules();
+    return report;
+}
+
+ReportWindow* MainWindow::ShowOneLobeReport(int reportNo) {
+    const int row = HighlightedRow();
+    if (!m_session.Lobes().IsValidRow(row)) {
+        m_session.Ui().Beep();
+        return nullptr;
+    }
+    ReportRequest request;
+    request.ReportNo = reportNo;
+    request.LobeNo = row;
+    return ShowReport(request);
+}
+
+void MainWindow::ShowQuickReport(const QString& text) {
+    if (!m_quickReport) m_quickReport = new QuickReportWindow(this);
+    m_quickReport->setWindowFlags(Qt::Tool);
+    m_quickReport->ShowQuikReport(text);
+}
+
+void MainWindow::ShowOptions() {
+    OptionsDialog dialog(m_session, m_graph, m_restricted, this);
+    connect(&dialog, &OptionsDialog::HelpRequested, this, &MainWindow::ShowHelp);
+    if (dialog.exec() == QDialog::Accepted) {
+        if (QAction* upload = Action(QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"))) {
+            upload->setEnabled(m_session.Settings().Measuring.SensorPort == 0);
+        }
+    }
+    ApplyMenuRules();
+}
+
+void MainWindow::ShowReportSetup() {
+    ReportSetupDialog dialog(m_session, m_restricted, this);
+    connect(&dialog, &ReportSetupDialog::HelpRequested, this, &MainWindow::ShowHelp);
+    if (dialog.exec() == QDialog::Accepted) RetitleReportMenus();
 }
 
 }  // namespace ridgeline

@@ -6,11 +6,13 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "reports/report_runner.h"
 #include "util/settings_store.h"
 
 class QAction;
@@ -24,6 +26,8 @@ namespace ridgeline {
 
 class AppSession;
 class GraphWindow;
+class QuickReportWindow;
+class ReportWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -61,6 +65,20 @@ public:
     void PrintCommand();
     void SaveLobeChanges();
     void SetHelpLanguage(bool spanish);
+    // Builds a report for the screen and shows it in a new report window (nullptr when the builder
+    // refused). One-lobe reports take the highlighted row and beep without one.
+    ReportWindow* ShowReport(const ReportRequest& request);
+    ReportWindow* ShowOneLobeReport(int reportNo);
+    // The active child window when it is a report window.
+    ReportWindow* ActiveReport() const;
+    // The quick report beside the measuring window.
+    void ShowQuickReport(const QString& text);
+    void ShowOptions();
+    void ShowReportSetup();
+    // Opens the manual at a help topic number.
+    void ShowHelp(int topic);
+    // Where the manual opens for a topic.
+    static QUrl HelpUrl(int topic);
     // Re-applies the rules that show, hide, enable and check commands.
     void ApplyMenuRules();
     void UpdateStatusBar();
@@ -88,7 +106,6 @@ private:
     void RetitleReportMenus();
     void OnEditMenuShow();
     void NotAvailable();
-    void ShowHelp(int topic);
     void ShowAbout();
     int HighlightedRow() const;
 
@@ -101,6 +118,7 @@ private:
     QLabel* m_measurePanel = nullptr;
     QMenu* m_popup = nullptr;
     QMenu* m_editMenu = nullptr;
+    QuickReportWindow* m_quickReport = nullptr;
     std::vector<QMenu*> m_reportMenus;  // custom, analysis, details
     std::map<QString, QAction*> m_actions;
     std::vector<QAction*> m_restrictedHidden;  // hidden in Rure Duridizev Mode

@@ -1,0 +1,63 @@
+#include "app/file_name_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace ridgeline {
+
+namespace {
+
+FileDialogFunction& Override() {
+    static FileDialogFunction dialog;
+    return dialog;
+}
+
+QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::optional<std::string> RunQtDialog(QWidget* parent, const FileNameKind& kind, const std::string& start) {
+    QFileDialog dialog(parent, Latin(kind.Title));
+    dialog.setAcceptMode(kind.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(kind.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The checks of the core ask about overwriting, read-only files and missing files themselves.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setDefaultSuffix(Latin(kind.DefaultExt).toLower());
+    dialog.setNameFilter(FileNameDialog::QtFilter(kind));
+    const QFileInfo info(Latin(start));
+    if (!start.empty()) {
+        dialog.setDirectory(info.absolutePath());
+        if (!info.fileName().contains(QLatin1Char('*'))) dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst().toStdString();
+}
+
+}  // namespace
+
+QString FileNameDialog::QtFilter(const FileNameKind& kind) {
+    QStringList parts;
+    for (const FileFilter& f : kind.Filters) {
+        const QString pattern = Latin(f.Pattern);
+        QString desc = Latin(f.Description);
+        const int open = desc.indexOf(QLatin1Char('('));
+        if (open > 0) desc = desc.left(open).trimmed();
+        QString patterns = pattern == QStringLiteral("*.*") ? QStringLiteral("*")
+                                                            : pattern.toLower() + QLatin1Char(' ') + pattern.toUpper();
+        parts << QStringLiteral("%1 (%2)").arg(desc, patterns);
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+void FileNameDialog::SetDialogOverride(FileDialogFunction dialog) { Override() = std::move(dialog); }
+
+std::optional<QString> FileNameDialog::GetFileName(QWidget* parent, int kind, const QString& proposed, UserInterface& ui) {
+    FileDialogFunction dialog = Override();
+    if (!dialog) {
+        dialog = [parent](const FileNameKind& k, const std::string& start) { return RunQtDialog(parent, k, start); };
+    }
+    const std::optional<std::string> chosen = ridgeline::GetFileName(kind, proposed.toStdString(), dialog, ui);
+    if (!chosen) return std::nullopt;
+    return QString::fromStdString(*chosen);
+}
+
+}  // namespace ridgeline

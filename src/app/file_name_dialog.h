@@ -1,0 +1,29 @@
+#pragma once
+// The program's file-name dialog on Qt: the platform's file dialog shown for one of the core's file
+// kinds, again and again until the chosen file passes the core's checks or the user cancels.
+
+#include <QString>
+#include <optional>
+
+#include "workspace/file_name_request.h"
+
+class QWidget;
+
+namespace ridgeline {
+
+class UserInterface;
+
+class FileNameDialog {
+public:
+    // The chosen path, or nothing when the user cancelled.
+    static std::optional<QString> GetFileName(QWidget* parent, int kind, const QString& proposed, UserInterface& ui);
+
+    // Replaces the platform's dialog (tests script the user's choices); an empty function restores it.
+    static void SetDialogOverride(FileDialogFunction dialog);
+
+    // The Qt filter text of a kind ("Text Files (*.txt *.TXT);;All Files (*)"): both letter cases,
+    // since file names on this platform are case-sensitive and files come from other systems.
+    static QString QtFilter(const FileNameKind& kind);
+};
+
+}  // namespace ridgeline

@@ -1,0 +1,32 @@
+#include "app/quick_report_window.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace ridgeline {
+
+QuickReportWindow::QuickReportWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmQuikReport"));
+    setWindowTitle(QStringLiteral("Quick Report"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(QStringLiteral("Courier New"), 9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    m_text->setFont(font);
+    layout->addWidget(m_text);
+    resize(640, 420);
+}
+
+void QuickReportWindow::ShowQuikReport(const QString& text) {
+    m_text->setPlainText(text);
+    show();
+    raise();
+}
+
+}  // namespace ridgeline

@@ -1,0 +1,382 @@
+// The report windows and the dialogs of the main window on the offscreen platform: reports shown,
+// printed to PDF and saved; the graph and measuring options; the report setup; help and about.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/about_box.h"
+#include "app/comments_dialog.h"
+#include "app/file_name_dialog.h"
+#include "app/graph_window.h"
+#include "app/options_dialog.h"
+#include "app/report_setup_dialog.h"
+#include "app/report_window.h"
+#include "gui_test_environment.h"
+#include "reports/report_lists.h"
+#include "reports/report_setup.h"
+#include "util/numbers.h"
+#include "workspace/workspace_reports.h"
+
+using namespace ridgeline;
+using namespace ridgeline::gui_test;
+
+namespace {
+
+// Starts the program on the test project (four lobes, three tagged, lobe 2 the reference).
+MainWindow& StartWithProject(Environment& env) {
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    return env.Start();
+}
+
+int PdfPageCount(const QString& path) {
+    const QByteArray pdf = ReadAll(path);
+    return static_cast<int>(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+// Presses the default button of the next modal dialog, after typing `text` into its text box.
+void AnswerCommentsDialog(const QString& text) {
+    QTimer::singleShot(0, [text] {
+        auto* dialog = qobject_cast<CommentsDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->TextBox()->setPlainText(text);
+        dialog->accept();
+    });
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SetMetricDisplay(false); }
+    void cleanup() { FileNameDialog::SetDialogOverride({}); }
+    void reportCommandsOpenReportWindows();
+    void refusedReportOpensNoWindow();
+    void reportPrintedToPdfHasItsPagesAndComment();
+    void saveReportAsksBeforeOverwriting();
+    void optionsClampSwitchUnitsAndValidate();
+    void optionsInRestrictedMode();
+    void reportSetupHeightsSpacingAndLists();
+    void reportSetupInsertAndDeleteAnalysisLines();
+    void reportSetupInRestrictedMode();
+    void helpAndAbout();
+};
+
+void DialogsTest::reportCommandsOpenReportWindows() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    w.Action(QStringLiteral("&Cam Lift by Lobe "))->trigger();
+    ReportWindow* report = w.ActiveReport();
+    QVERIFY(report);
+    QCOMPARE(w.Mdi()->currentSubWindow()->windowTitle(), QStringLiteral("Cam Lift by Lobe Report"));
+    QVERIFY(report->Text().contains(QStringLiteral("RIDGELINE Cam Lift Report")));
+    QCOMPARE(report->TextBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(report->TextBox()->font().fixedPitch() || QFontInfo(report->TextBox()->font()).fixedPitch());
+    // Rule 7 and rule 2: a report window saves reports and prints.
+    QCOMPARE(w.Action(QStringLiteral("&Save Report"))->text(), QStringLiteral("&Save Report"));
+    QVERIFY(w.Action(QStringLiteral("&Save Report"))->isEnabled());
+    QVERIFY(w.Action(QStringLiteral("&Print"))->isEnabled());
+    // F9 with a report window active beeps and leaves the lists.
+    const int beeps = env.ui.beeps;
+    w.HideShowLists();
+    QCOMPARE(env.ui.beeps, beeps + 1);
+    QCOMPARE(env.session->Settings().Window.ListsLocation, std::int16_t{0});
+
+    // The cam card is of the highlighted lobe; several report windows stay open side by side.
+    w.Graph()->TestsList()->SetRow(2);
+    ReportWindow* card = w.ShowOneLobeReport(kReportCamCard);
+    QVERIFY(card);
+    QCOMPARE(card->Request().LobeNo, 2);
+    QVERIFY(card->Text().contains(QStringLiteral("Cam Card Report")));
+    QCOMPARE(w.Mdi()->subWindowList().size(), 3);
+    // Back on the graph the save command is "&Save Graph" again.
+    w.Mdi()->setActiveSubWindow(w.Mdi()->subWindowList().first());
+    QCOMPARE(w.Action(QStringLiteral("&Save Report"))->text(), QStringLiteral("&Save Graph"));
+    // The custom submenus carry the definitions' titles and run them.
+    QMenu* custom = nullptr;
+    for (QAction* a : w.menuBar()->actions()) {
+        if (a->text() != QStringLiteral("&Report")) continue;
+        for (QAction* sub : a->menu()->actions()) {
+            if (sub->text() == QStringLiteral("C&ustom Reports")) custom = sub->menu();
+        }
+    }
+    QVERIFY(custom);
+    const std::string caption = ReportMenuCaption(0, env.session->Settings().Reports.CustomDefs[0].Title);
+    QCOMPARE(custom->actions().at(0)->text(), QString::fromStdString(caption));
+    custom->actions().at(0)->trigger();
+    QVERIFY(w.ActiveReport());
+    QCOMPARE(w.ActiveReport()->Request().ReportNo, kReportCustomFirst);
+}
+
+void DialogsTest::refusedReportOpensNoWindow() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    for (int r = 1; r <= env.session->Lobes().Count(); ++r) env.session->Lobes().Row(r).Tagged = false;
+    const int windows = static_cast<int>(w.Mdi()->subWindowList().size());
+    QVERIFY(!w.ShowReport({kReportDeviation}));
+    QCOMPARE(static_cast<int>(w.Mdi()->subWindowList().size()), windows);
+    QVERIFY(!env.ui.messages.empty());
+    QVERIFY(env.ui.messages.back().find("No Lobes Tagged!") != std::string::npos);
+    // One-lobe reports need a highlighted lobe.
+    w.Graph()->TestsList()->SetRow(0);
+    const int beeps = env.ui.beeps;
+    QVERIFY(!w.ShowOneLobeReport(kReportCamCard));
+    QCOMPARE(env.ui.beeps, beeps + 1);
+}
+
+void DialogsTest::reportPrintedToPdfHasItsPagesAndComment() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    ReportWindow* report = w.ShowReport({kReportCamByLobe});
+    QVERIFY(report);
+    env.session->Settings().Reports.ReportComments = true;
+    const QString pdfPath = env.dir.filePath(QStringLiteral("report.pdf"));
+    int expectedPages = 0;
+    {
+        QPdfWriter pdf(pdfPath);
+        pdf.setPageSize(QPageSize(QPageSize::A6));
+        pdf.setResolution(300);
+        // The pages the core lays out for this page size, comment included.
+        ReportTarget target;
+        target.device = OutDevice::Printer;
+        target.page = ReportWindow::GeometryOf(pdf, ReportWindow::PrinterFont());
+        target.comment = "checked by the night shift";
+        QVERIFY(target.page.Lines > 20 && target.page.Columns > 40);
+        expectedPages = static_cast<int>(RunReport(*env.session, {kReportCamByLobe}, target).Pages.size());
+        AnswerCommentsDialog(QStringLiteral("checked by the night shift"));
+        QVERIFY(report->Printout(pdf));
+    }
+    QVERIFY(expectedPages >= 2);
+    QCOMPARE(PdfPageCount(pdfPath), expectedPages);
+    QCOMPARE(env.session->Settings().Reports.ReportComment, std::string("checked by the night shift"));
+
+    // Cancel in the comments dialog prints nothing.
+    QTimer::singleShot(0, [] {
+        if (auto* d = QApplication::activeModalWidget()) static_cast<QDialog*>(d)->reject();
+    });
+    QPdfWriter again(env.dir.filePath(QStringLiteral("again.pdf")));
+    QVERIFY(!report->Printout(again));
+}
+
+void DialogsTest::saveReportAsksBeforeOverwriting() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    ReportWindow* report = w.ShowReport({kReportCamByLobe});
+    QVERIFY(report);
+    const QString path = env.dir.filePath(QStringLiteral("lift.txt"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old report");
+    old.close();
+    int shown = 0;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind& kind, const std::string&) -> std::optional<std::string> {
+        ++shown;
+        if (kind.Title != "Designate a file for the report") return std::nullopt;
+        return path.toStdString();
+    });
+    env.ui.answers = {Answer::No, Answer::Yes};
+    w.SaveCommand();
+    QCOMPARE(shown, 2);  // No showed the dialog again
+    QCOMPARE(env.ui.questions.size(), std::size_t{2});
+    ReportTarget file;
+    file.device = OutDevice::File;
+    const std::string expected = RunReport(*env.session, {kReportCamByLobe}, file).Text;
+    QCOMPARE(ReadAll(path).toStdString(), expected);
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.ReportFile), path);
+
+    // A file that cannot be written: a beep and the warning.
+    const int beeps = env.ui.beeps;
+    QVERIFY(!report->SaveToFile(env.dir.filePath(QStringLiteral("no/such/folder/r.txt"))));
+    QCOMPARE(env.ui.beeps, beeps + 1);
+    QCOMPARE(env.ui.messages.back(), std::string("WARNING:  An error occured while writing the file"));
+}
+
+void DialogsTest::optionsClampSwitchUnitsAndValidate() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    {
+        OptionsDialog dialog(*env.session, w.Graph(), false, &w);
+        QLineEdit* liftTop = dialog.Box(OptionBox::LiftTop);
+        const int beeps = env.ui.beeps;
+        liftTop->setText(QStringLiteral("50"));
+        emit liftTop->editingFinished();
+        QCOMPARE(liftTop->text().trimmed(), QStringLiteral("33.000"));
+        QCOMPARE(env.ui.beeps, beeps + 1);
+        dialog.GridThresholdBox()->setText(QStringLiteral("0"));
+        emit dialog.GridThresholdBox()->editingFinished();
+        QCOMPARE(dialog.GridThresholdBox()->text(), QStringLiteral("1"));
+        // Units switch on screen: every box rewritten, and back again unchanged.
+        const QString velBefore = dialog.Box(OptionBox::VelTop)->text();
+        dialog.MetricButton()->setChecked(true);
+        QCOMPARE(liftTop->text().trimmed(), QStringLiteral("838.20"));
+        dialog.InchButton()->setChecked(true);
+        QCOMPARE(liftTop->text().trimmed(), QStringLiteral("33.000"));
+        QCOMPARE(dialog.Box(OptionBox::VelTop)->text(), velBefore);
+        // Bottom equal to top is refused on its page.
+        dialog.Box(OptionBox::RCrvBottom)->setText(dialog.Box(OptionBox::RCrvTop)->text());
+        QVERIFY(!dialog.Confirm());
+        QCOMPARE(dialog.Tabs()->currentIndex(), 1);
+        QCOMPARE(dialog.ScaleWarning(1)->text(), QStringLiteral("TOP MUST BE MORE THAN BOTTOM"));
+        QVERIFY(dialog.result() != QDialog::Accepted);
+    }
+    {
+        // In mm a lift top of 25.4 is stored as 1 inch, and the program's units follow.
+        OptionsDialog dialog(*env.session, w.Graph(), false, &w);
+        dialog.MetricButton()->setChecked(true);
+        dialog.Box(OptionBox::LiftTop)->setText(QStringLiteral("25.4"));
+        QVERIFY(dialog.Confirm());
+        QCOMPARE(env.session->Settings().Graph.LiftScaleTop, 1.0f);
+        QVERIFY(env.session->Settings().Measuring.UseMM);
+        QVERIFY(IsMetricDisplay());
+    }
+    {
+        // "Custom from Max Lift" needs three distances above 0.
+        OptionsDialog dialog(*env.session, w.Graph(), false, &w);
+        dialog.CenterlineMethod()->setCurrentIndex(kCustomFromMaxLift);
+        QVERIFY(dialog.Box(OptionBox::Distance3)->isEnabled());
+        dialog.Box(OptionBox::Distance2)->setText(QStringLiteral("0"));
+        const std::size_t messages = env.ui.messages.size();
+        QVERIFY(!dialog.Confirm());
+        QCOMPARE(env.ui.messages.size(), messages + 1);
+        QCOMPARE(env.ui.messages.back(), std::string("Custom C/L distances must be > 0"));
+        QCOMPARE(dialog.Tabs()->tabText(dialog.Tabs()->currentIndex()), QStringLiteral("Measuring"));
+        dialog.CenterlineMethod()->setCurrentIndex(0);
+        QVERIFY(!dialog.Box(OptionBox::Distance1)->isEnabled());
+        // The sensor list names the serial ports "COM 1".."COM 32" after "USB".
+        QCOMPARE(dialog.SensorList()->count(), 33);
+        QVERIFY(dialog.SensorList()->itemText(32).startsWith(QStringLiteral("COM 32")));
+    }
+}
+
+void DialogsTest::optionsInRestrictedMode() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    env.session->Settings().Measuring.AfterMeasuring = 2;
+    OptionsDialog dialog(*env.session, w.Graph(), true, &w);
+    QStringList tabs;
+    for (int i = 0; i < dialog.Tabs()->count(); ++i) tabs << dialog.Tabs()->tabText(i);
+    QVERIFY(!tabs.contains(QStringLiteral("Measuring")));
+    QVERIFY(!tabs.contains(QStringLiteral("Loopback Test")));
+    QVERIFY(!dialog.CenterlineMethod()->isEnabled());
+    QVERIFY(dialog.Confirm());
+    QCOMPARE(env.session->Settings().Measuring.AfterMeasuring, std::int16_t{2});  // not stored
+}
+
+void DialogsTest::reportSetupHeightsSpacingAndLists() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    ReportSetupDialog dialog(*env.session, false, &w);
+    QLineEdit* height = dialog.HeightBox(5);
+    height->setText(QStringLiteral("abc"));
+    emit height->editingFinished();
+    QCOMPARE(height->text().trimmed(), QStringLiteral("0.00000"));
+    QLineEdit* spacing = dialog.OpenCloseSpacing();
+    const int beeps = env.ui.beeps;
+    spacing->setText(QStringLiteral("200"));
+    emit spacing->editingFinished();
+    QCOMPARE(spacing->text().trimmed(), QStringLiteral("180"));
+    QCOMPARE(env.ui.beeps, beeps + 1);
+    // A custom column set to "Variance" is stored as 103 and shown so again.
+    dialog.Tabs()->setCurrentIndex(ReportSetupDialog::kCustom);
+    const int variance = ListPosition(CustomContentList(), kCustomVariance, -1);
+    dialog.CustomColumn(2)->setCurrentIndex(variance);
+    dialog.accept();
+    const ReportSettings& stored = env.session->Settings().Reports;
+    QCOMPARE(stored.CustomDefs[0].CustomColumns[2], std::int16_t{103});
+    QCOMPARE(stored.CheckHeights[5], 0.0f);
+    QCOMPARE(stored.OpenCloseStep, 180.0f);
+    ReportSetupDialog again(*env.session, false, &w);
+    QCOMPARE(again.CustomColumn(2)->currentText(), QStringLiteral("Variance"));
+    // A retitled definition shows in the report menu after OK.
+    env.session->Settings().Reports.AnalysisDefs[8].Title = "Ninth";
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<ReportSetupDialog*>(QApplication::activeModalWidget())) d->accept();
+    });
+    w.ShowReportSetup();
+    QAction* ninth = nullptr;
+    for (QAction* a : w.menuBar()->actions()) {
+        if (a->text() != QStringLiteral("&Report")) continue;
+        for (QAction* sub : a->menu()->actions()) {
+            if (sub->text() == QStringLiteral("&Analysis Reports")) ninth = sub->menu()->actions().at(8);
+        }
+    }
+    QVERIFY(ninth);
+    QCOMPARE(ninth->text(), QStringLiteral("&I:    Ninth"));
+}
+
+void DialogsTest::reportSetupInsertAndDeleteAnalysisLines() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    ReportSetupDialog dialog(*env.session, false, &w);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.Tabs()->setCurrentIndex(ReportSetupDialog::kAnalysis);
+    QVERIFY(dialog.InsertButton()->isVisible());
+    const AnalysisReportDef before = env.session->Settings().Reports.AnalysisDefs[0];
+    QVERIFY(before.Lines[3] != 0);
+    const QString line4 = dialog.AnalysisContents(4)->currentText();
+    dialog.AnalysisContents(3)->setFocus();
+    QApplication::processEvents();
+    QVERIFY(dialog.DeleteButton()->isEnabled());
+    dialog.DeleteAtChoice();
+    QCOMPARE(dialog.AnalysisContents(3)->currentText(), line4);
+    QCOMPARE(dialog.AnalysisContents(20)->currentIndex(), 0);
+    QCOMPARE(dialog.focusWidget(), dialog.AnalysisContents(3));
+    // Insert opens line 3 again: empty contents and lift, the rest one line down.
+    dialog.InsertAtChoice();
+    QCOMPARE(dialog.AnalysisContents(3)->currentIndex(), 0);
+    QVERIFY(dialog.AnalysisLift(3)->text().isEmpty());
+    QCOMPARE(dialog.AnalysisContents(4)->currentText(), line4);
+    dialog.accept();
+    const AnalysisReportDef& after = env.session->Settings().Reports.AnalysisDefs[0];
+    QCOMPARE(after.Lines[2], 0);
+    QCOMPARE(after.Lines[3], before.Lines[3]);
+    // Without a chosen line both beep.
+    ReportSetupDialog fresh(*env.session, false, &w);
+    const int beeps = env.ui.beeps;
+    fresh.InsertAtChoice();
+    fresh.DeleteAtChoice();
+    QCOMPARE(env.ui.beeps, beeps + 2);
+}
+
+void DialogsTest::reportSetupInRestrictedMode() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    ReportSetupDialog dialog(*env.session, true, &w);
+    QCOMPARE(dialog.Tabs()->count(), 3);
+    QCOMPARE(dialog.Tabs()->tabText(2), QStringLiteral("Cam Card Report"));
+    QVERIFY(dialog.HeightBox(20)->isHidden() || !dialog.HeightBox(20)->isVisibleTo(&dialog));
+}
+
+void DialogsTest::helpAndAbout() {
+    const QUrl url = MainWindow::HelpUrl(24);
+    QVERIFY(url.isLocalFile());
+    QCOMPARE(url.fragment(), QStringLiteral("topic-24"));
+    const QByteArray manual = ReadAll(url.toLocalFile());
+    for (int topic : {0, 1, 2, 9, 24, 26, 27, 29}) {
+        QVERIFY2(manual.contains(QStringLiteral("id=\"topic-%1\"").arg(topic).toLatin1()), qPrintable(QString::number(topic)));
+    }
+    AboutBox about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Ridgeline"));
+    auto* version = about.findChild<QLabel*>(QStringLiteral("lblVersion"));
+    QVERIFY(version && version->text().startsWith(QStringLiteral("version ")));
+}
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"
