@@ -54,6 +54,13 @@ CamLobe MakeLobe(int k) {
     return lobe;
 }
 
+// The defaults with the cam card's checking heights set, so that the cam card has a table to build.
+ReportSettings BenchSettings() {
+    ReportSettings s = DefaultReportSettings();
+    s.CamCardHeights = {0.050f, 0.200f, 0.0f};
+    return s;
+}
+
 struct BenchProject {
     BenchProject() {
         for (int k = 0; k < kLobes; ++k) lobes.push_back(MakeLobe(k));
@@ -63,7 +70,7 @@ struct BenchProject {
     ReportInputs Inputs() const { return ReportInputs{lobes, tagged, 1, settings, nullptr, false, {"10:00:00", "01/01/2024"}}; }
     std::vector<CamLobe> lobes;
     std::vector<bool> tagged;
-    ReportSettings settings = DefaultReportSettings();
+    ReportSettings settings = BenchSettings();
 };
 
 const BenchProject& Project() {
