@@ -23,6 +23,8 @@
 #include "workspace/app_session.h"
 #include "app/about_box.h"
 #include "app/graph_window.h"
+#include "app/lobe_picker.h"
+#include "app/mate_dialog.h"
 #include "app/options_dialog.h"
 #include "app/quick_report_window.h"
 #include "app/report_setup_dialog.h"
@@ -120,15 +122,15 @@ void MainWindow::BuildMenus() {
     AddNotYet(file, QStringLiteral("&Open"), QKeySequence(QStringLiteral("Ctrl+O")));
     Add(file, QStringLiteral("&Close"), [this] {
         if (GraphActive()) {
-            NotAvailable();
+            RunLobePicker(LobePicker::kClose);
         } else if (QMdiSubWindow* sub = m_mdi->currentSubWindow()) {
             sub->close();
         }
     });
     Add(file, QStringLiteral("Close All &Lobes"), [this] { CloseAllLobes(); }, QKeySequence(QStringLiteral("Ctrl+L")));
     AddNotYet(file, QStringLiteral("Open Spin&tron CSV file"), QKeySequence(QStringLiteral("Ctrl+T")));
-    AddNotYet(file, QStringLiteral("O&rder Lobes"), {}, true);
-    AddNotYet(file, QStringLiteral("&Mate Lobes"), {}, true);
+    Add(file, QStringLiteral("O&rder Lobes"), [this] { RunLobePicker(LobePicker::kReorder); }, {}, true);
+    Add(file, QStringLiteral("&Mate Lobes"), [this] { MateLobes(); }, {}, true);
     Add(file, QStringLiteral("Make Highlighted Lobe the Re&fernece"), [this] { MakeReference(); },
         QKeySequence(QStringLiteral("Ctrl+R")));
     QMenu* import = file->addMenu(QStringLiteral("&Import"));
@@ -215,7 +217,7 @@ void MainWindow::BuildMenus() {
         }
         m_reportMenus.push_back(sub);
     }
-    AddNotYet(report, QStringLiteral("&Open/Close Report"), {}, true);
+    Add(report, QStringLiteral("&Open/Close Report"), [this] { RunLobePicker(LobePicker::kOpenCloseReport); }, {}, true);
     Add(report, QStringLiteral("Devia&tion Report"), [this] { ShowReport({kReportDeviation}); }, {}, true);
     Add(report, QStringLiteral("&Notes"), [this] { ShowReport({kReportNotes}); }, {}, true);
     report->addSeparator();
@@ -702,6 +704,18 @@ void MainWindow::ShowQuickReport(const QString& text) {
     if (!m_quickReport) m_quickReport = new QuickReportWindow(this);
     m_quickReport->setWindowFlags(Qt::Tool);
     m_quickReport->ShowQuikReport(text);
+}
+
+void MainWindow::RunLobePicker(int mode) {
+    LobePicker picker(m_session, m_graph, static_cast<LobePicker::Mode>(mode), this);
+    if (picker.exec() != QDialog::Accepted) return;
+    if (mode == LobePicker::kOpenCloseReport) ShowReport(picker.Report());
+    ApplyMenuRules();
+}
+
+void MainWindow::MateLobes() {
+    MateDialog dialog(m_session, m_graph, this);
+    dialog.exec();
 }
 
 void MainWindow::ShowOptions() {

@@ -73,6 +73,9 @@ public:
     ReportWindow* ActiveReport() const;
     // The quick report beside the measuring window.
     void ShowQuickReport(const QString& text);
+    // The lobe picker in a LobePicker::Mode; OK of the open/close mode shows the report.
+    void RunLobePicker(int mode);
+    void MateLobes();
     void ShowOptions();
     void ShowReportSetup();
     // Opens the manual at a help topic number.

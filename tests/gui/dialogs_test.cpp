@@ -23,6 +23,9 @@
 #include "app/comments_dialog.h"
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
+#include "app/lobe_picker.h"
+#include "app/mate_dialog.h"
+#include "controls/grid_list.h"
 #include "app/options_dialog.h"
 #include "app/report_setup_dialog.h"
 #include "app/report_window.h"
@@ -46,6 +49,14 @@ MainWindow& StartWithProject(Environment& env) {
 int PdfPageCount(const QString& path) {
     const QByteArray pdf = ReadAll(path);
     return static_cast<int>(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+// The test project with a fifth lobe (I3 of the sample file) opened after it.
+MainWindow& StartWithFiveLobes(Environment& env) {
+    MainWindow& w = StartWithProject(env);
+    if (env.session->Lobes().LoadLBFFile(env.SampleFile().toStdString(), 1, 3) != 0) return w;
+    w.Graph()->ReBindlstTests();
+    return w;
 }
 
 // Presses the default button of the next modal dialog, after typing `text` into its text box.
@@ -76,6 +87,10 @@ private slots:
     void reportSetupInsertAndDeleteAnalysisLines();
     void reportSetupInRestrictedMode();
     void helpAndAbout();
+    void closeLobesTwoAndFourOfFive();
+    void reorderFourToOneWithMates();
+    void openCloseReportFromThePicker();
+    void mateLettersRefusedAndApplied();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -376,6 +391,111 @@ void DialogsTest::helpAndAbout() {
     QCOMPARE(about.windowTitle(), QStringLiteral("About Ridgeline"));
     auto* version = about.findChild<QLabel*>(QStringLiteral("lblVersion"));
     QVERIFY(version && version->text().startsWith(QStringLiteral("version ")));
+}
+
+void DialogsTest::closeLobesTwoAndFourOfFive() {
+    Environment env;
+    MainWindow& w = StartWithFiveLobes(env);
+    Workspace& ws = env.session->Lobes();
+    QCOMPARE(ws.Count(), 5);
+    ws.Lobe(1).Mate = 5, ws.Lobe(5).Mate = 1;
+    w.Graph()->SetRefLobe(4);
+    std::vector<int> kept;
+    for (int r : {1, 3, 5}) kept.push_back(ws.Lobe(r).LobeNumber);
+    LobePicker picker(*env.session, w.Graph(), LobePicker::kClose, &w);
+    QCOMPARE(picker.windowTitle(), QStringLiteral("Close (Unload) Lobes"));
+    QCOMPARE(picker.OkButton()->text(), QStringLiteral("REMOVE LOBES"));
+    QCOMPARE(picker.List()->Rows(), 6);
+    QVERIFY(!picker.List()->RowTagged(1));  // the picker starts with nothing chosen
+    picker.TagRow(2, true);
+    picker.TagRow(4, true);
+    picker.accept();
+    QCOMPARE(ws.Count(), 3);
+    for (int r = 1; r <= 3; ++r) QCOMPARE(ws.Lobe(r).LobeNumber, kept[static_cast<std::size_t>(r - 1)]);
+    QCOMPARE(ws.Reference(), 1);
+    QCOMPARE(ws.Lobe(1).Mate, std::int16_t{3});
+    QCOMPARE(ws.Lobe(3).Mate, std::int16_t{1});
+    QCOMPARE(w.Graph()->TestsList()->Rows(), 4);
+    QVERIFY(w.Graph()->TestsList()->RowMarked(1));
+
+    // Cancel leaves the workspace as it was.
+    LobePicker cancelled(*env.session, w.Graph(), LobePicker::kClose, &w);
+    cancelled.TagRow(1, true);
+    cancelled.reject();
+    QCOMPARE(ws.Count(), 3);
+}
+
+void DialogsTest::reorderFourToOneWithMates() {
+    Environment env;
+    MainWindow& w = StartWithFiveLobes(env);
+    Workspace& ws = env.session->Lobes();
+    ws.Lobe(1).Mate = 2, ws.Lobe(2).Mate = 1;
+    const int lobeCol = w.Graph()->TestsCol(GraphWindow::kTestLobe);
+    const QString row4 = w.Graph()->TestsList()->CellText(4, lobeCol);
+    const std::int16_t number4 = ws.Lobe(4).LobeNumber;
+    LobePicker picker(*env.session, w.Graph(), LobePicker::kReorder, &w);
+    QCOMPARE(picker.Instruction()->text(), QStringLiteral("SELECT LOBE TO MOVE"));
+    picker.TagRow(4, true);
+    QCOMPARE(picker.CurrentMode(), LobePicker::kReorderTarget);
+    QCOMPARE(picker.Instruction()->text(), QStringLiteral("SELECT NEW LOCATION FOR LOBE"));
+    picker.TagRow(1, true);
+    QCOMPARE(picker.CurrentMode(), LobePicker::kReorder);
+    QCOMPARE(picker.Order(), (std::vector<int>{4, 1, 2, 3, 5}));
+    QCOMPARE(picker.List()->CellText(1, lobeCol), row4);
+    picker.accept();
+    QCOMPARE(ws.Lobe(1).LobeNumber, number4);
+    QCOMPARE(ws.Lobe(2).Mate, std::int16_t{3});  // old rows 1 and 2 are now rows 2 and 3
+    QCOMPARE(ws.Lobe(3).Mate, std::int16_t{2});
+    QCOMPARE(w.Graph()->TestsList()->CellText(1, lobeCol), row4);
+}
+
+void DialogsTest::openCloseReportFromThePicker() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    LobePicker picker(*env.session, w.Graph(), LobePicker::kOpenCloseReport, &w);
+    QCOMPARE(picker.Instruction()->text(), QStringLiteral("SELECT 2 LOBES FOR THIS REPORT"));
+    picker.TagRow(2, true);
+    picker.TagRow(1, true);
+    picker.accept();
+    const ReportRequest r = picker.Report();
+    QCOMPARE(r.ReportNo, kReportOpenClose);
+    const Workspace& ws = env.session->Lobes();
+    const int intake = ws.Lobe(1).Centerline() > ws.Lobe(2).Centerline() ? 1 : 2;
+    QCOMPARE(r.IntakeLobe, intake);
+    QCOMPARE(r.ExhaustLobe, 3 - intake);
+    ReportWindow* report = w.ShowReport(r);
+    QVERIFY(report);
+    QVERIFY(report->Text().contains(QStringLiteral("Open-Close Report")));
+}
+
+void DialogsTest::mateLettersRefusedAndApplied() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    ws.Lobe(1).Mate = 2, ws.Lobe(2).Mate = 1, ws.Lobe(3).Mate = 4, ws.Lobe(4).Mate = 3;
+    {
+        MateDialog dialog(*env.session, w.Graph(), &w);
+        GridList* list = dialog.List();
+        QCOMPARE(list->CellText(1, dialog.LetterCol()), QStringLiteral("A"));
+        QCOMPARE(list->CellText(4, dialog.LetterCol()), QStringLiteral("B"));
+        for (int r = 1; r <= 3; ++r) list->SetCellText(r, dialog.LetterCol(), QStringLiteral("A"));
+        const int beeps = env.ui.beeps;
+        QVERIFY(!dialog.MateLobes());
+        QCOMPARE(dialog.Warning()->text(), QStringLiteral("DO NOT USE MATING LETTER MORE THAN TWICE"));
+        QCOMPARE(env.ui.beeps, beeps + 1);
+        QCOMPARE(ws.Lobe(3).Mate, std::int16_t{4});  // nothing changed
+    }
+    {
+        MateDialog dialog(*env.session, w.Graph(), &w);
+        GridList* list = dialog.List();
+        const QString letters[] = {QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("B"), QString()};
+        for (int r = 1; r <= 4; ++r) list->SetCellText(r, dialog.LetterCol(), letters[r - 1]);
+        QVERIFY(dialog.MateLobes());
+        QCOMPARE(ws.Lobe(1).Mate, std::int16_t{2});
+        QCOMPARE(ws.Lobe(2).Mate, std::int16_t{1});
+        QCOMPARE(ws.Lobe(3).Mate, std::int16_t{0});
+        QCOMPARE(ws.Lobe(4).Mate, std::int16_t{0});
+    }
 }
 
 QTEST_MAIN(DialogsTest)

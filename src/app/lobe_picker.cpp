@@ -1,0 +1,153 @@
+#include "app/lobe_picker.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/graph_window.h"
+#include "app/lobe_list_copy.h"
+#include "controls/grid_list.h"
+#include "util/error_trace.h"
+#include "util/user_interface.h"
+#include "workspace/app_session.h"
+#include "workspace/lobe_order.h"
+
+namespace ridgeline {
+
+namespace {
+
+constexpr std::string_view kModule = "frmUnloadLobes";
+constexpr int kFirstColTwips = 200;
+
+struct ModeTexts {
+    const char* caption;
+    const char* instruction;
+    const char* ok;
+};
+
+ModeTexts TextsOf(LobePicker::Mode mode) {
+    switch (mode) {
+        case LobePicker::kClose: return {"Close (Unload) Lobes", "SELECT LOBES TO REMOVE FROM LIST", "REMOVE LOBES"};
+        case LobePicker::kOpenCloseReport: return {"Pick Files for Open / Close Report", "SELECT 2 LOBES FOR THIS REPORT", "OK"};
+        case LobePicker::kReorder: return {"Re-Order List", "SELECT LOBE TO MOVE", "OK"};
+        case LobePicker::kReorderTarget: return {"Re-Order List", "SELECT NEW LOCATION FOR LOBE", "OK"};
+    }
+    return {"", "", "OK"};
+}
+
+}  // namespace
+
+LobePicker::LobePicker(AppSession& session, GraphWindow* graph, Mode mode, QWidget* parent)
+    : QDialog(parent), m_session(session), m_graph(graph), m_mode(mode) {
+    setObjectName(QStringLiteral("frmUnloadLobes"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    m_instruction = new QLabel(this);
+    QFont bold = m_instruction->font();
+    bold.setBold(true);
+    bold.setPointSize(11);
+    m_instruction->setFont(bold);
+    layout->addWidget(m_instruction);
+    m_list = new GridList(this);
+    m_list->setObjectName(QStringLiteral("lstLobes"));
+    CopyLobeList(*graph->TestsList(), *m_list, kFirstColTwips);
+    m_list->SetTagOnClick(true);
+    m_list->SetMarkDisplay(false);
+    m_list->setMinimumSize(520, 260);
+    layout->addWidget(m_list);
+    for (int r = 1; r < m_list->Rows(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < m_list->Cols(); ++c) texts << m_list->CellText(r, c);
+        m_rowTexts.push_back(texts);
+    }
+    m_order = IdentityOrder(m_list->Rows() - 1);
+    connect(m_list, &GridList::TagChange, this, [this](int row, bool state) { TagRow(row, state); });
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &LobePicker::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    SetMode(mode);
+    m_list->setFocus();
+}
+
+void LobePicker::SetMode(Mode mode) {
+    m_mode = mode;
+    const ModeTexts t = TextsOf(mode);
+    setWindowTitle(QString::fromLatin1(t.caption));
+    m_instruction->setText(QString::fromLatin1(t.instruction));
+    m_ok->setText(QString::fromLatin1(t.ok));
+}
+
+std::vector<int> LobePicker::TaggedRows() const {
+    std::vector<int> rows;
+    for (int r = 1; r < m_list->Rows(); ++r) {
+        if (m_list->RowTagged(r)) rows.push_back(r);
+    }
+    return rows;
+}
+
+void LobePicker::ShowOrder() {
+    m_list->SetRedraw(false);
+    for (int r = 1; r < m_list->Rows(); ++r) {
+        const QStringList& texts = m_rowTexts[static_cast<std::size_t>(m_order[static_cast<std::size_t>(r - 1)] - 1)];
+        for (int c = 0; c < m_list->Cols() && c < texts.size(); ++c) m_list->SetCellText(r, c, texts.at(c));
+        m_list->SetRowTagged(r, false);
+    }
+    m_list->SetRedraw(true);
+}
+
+void LobePicker::TagRow(int row, bool state) {
+    if (row < 1 || row >= m_list->Rows()) return;
+    m_list->SetRowTagged(row, state);
+    if (m_mode == kReorder) {
+        m_moving = row;
+        SetMode(kReorderTarget);
+    } else if (m_mode == kReorderTarget) {
+        MoveOrderEntry(m_order, m_moving, row);
+        ShowOrder();
+        SetMode(kReorder);
+    }
+}
+
+void LobePicker::accept() {
+    ETracker t(kModule, "cmdOK_Click");
+    try {
+        Workspace& ws = m_session.Lobes();
+        switch (m_mode) {
+            case kClose: {
+                const std::vector<int> rows = TaggedRows();
+                if (!rows.empty()) {
+                    m_graph->RecordTestsListColWidths();
+                    ws.CloseRows(rows);
+                    m_graph->GraphRefreshHold(true);
+                    m_graph->TestsList()->SetRow(ws.Count() > 0 ? ws.Highlighted() : 0);
+                    m_graph->GraphRefreshHold(false);
+                    m_graph->ReBindlstTests();
+                    if (ws.IsValidRow(ws.Reference())) m_graph->SetRefLobe(ws.Reference());
+                    m_graph->Graph()->Redraw();
+                }
+                break;
+            }
+            case kOpenCloseReport:
+                m_report = OpenCloseRequest(ws.Lobes(), TaggedRows());
+                hide();
+                break;
+            case kReorder:
+            case kReorderTarget:
+                ws.Reorder(m_order);
+                m_graph->ReBindlstTests();
+                if (ws.IsValidRow(ws.Reference())) m_graph->SetRefLobe(ws.Reference());
+                m_graph->Graph()->Redraw();
+                break;
+        }
+    } catch (...) {
+        EStackTrace::Global().Report(kModule, "cmdOK_Click", m_session.Ui());
+    }
+    QDialog::accept();
+}
+
+}  // namespace ridgeline
