@@ -37,6 +37,7 @@ using Builder = std::function<Report(const ReportInputs&, const ReportChoice&, c
 struct ReportKind {
     std::string_view name;
     Builder build;
+    bool savedInScreenForm = false;  // the program saves this report as built for the screen
 };
 
 const std::array<ReportKind, 11>& ReportKinds() {
@@ -51,7 +52,7 @@ const std::array<ReportKind, 11>& ReportKinds() {
         {"details", [](auto& in, auto& c, auto& t) { return DetailsReport(in, c.definition, t); }},
         {"deviation", [](auto& in, auto&, auto& t) { return DeviationReport(in, t); }},
         {"openclose", [](auto& in, auto& c, auto& t) { return ViviReport(in, c.intakeRow, c.exhaustRow, t); }},
-        {"notes", [](auto& in, auto&, auto& t) { return NotesReport(in, t); }},
+        {"notes", [](auto& in, auto&, auto& t) { return NotesReport(in, t); }, true},
     }};
     return kinds;
 }
@@ -154,7 +155,7 @@ int RunReport(CliContext& ctx) {
     const ReportKind* kind = FindKind(pos[0]);
     if (!kind) return UsageError(ctx, "unknown report kind \"" + pos[0] + "\"");
     ReportTarget target;
-    target.device = OutDevice::File;
+    target.device = kind->savedInScreenForm ? OutDevice::Screen : OutDevice::File;
     if (ctx.Args.Has("--page")) {
         if (!ParsePage(ctx.Args.Value("--page"), target.page)) return UsageError(ctx, "--page takes LINESxCOLUMNS");
         target.device = OutDevice::Printer;
