@@ -68,13 +68,14 @@ TEST(DataCalcLift, FollowerLobeWithoutAdjustment) {
         EXPECT_NEAR(lobe.Curves[kCLift][k], std::max(0.0f, raw - 0.002f), 1e-7);
         EXPECT_NEAR(lobe.Curves[kVLift][k], std::max(0.0f, lobe.Curves[kCLift][k] * 1.5f - 0.016f), 1e-7);
         // Smoothing 0: plain central differences of the raw lift.
-        if (lobe.Curves[kCLift][k] > 0.01f)
+        if (lobe.Curves[kCLift][k] > 0.01f) {
             EXPECT_FLOAT_EQ(lobe.Curves[kCVel][k], (lobe.Raw().At(k + f + 1) - lobe.Raw().At(k + f - 1)) / 2);
+        }
         // While the valve is open its velocity is the cam's times the rocker ratio; closed (and at
         // the first and last open point, both ends of the cleared span), it is 0.
         const CurveGrid& v = lobe.Curves[kVLift];
-        if (v.At(k - 1) > 0 && v[k] > 0 && v.At(k + 1) > 0) EXPECT_FLOAT_EQ(lobe.Curves[kVVel][k], lobe.Curves[kCVel][k] * 1.5f);
-        if (v[k] == 0) EXPECT_EQ(lobe.Curves[kVVel][k], 0);
+        if (v.At(k - 1) > 0 && v[k] > 0 && v.At(k + 1) > 0) { EXPECT_FLOAT_EQ(lobe.Curves[kVVel][k], lobe.Curves[kCVel][k] * 1.5f); }
+        if (v[k] == 0) { EXPECT_EQ(lobe.Curves[kVVel][k], 0); }
     }
     // The walks stop at the first point on the base circle that no longer falls: the bump reaches 0
     // at +-60, so the first such point is 61 degrees from the nose.
@@ -126,7 +127,7 @@ TEST(DataCalcLift, EdgeLobes) {
                 largestVel = std::max(largestVel, std::abs(lobe.Curves[curve][k]));
         }
         EXPECT_EQ(largestValve == 0, c.vLiftZero);
-        if (c.derivativesZero) EXPECT_EQ(largestVel, 0);
+        if (c.derivativesZero) { EXPECT_EQ(largestVel, 0); }
         else EXPECT_GT(largestVel, 1e-4);
     }
 }
@@ -207,7 +208,7 @@ TEST(DataCalcLift, ImpossibleRockerClearsValveLift) {
         lobe.Curves[kVLift].Fill(1);
         DataCalc(lobe);
         for (int k = kGridMin; k <= kGridMax; k += 10) EXPECT_EQ(lobe.Curves[kVLift][k], 0) << type;
-        if (type >= 4) EXPECT_EQ(lobe.Curves[kCLift][0], 0);
+        if (type >= 4) { EXPECT_EQ(lobe.Curves[kCLift][0], 0); }
     }
 }
 

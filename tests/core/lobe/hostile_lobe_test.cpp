@@ -155,7 +155,7 @@ TEST(LobeHostile, DerivationAndFiguresFinish) {
                     // The loop invariant of the grid holds for every derived curve.
                     for (int curve = kCLift; curve < kCurveCount; ++curve) {
                         const CurveGrid& g = lobes[1].Curves[static_cast<std::size_t>(curve)];
-                        if (!std::isnan(g[kGridMin])) EXPECT_EQ(g[kGridMin], g[kGridMax]) << curve;
+                        if (!std::isnan(g[kGridMin])) { EXPECT_EQ(g[kGridMin], g[kGridMax]) << curve; }
                     }
                 }
             }

@@ -72,7 +72,7 @@ TEST(LobeSpline, LiftSplineMatchesSplineFitLift) {
     LiftSpline spline(lobe);
     for (double deg : {-180.0, -179.5, -0.25, 0.0, 33.0, 100.7, 171.2, 179.9, 180.0, 400.3, -543.6}) {
         EXPECT_NEAR(spline.At(deg), SplineFitLift(lobe, deg), 1e-12) << deg;
-        if (deg == std::floor(deg)) EXPECT_EQ(SplineFitLift(lobe, deg), lobe.Curves[kCLift].At(static_cast<int>(deg)));
+        if (deg == std::floor(deg)) { EXPECT_EQ(SplineFitLift(lobe, deg), lobe.Curves[kCLift].At(static_cast<int>(deg))); }
     }
 }
 
