@@ -100,7 +100,8 @@ void BM_AllFigures(benchmark::State& state) {
         double sum = OpenDeg(lobe) + CloseDeg(lobe) + MaxLift(lobe, kCLift) + MaxLift(lobe, kVLift);
         const CurveGrid& lift = lobe.Curves[kCLift];
         for (int m = 0; m < kCenterlineMethodCount; ++m)
-            sum += CenterlineByMethod(std::span<const float>(lift.data(), lift.size()), m, 360, settings.CustomValues, kGridMin);
+            sum += CenterlineByMethod(std::span<const float>(lift.data(), lift.size()), m, 360,
+                                      settings.CustomValues, kGridMin);
         for (int curve : {kCVel, kVVel}) {
             float open = 0, close = 0;
             VelPeaks(lobe, open, close, curve);
@@ -142,7 +143,8 @@ void BM_DeviCalc(benchmark::State& state) {
 BENCHMARK(BM_DeviCalc)->Unit(benchmark::kMicrosecond);
 
 std::string BenchPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("bench_lobe_" + std::to_string(::getpid()) + name)).string();
+    return (std::filesystem::temp_directory_path() / ("bench_lobe_" + std::to_string(::getpid()) + name))
+        .string();
 }
 
 ContentsEntry EntryOf(int k) {
@@ -169,8 +171,8 @@ bool WriteLobeFile(const std::string& path, int count) {
     const std::array<ValveTrainAdj, 2> vts{ValveTrainOfType(0), ValveTrainOfType(0)};
     const CamLobe lobe;
     for (int k = 0; k < count; ++k)
-        if (C2DataWrite(lobe, path, setup, vts, LobeLift(0.32 + 0.0001 * k, 74 + k % 9, 76 + k % 5), EntryOf(k),
-                        kWriteCurrentVersion) != kLbfOk)
+        if (C2DataWrite(lobe, path, setup, vts, LobeLift(0.32 + 0.0001 * k, 74 + k % 9, 76 + k % 5),
+                        EntryOf(k), kWriteCurrentVersion) != kLbfOk)
             return false;
     std::vector<ContentsEntry> table;
     float adj = 0;
@@ -188,7 +190,8 @@ void OpenFile(benchmark::State& state, int count) {
         Workspace ws;
         for (int k = 0; k < count; ++k) {
             const ContentsEntry e = EntryOf(k);
-            if (ws.LoadLBFFile(path, e.ShaftNumber, e.LobeNumber) != kLbfOk) state.SkipWithError("read failed");
+            if (ws.LoadLBFFile(path, e.ShaftNumber, e.LobeNumber) != kLbfOk)
+                state.SkipWithError("read failed");
         }
         ws.EnsureReference();
         benchmark::DoNotOptimize(ws.Lobe(count).Curves[kDeviation][0]);
@@ -198,8 +201,12 @@ void OpenFile(benchmark::State& state, int count) {
     std::filesystem::remove(path);
 }
 
-void BM_OpenEngine16(benchmark::State& state) { OpenFile(state, 16); }
-void BM_OpenFile280(benchmark::State& state) { OpenFile(state, 280); }
+void BM_OpenEngine16(benchmark::State& state) {
+    OpenFile(state, 16);
+}
+void BM_OpenFile280(benchmark::State& state) {
+    OpenFile(state, 280);
+}
 BENCHMARK(BM_OpenEngine16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFile280)->Unit(benchmark::kMillisecond);
 

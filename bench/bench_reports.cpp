@@ -14,8 +14,8 @@
 #include "reports/by_lobe_report.h"
 #include "reports/cam_card_report.h"
 #include "reports/custom_report.h"
-#include "reports/deviation_report.h"
 #include "reports/details_report.h"
+#include "reports/deviation_report.h"
 #include "reports/notes_report.h"
 #include "reports/open_close_report.h"
 #include "reports/report_defaults.h"
@@ -67,7 +67,9 @@ struct BenchProject {
         tagged.assign(lobes.size(), true);
         RecalcDeviations(lobes, 1, kAllLobes);
     }
-    ReportInputs Inputs() const { return ReportInputs{lobes, tagged, 1, settings, nullptr, false, {"10:00:00", "01/01/2024"}}; }
+    ReportInputs Inputs() const {
+        return ReportInputs{lobes, tagged, 1, settings, nullptr, false, {"10:00:00", "01/01/2024"}};
+    }
     std::vector<CamLobe> lobes;
     std::vector<bool> tagged;
     ReportSettings settings = BenchSettings();
@@ -90,18 +92,36 @@ void Run(benchmark::State& state, Build build) {
     state.counters["chars"] = static_cast<double>(size);
 }
 
-void BM_CamCard(benchmark::State& s) { Run(s, [](const ReportInputs& in) { return CamCardReport(in, 1, {}); }); }
-void BM_ByLobeCam(benchmark::State& s) { Run(s, [](const ReportInputs& in) { return ByLobeReport(in, 1, 0, {}); }); }
-void BM_ByLiftCam(benchmark::State& s) { Run(s, [](const ReportInputs& in) { return ByLiftReport(in, 3, {}); }); }
+void BM_CamCard(benchmark::State& s) {
+    Run(s, [](const ReportInputs& in) { return CamCardReport(in, 1, {}); });
+}
+void BM_ByLobeCam(benchmark::State& s) {
+    Run(s, [](const ReportInputs& in) { return ByLobeReport(in, 1, 0, {}); });
+}
+void BM_ByLiftCam(benchmark::State& s) {
+    Run(s, [](const ReportInputs& in) { return ByLiftReport(in, 3, {}); });
+}
 void BM_ByLiftValvePrinted(benchmark::State& s) {
     Run(s, [](const ReportInputs& in) { return ByLiftReport(in, 4, {OutDevice::Printer, {60, 136}, ""}); });
 }
-void BM_CustomCamLift(benchmark::State& s) { Run(s, [](const ReportInputs& in) { return CustomReport(in, 0, {}); }); }
-void BM_Analysis(benchmark::State& s) { Run(s, [](const ReportInputs& in) { return AnalysisReport(in, 0, {}); }); }
-void BM_Details(benchmark::State& s) { Run(s, [](const ReportInputs& in) { return DetailsReport(in, 0, {}); }); }
-void BM_Deviation(benchmark::State& s) { Run(s, [](const ReportInputs& in) { return DeviationReport(in, {}); }); }
-void BM_OpenClose(benchmark::State& s) { Run(s, [](const ReportInputs& in) { return ViviReport(in, 1, 2, {}); }); }
-void BM_Notes(benchmark::State& s) { Run(s, [](const ReportInputs& in) { return NotesReport(in, {}); }); }
+void BM_CustomCamLift(benchmark::State& s) {
+    Run(s, [](const ReportInputs& in) { return CustomReport(in, 0, {}); });
+}
+void BM_Analysis(benchmark::State& s) {
+    Run(s, [](const ReportInputs& in) { return AnalysisReport(in, 0, {}); });
+}
+void BM_Details(benchmark::State& s) {
+    Run(s, [](const ReportInputs& in) { return DetailsReport(in, 0, {}); });
+}
+void BM_Deviation(benchmark::State& s) {
+    Run(s, [](const ReportInputs& in) { return DeviationReport(in, {}); });
+}
+void BM_OpenClose(benchmark::State& s) {
+    Run(s, [](const ReportInputs& in) { return ViviReport(in, 1, 2, {}); });
+}
+void BM_Notes(benchmark::State& s) {
+    Run(s, [](const ReportInputs& in) { return NotesReport(in, {}); });
+}
 
 BENCHMARK(BM_CamCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ByLobeCam)->Unit(benchmark::kMillisecond);

@@ -16,8 +16,11 @@ int RunCurves(CliContext& ctx) {
     return kExitOk;
 }
 
-const CommandRegistrar kCurves{{"curves", "FILE.LBF:SHAFT:LOBE",
-                                "every curve of the lobe as CSV, one row per cam degree -180..180", {}, RunCurves}};
+const CommandRegistrar kCurves{{"curves",
+                                "FILE.LBF:SHAFT:LOBE",
+                                "every curve of the lobe as CSV, one row per cam degree -180..180",
+                                {},
+                                RunCurves}};
 
 }  // namespace
 }  // namespace ridgeline::cli

@@ -16,7 +16,9 @@ namespace ridgeline::cli {
 namespace {
 
 // Lengths below are printed in the display unit; angles stay degrees.
-void DisplayLength(JsonWriter& json, double inches) { json.Value(ToDisplay(inches)); }
+void DisplayLength(JsonWriter& json, double inches) {
+    json.Value(ToDisplay(inches));
+}
 
 void WriteDisplayLengths(JsonWriter& json, std::initializer_list<float> values) {
     json.BeginArray();
@@ -146,10 +148,12 @@ int RunFigures(CliContext& ctx) {
 }
 
 const CommandRegistrar kFigures{
-    {"figures", "FILE.LBF:SHAFT:LOBE [--height H]...",
+    {"figures",
+     "FILE.LBF:SHAFT:LOBE [--height H]...",
      "the lobe's shifts, opening and closing points, centerlines (also by all nine methods), peak lifts, "
      "velocity, acceleration and jerk peaks, and its timing and area at each checking height H, as JSON",
-     {}, RunFigures}};
+     {},
+     RunFigures}};
 
 }  // namespace
 }  // namespace ridgeline::cli

@@ -14,8 +14,8 @@
 #include "reports/by_lobe_report.h"
 #include "reports/cam_card_report.h"
 #include "reports/custom_report.h"
-#include "reports/deviation_report.h"
 #include "reports/details_report.h"
+#include "reports/deviation_report.h"
 #include "reports/notes_report.h"
 #include "reports/open_close_report.h"
 #include "reports/report_inputs.h"
@@ -43,15 +43,18 @@ struct ReportKind {
 const std::array<ReportKind, 11>& ReportKinds() {
     static const std::array<ReportKind, 11> kinds{{
         {"camcard", [](auto& in, auto& c, auto& t) { return CamCardReport(in, c.lobeRow, t); }},
-        {"bylobe-cam", [](auto& in, auto& c, auto& t) { return ByLobeReport(in, kReportCamByLobe, c.lobeRow, t); }},
-        {"bylobe-valve", [](auto& in, auto& c, auto& t) { return ByLobeReport(in, kReportValveByLobe, c.lobeRow, t); }},
+        {"bylobe-cam",
+         [](auto& in, auto& c, auto& t) { return ByLobeReport(in, kReportCamByLobe, c.lobeRow, t); }},
+        {"bylobe-valve",
+         [](auto& in, auto& c, auto& t) { return ByLobeReport(in, kReportValveByLobe, c.lobeRow, t); }},
         {"bylift-cam", [](auto& in, auto&, auto& t) { return ByLiftReport(in, kReportCamByLift, t); }},
         {"bylift-valve", [](auto& in, auto&, auto& t) { return ByLiftReport(in, kReportValveByLift, t); }},
         {"custom", [](auto& in, auto& c, auto& t) { return CustomReport(in, c.definition, t); }},
         {"analysis", [](auto& in, auto& c, auto& t) { return AnalysisReport(in, c.definition, t); }},
         {"details", [](auto& in, auto& c, auto& t) { return DetailsReport(in, c.definition, t); }},
         {"deviation", [](auto& in, auto&, auto& t) { return DeviationReport(in, t); }},
-        {"openclose", [](auto& in, auto& c, auto& t) { return ViviReport(in, c.intakeRow, c.exhaustRow, t); }},
+        {"openclose",
+         [](auto& in, auto& c, auto& t) { return ViviReport(in, c.intakeRow, c.exhaustRow, t); }},
         {"notes", [](auto& in, auto&, auto& t) { return NotesReport(in, t); }, true},
     }};
     return kinds;
@@ -118,7 +121,8 @@ bool ReadChoice(CliContext& ctx, std::string_view kind, const Workspace& ws, Rep
     // By-lobe reports cover every tagged lobe unless one is named.
     const bool byLobe = kind.rfind("bylobe", 0) == 0;
     if (!RowOption(ctx, "--lobe", byLobe ? 0 : 1, ws, c.lobeRow)) {
-        UsageError(ctx, "--lobe takes a row of the project's open lobes (1.." + std::to_string(ws.Count()) + ")");
+        UsageError(ctx,
+                   "--lobe takes a row of the project's open lobes (1.." + std::to_string(ws.Count()) + ")");
         return false;
     }
     auto def = WholeNumber(ctx.Args.Value("--def", "1"));
@@ -157,7 +161,8 @@ int RunReport(CliContext& ctx) {
     ReportTarget target;
     target.device = kind->savedInScreenForm ? OutDevice::Screen : OutDevice::File;
     if (ctx.Args.Has("--page")) {
-        if (!ParsePage(ctx.Args.Value("--page"), target.page)) return UsageError(ctx, "--page takes LINESxCOLUMNS");
+        if (!ParsePage(ctx.Args.Value("--page"), target.page))
+            return UsageError(ctx, "--page takes LINESxCOLUMNS");
         target.device = OutDevice::Printer;
         target.comment = ctx.Args.Value("--comment");
     }
@@ -192,7 +197,8 @@ const CommandRegistrar kReport{
      "card's lobe (row 1 by default) or the one lobe of a by-lobe report; --def: the custom, analysis or "
      "details definition 1..10; --width 80 limits the report to 80 columns; openclose takes --lobe and its "
      "mate unless --intake/--exhaust name the rows; --page prints pages separated by form feeds",
-     {}, RunReport}};
+     {},
+     RunReport}};
 
 }  // namespace
 }  // namespace ridgeline::cli

@@ -33,7 +33,8 @@ void WriteCurvesCsv(std::ostream& out, const CamLobe& lobe) {
     out << kCurvesCsvHeader << '\n';
     for (int deg = kGridMin; deg <= kGridMax; ++deg) {
         out << deg;
-        for (int curve = 0; curve < kCurveCount; ++curve) out << ',' << CsvNumber(DisplayValue(curve, lobe.CamDataValue(curve, deg)));
+        for (int curve = 0; curve < kCurveCount; ++curve)
+            out << ',' << CsvNumber(DisplayValue(curve, lobe.CamDataValue(curve, deg)));
         out << '\n';
     }
 }
