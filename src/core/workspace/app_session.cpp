@@ -121,15 +121,29 @@ bool AppSession::QueryExit() {
     for (int row : dirty) {
         CamLobe& lobe = m_workspace.Lobe(row);
         if (lobe.IsCsvLobe()) {
-            // A Spintron lobe has no lobe data file to update: it needs Save Lobe As.
-            m_ui->Message("Save Lobe As is not available yet.", "Ridgeline", MsgIcon::Information);
-            return false;
+            // A Spintron lobe has no lobe data file to update: it is saved as a new one.
+            if (!SaveCsvLobeAs(row)) return false;
+            continue;
         }
         if (C2UpdateFileW(lobe, lobe.Dirty) != kLbfOk) {
             m_ui->Message("An error occurred while writing to file\r" + lobe.PathFile, "Warning", MsgIcon::Warning);
             return false;
         }
     }
+    return true;
+}
+
+bool AppSession::SaveCsvLobeAs(int row) {
+    if (!m_saveAsChooser) return false;
+    CamLobe& lobe = m_workspace.Lobe(row);
+    const std::optional<std::string> path = m_saveAsChooser(m_workspace.Row(row).DisplayName);
+    if (!path || QPTrim(*path).empty()) return false;
+    std::string message;
+    if (DoSaveAsCsvLobe(lobe, *path, message) != kLbfOk) {
+        if (!message.empty()) m_ui->Message(message, "Warning", MsgIcon::Warning);
+        return false;
+    }
+    m_workspace.Row(row).DisplayName = lobe.DisplayName();
     return true;
 }
 

@@ -4,6 +4,7 @@
 // moving off the factory-reset project, the exit question over changed lobes, and writing the
 // settings and the project back. The windows show this state; they never keep their own copy.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,11 @@ public:
     // lists back to row 1 and the reference rule.
     void ActivateNewProjectFileData(bool onStartUp = false);
 
+    // Asks for the file a lobe read from a Spintron CSV file is saved as (Save Lobe As); the
+    // argument is the proposed name. Empty when the user cancelled. The desktop program sets it.
+    using SaveAsChooser = std::function<std::optional<std::string>(const std::string& proposed)>;
+    void SetSaveAsChooser(SaveAsChooser chooser) { m_saveAsChooser = std::move(chooser); }
+
     // The exit question over changed lobes. True when the program may end; false when the user
     // cancelled or a lobe could not be written.
     bool QueryExit();
@@ -71,6 +77,7 @@ public:
 
 private:
     std::string DefaultProjectFile() const;
+    bool SaveCsvLobeAs(int row);
 
     SettingsStore& m_store;
     UserInterface* m_ui;
@@ -85,6 +92,7 @@ private:
     std::string m_helpFile = "RdglEN.hlp";
     int m_advanceExtent = 3;
     bool m_startRestricted = false;
+    SaveAsChooser m_saveAsChooser;
 };
 
 }  // namespace ridgeline

@@ -121,5 +121,38 @@ TEST_F(AppSessionTest, ProjectBringsItsMeasurementSetupAndAnUnreadableOneKeepsTh
     EXPECT_EQ(fresh.Setup().CylinderCount, DefaultMeasurementSetup().CylinderCount);
 }
 
+TEST_F(AppSessionTest, ExitSavesACsvLobeAsANewLobeFileOrStaysOnCancel) {
+    const std::string csv = Root() + "RUNS.CSV";
+    std::ofstream(csv) << "deg,lift\n";
+    MemorySettingsStore store;
+    ScriptedUi ui;
+    AppSession session(store, ui, "/opt/ridgeline/", Root());
+    CamLobe lobe;
+    lobe.ShaftNumber = 1;
+    lobe.LobeNumber = 2;
+    lobe.PathFile = csv;
+    lobe.Dirty = 1;
+    session.Lobes().AddLobe(lobe);
+    ui.answer = Answer::Yes;
+
+    std::vector<std::string> proposals;
+    std::optional<std::string> choice;  // cancelled
+    session.SetSaveAsChooser([&](const std::string& proposed) {
+        proposals.push_back(proposed);
+        return choice;
+    });
+    EXPECT_FALSE(session.QueryExit());
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_EQ(proposals[0], session.Lobes().Row(1).DisplayName);
+
+    choice = Root() + "RUNS.LBF";
+    EXPECT_TRUE(session.QueryExit());
+    EXPECT_EQ(session.Lobes().Lobe(1).PathFile, *choice);
+    EXPECT_EQ(session.Lobes().Lobe(1).Dirty, 0);
+    EXPECT_EQ(session.Lobes().Row(1).DisplayName, "RUNS I2");
+    CamLobe back;
+    EXPECT_EQ(C2DataRead(back, *choice, 1, 2), 0);
+}
+
 }  // namespace
 }  // namespace ridgeline
