@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPagedPaintDevice>
@@ -12,6 +11,7 @@
 #include <cmath>
 
 #include "workspace/app_session.h"
+#include "app/comments_dialog.h"
 #include "app/printing_notice.h"
 #include "controls/color_ref.h"
 #include "lobe/cam_lobe.h"
@@ -779,10 +779,9 @@ bool GraphWindow::Printout(QPagedPaintDevice& device, bool colour) {
         GraphSettings& g = GraphSet();
         QString comment;
         if (g.GraphComments) {
-            bool ok = false;
-            comment = QInputDialog::getMultiLineText(this, QStringLiteral("Comments"), QStringLiteral("Comment for this printout:"),
-                                                     Latin(g.GraphComment), &ok);
-            if (!ok) return false;
+            const std::optional<QString> typed = CommentsDialog::GetAnnotation(this, Latin(g.GraphComment));
+            if (!typed) return false;
+            comment = *typed;
             g.GraphComment = comment.toStdString();
         }
         PrintingNotice notice(this);

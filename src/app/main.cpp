@@ -3,16 +3,48 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QTabWidget>
 #include <QTimer>
 #include <QOperatingSystemVersion>
 
 #include "workspace/app_session.h"
 #include "app/main_window.h"
+#include "app/options_dialog.h"
+#include "app/report_setup_dialog.h"
 #include "app/qt_settings_store.h"
 #include "app/qt_user_interface.h"
 #include "app/splash_window.h"
 #include "util/data_folders.h"
 #include "util/error_trace.h"
+
+namespace {
+
+// Shows a dialog long enough to draw it and saves its picture.
+bool Picture(QWidget& widget, const QString& file) {
+    widget.show();
+    QApplication::processEvents();
+    const bool ok = widget.grab().save(file);
+    widget.hide();
+    return ok;
+}
+
+// The pictures of the manual: a report window, the options and the report setup on two pages.
+bool SaveDialogPictures(ridgeline::MainWindow& window, const QString& folder) {
+    using namespace ridgeline;
+    bool ok = true;
+    window.ShowReport({kReportCamByLobe});
+    QApplication::processEvents();
+    ok &= window.grab().save(folder + QStringLiteral("/report-window.png"));
+    OptionsDialog options(window.Session(), window.Graph(), false, &window);
+    ok &= Picture(options, folder + QStringLiteral("/options.png"));
+    ReportSetupDialog setup(window.Session(), false, &window);
+    ok &= Picture(setup, folder + QStringLiteral("/report-setup.png"));
+    setup.Tabs()->setCurrentIndex(ReportSetupDialog::kAnalysis);
+    ok &= Picture(setup, folder + QStringLiteral("/report-setup-analysis.png"));
+    return ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace ridgeline;
@@ -28,6 +60,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a picture of the main window and quit."),
                                         QStringLiteral("FILE.png"));
     args.addOption(screenshot);
+    const QCommandLineOption dialogShots(QStringLiteral("dialog-screenshots"),
+                                         QStringLiteral("Save pictures of a report window and the main dialogs into FOLDER and quit."),
+                                         QStringLiteral("FOLDER"));
+    args.addOption(dialogShots);
     args.process(app);
     EStackTrace::Global().Clear();
     ETracker t("Main", "Main");
@@ -60,6 +96,10 @@ int main(int argc, char** argv) {
             const bool ok = window.grab().save(file);
             QApplication::exit(ok ? 0 : 1);
         });
+    }
+    if (args.isSet(dialogShots)) {
+        const QString folder = args.value(dialogShots);
+        QTimer::singleShot(800, &app, [&window, folder] { QApplication::exit(SaveDialogPictures(window, folder) ? 0 : 1); });
     }
     return QApplication::exec();
 }

@@ -121,6 +121,7 @@ OptionsDialog::OptionsDialog(AppSession& session, GraphWindow* graph, bool restr
     });
     layout->addWidget(buttons);
 
+    setMinimumWidth(640);  // all six tab captions in view
     auto* selector = new SelectOnFocus(this);
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(selector);
     Load();

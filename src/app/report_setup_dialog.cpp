@@ -122,7 +122,8 @@ ReportSetupDialog::ReportSetupDialog(AppSession& session, bool restricted, QWidg
     m_tabs->setCurrentIndex(0);
     m_insert->setVisible(false);
     m_delete->setVisible(false);
-    resize(sizeHint().width() + 40, 620);
+    // Every tab caption and both height frames side by side fit without scrolling.
+    setMinimumSize(1080, 620);
 }
 
 // ---- pages ---------------------------------------------------------------------------------------
@@ -302,12 +303,13 @@ QWidget* ReportSetupDialog::BuildAnalysisPage() {
     m_analysisTitle = new QLineEdit(content);
     title->addRow(QStringLiteral("Report Title:"), m_analysisTitle);
     form->addLayout(title);
-    auto* stats = new QHBoxLayout;
+    auto* stats = new QGridLayout;
     for (int i = 0; i < kAnalysisStatColumns; ++i) {
-        stats->addWidget(new QLabel(QStringLiteral("Column %1").arg(i + 1), content));
+        stats->addWidget(new QLabel(QStringLiteral("Column %1").arg(i + 1), content), i / 2, (i % 2) * 2);
         m_statColumns[Sz(i)] = ListCombo(AnalysisStatList(), content);
-        stats->addWidget(m_statColumns[Sz(i)]);
+        stats->addWidget(m_statColumns[Sz(i)], i / 2, (i % 2) * 2 + 1);
     }
+    stats->setColumnStretch(4, 1);
     form->addLayout(stats);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Line"), content), 0, 0);

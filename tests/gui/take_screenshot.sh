@@ -35,3 +35,7 @@ printf '[Software]\nRidgelineApp\\MainLeft=0\nRidgelineApp\\MainTop=0\nRidgeline
 mkdir -p "$(dirname "$out")"
 QT_QPA_PLATFORM=offscreen ${RIDGELINE_RUNNER:-} "$build/src/app/ridgeline" --screenshot "$out"
 echo "$out"
+
+# The report window and the main dialogs, beside the main window's picture.
+QT_QPA_PLATFORM=offscreen ${RIDGELINE_RUNNER:-} "$build/src/app/ridgeline" --dialog-screenshots "$(dirname "$out")"
+ls "$(dirname "$out")"/report-window.png "$(dirname "$out")"/options.png "$(dirname "$out")"/report-setup*.png
