@@ -280,8 +280,9 @@ void BoardEmulator::EmitWords() {
             if (s2 < lo.RotaryDelta || s2 > hi.RotaryDelta) break;
             next += dir;
         }
-        // The shaft is still inside the window: nothing to sample until it has passed.
-        if (m_stand.InGap(DegreesOfCount(next))) break;
+        // The shaft is still inside the window: nothing to sample until it has passed. Once it
+        // has, a window wider than a word reaches is crossed in whole words.
+        if (m_stand.InGap(DegreesOfCount(next)) && m_stand.InGap(DegreesOfCount(target))) break;
         const std::int32_t lift = LiftCountAt(DegreesOfCount(next));
         const auto dl = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(std::int64_t(lift) - m_emitLift, lo.LiftDelta, hi.LiftDelta));

@@ -1,0 +1,312 @@
+// The measuring session's rules around the runs: re-measuring, the measuring order, zero locks,
+// the piston-stop messages, refused runs that leave the session usable, and the session's end.
+#include <gtest/gtest.h>
+
+#include "measure/device/device_messages.h"
+#include "measure/processing/test_data_processor.h"
+#include "measure/session/session_messages.h"
+#include "session_test_support.h"
+#include "storage/lobe_data_file.h"
+#include "util/file_names.h"
+
+namespace ridgeline {
+namespace {
+
+using test::Harness;
+
+Harness MakeHarness(FrontEnd front = FrontEnd::CounterCard, StandOptions stand = {}, SessionSettings settings = {}) {
+    const MeasurementSetup setup = test::EngineSetup();
+    return Harness(setup, test::MountedCamshaft(setup, test::EngineMounts()), front, stand, {}, settings);
+}
+
+TEST(SessionRemeasure, NoLeavesEverythingYesReplacesTheLoadedLobe) {
+    Harness h(test::EngineSetup(), test::MountedCamshaft(test::EngineSetup(), test::EngineMounts()), FrontEnd::CounterCard);
+    h.Zero();
+    ASSERT_TRUE(h.Measure(2).Good);
+    ASSERT_EQ(h.ws.Count(), 1);
+    const auto color = h.ws.Lobe(1).PlotColor;
+
+    h.ui.answer = Answer::No;
+    h.session->HiliteChange(2);
+    h.session->MeasureButton();
+    h.session->Tick();
+    EXPECT_EQ(h.session->State(), MeasureState::Idle);
+    ASSERT_EQ(h.ui.questions.size(), 1u);
+    EXPECT_EQ(h.ui.questions[0], "That lobe was already measured.\rMeasure It Again?");
+    EXPECT_EQ(h.ws.Count(), 1);
+
+    h.ui.answer = Answer::Yes;
+    ASSERT_TRUE(h.Measure(2).Good);
+    ASSERT_EQ(h.ws.Count(), 1) << "the stored lobe replaces the earlier one";
+    EXPECT_NE(h.ws.Lobe(1).PlotColor, color);
+    EXPECT_EQ(h.ui.questions.size(), 2u);
+}
+
+TEST(SessionOrder, NextLobeInMeasuringOrder) {
+    MeasurementSetup setup = test::EngineSetup();
+    setup.CamCount = 2;
+    setup.Shaft(1).Slot(2).MeasureOrder = 1;
+    setup.Shaft(2).Slot(1) = test::MakeSlot(SlotKind::Intake, 1);
+    setup.Shaft(2).Slot(2) = test::MakeSlot(SlotKind::Exhaust, 1);
+    setup.Shaft(2).Slot(1).MeasureOrder = 2;
+    setup.Shaft(1).Slot(6).MeasureOrder = 5;
+    SlotRef next;
+    ASSERT_TRUE(NextInMeasuringOrder(setup, {1, 6}, next));
+    EXPECT_EQ(next, (SlotRef{1, 2})) << "after the highest order comes order 1";
+    ASSERT_TRUE(NextInMeasuringOrder(setup, {1, 2}, next));
+    EXPECT_EQ(next, (SlotRef{2, 1}));
+    ASSERT_TRUE(NextInMeasuringOrder(setup, {2, 1}, next));
+    EXPECT_EQ(next, (SlotRef{1, 6}));
+
+    AddAllLobesToMeasuringOrder(setup);
+    const int expected[] = {0, 1, 2, 0, 3, 4, 0};
+    for (int j = 1; j <= 7; ++j) EXPECT_EQ(setup.Shaft(1).Slot(j).MeasureOrder, expected[j - 1]) << j;
+    EXPECT_EQ(setup.Shaft(2).Slot(1).MeasureOrder, 5);
+    EXPECT_EQ(setup.Shaft(2).Slot(2).MeasureOrder, 6);
+    EXPECT_EQ(NumberJournals(setup), 3);
+    EXPECT_EQ(setup.Shaft(1).Slot(7).Cylinder, 3);
+}
+
+TEST(SessionOrder, SwitchOnMovesToTheNextSlotSwitchOffStays) {
+    for (bool useOrder : {true, false}) {
+        MeasurementSetup setup = test::EngineSetup();
+        setup.Shaft(1).Slot(3).MeasureOrder = 1;
+        setup.Shaft(1).Slot(2).MeasureOrder = 2;
+        SessionSettings settings;
+        settings.UseTestOrder = useOrder;
+        Harness h(setup, test::MountedCamshaft(setup, test::EngineMounts()), FrontEnd::CounterCard, {}, {}, settings);
+        EXPECT_EQ(h.session->CurrentSlot(), useOrder ? 3 : 2) << "order 1 becomes current when the switch is on";
+        h.Zero();
+        ASSERT_TRUE(h.Measure(3).Good);
+        EXPECT_EQ(h.session->CurrentSlot(), useOrder ? 2 : 3);
+    }
+}
+
+TEST(SessionZero, LockedRotaryRefusesUntilClear) {
+    Harness h = MakeHarness();
+    h.session->RotaryZeroClick();
+    EXPECT_TRUE(h.session->RotaryLocked());
+    EXPECT_EQ(h.session->ClearCaption(), "       CLEAR\r(R Zero Unlock)");
+    h.session->RotaryZeroClick();
+    ASSERT_EQ(h.view.vanishing.size(), 1u);
+    EXPECT_EQ(h.view.vanishing[0], "Rotary is already Zeroed\r\nYou must press CLEAR before you can re-zero");
+    h.session->PistonStopClick();
+    EXPECT_EQ(h.view.vanishing.size(), 2u) << "the piston stop is refused too";
+    EXPECT_EQ(h.session->PistonStopStep(), 0);
+    h.session->ClearClick();
+    EXPECT_FALSE(h.session->RotaryLocked());
+    EXPECT_EQ(h.session->ClearCaption(), "CLEAR");
+    h.session->RotaryZeroClick();
+    EXPECT_TRUE(h.session->RotaryLocked());
+    EXPECT_EQ(h.view.vanishing.size(), 2u);
+}
+
+TEST(SessionPistonStop, CardClicksThroughTheMessages) {
+    Harness h = MakeHarness();
+    h.session->PistonStopClick();
+    EXPECT_EQ(h.session->PistonStopStep(), 1);
+    EXPECT_FALSE(h.session->ControlsEnabled());
+    EXPECT_EQ(h.session->ClearCaption(), "          CLEAR\r(P Stop Process)");
+    h.rig.Stand().TurnTo(-120);
+    h.session->PistonStopClick();
+    h.rig.Stand().TurnTo(-60);
+    h.session->PistonStopClick();
+    EXPECT_EQ(h.session->PistonStopStep(), 0);
+    EXPECT_TRUE(h.session->RotaryLocked());
+    EXPECT_TRUE(h.session->ControlsEnabled());
+    const std::vector<std::string> shown = {"Rotate to the stop and\r\nthen Click PISTON STOP",
+                                            "Rotate the other direction \r\nto the stop and\r\nthen Click PISTON STOP", ""};
+    EXPECT_EQ(h.view.shown, shown);
+    h.rig.Stand().TurnTo(0);
+    h.session->Tick();
+    EXPECT_NEAR(h.session->DisplayAngle(), 0, 0.03) << "TDC a quarter turn past the middle of the stops";
+}
+
+TEST(SessionPistonStop, BoardFindsTdcFromItsRemote) {
+    Harness h = MakeHarness(FrontEnd::SerialBoard);
+    h.session->PistonStopClick();
+    h.session->Tick();
+    h.rig.Stand().TurnTo(-120);
+    h.rig.PressDevicePistonStop();
+    h.session->Tick();
+    h.session->Tick();
+    h.rig.Stand().TurnTo(-60);
+    h.rig.PressDevicePistonStop();
+    for (int i = 0; i < 4; ++i) h.session->Tick();
+    EXPECT_EQ(h.session->PistonStopStep(), 0);
+    EXPECT_TRUE(h.session->RotaryLocked());
+    const std::vector<std::string> shown = {"Rotate to the stop and\r\nthen Press PISTON STOP",
+                                            "Rotate the other direction \r\nto the stop and\r\nthen Press PISTON STOP", ""};
+    EXPECT_EQ(h.view.shown, shown);
+}
+
+struct RefusedCase {
+    const char* name;
+    FrontEnd front;
+    StandOptions stand;
+    std::function<void(Harness&)> fault;
+    std::string message;
+};
+
+class SessionRefusedRun : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(SessionRefusedRun, StoresNothingAndStaysUsable) {
+    const RefusedCase& c = GetParam();
+    Harness h = MakeHarness(c.front, c.stand);
+    h.Zero();
+    if (c.fault) c.fault(h);
+    const ProcessOutcome out = h.Measure(2);
+    EXPECT_FALSE(h.session->Setup().Shaft(1).Slot(2).Measured);
+    EXPECT_EQ(h.ws.Count(), 0);
+    EXPECT_EQ(h.session->State(), MeasureState::Idle);
+    EXPECT_TRUE(h.session->ControlsEnabled());
+    if (c.message.empty())
+        EXPECT_TRUE(h.ui.messages.empty());
+    else
+        EXPECT_EQ(h.ui.messages.empty() ? "" : h.ui.messages.back(), c.message);
+    (void)out;
+    // The fault gone, the same slot measures.
+    h.rig.Stand().MutableOptions() = Harness::WithDefaults({}, h.current.Setup);
+    if (h.rig.Board()) h.rig.Board()->Options() = {};
+    if (h.rig.Channel()) h.rig.Channel()->PlugIn();
+    if (h.rig.Card()) h.rig.Card()->FailReads = false;
+    h.session->Tick();
+    EXPECT_TRUE(h.Measure(2).Good) << (h.ui.messages.empty() ? "" : h.ui.messages.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SessionRefusedRun,
+    ::testing::Values(
+        RefusedCase{"SerialWrongWay", FrontEnd::SerialBoard, {.Reverse = true}, {},
+                    "Rotating wrong direction!  Test aborted!\rCheck motor and sensor direction switches."},
+        RefusedCase{"UsbWrongWay", FrontEnd::UsbBox, {.Reverse = true}, {},
+                    "Rotating wrong direction!  Test aborted!\rCheck motor and sensor directions."},
+        RefusedCase{"SerialNumerousGaps", FrontEnd::SerialBoard, {.GapCount = 30, .GapDegrees = 0.5}, {},
+                    "Bad Test Data: Numerous Gaps in Data"},
+        RefusedCase{"UsbNumerousGaps", FrontEnd::UsbBox, {.GapCount = 30, .GapDegrees = 0.4}, {},
+                    "Bad Test Data: Numerous Gaps in Data"},
+        RefusedCase{"SerialMinusOneFirstSample", FrontEnd::SerialBoard, {},
+                    [](Harness& h) { h.rig.Board()->Options().FirstSampleMinusOne = true; }, ""},
+        RefusedCase{"CardReadFailure", FrontEnd::CounterCard, {},
+                    [](Harness& h) { h.rig.Card()->FailReads = true; }, ""},
+        RefusedCase{"UsbBoxVanishes", FrontEnd::UsbBox, {}, [](Harness& h) { h.rig.Channel()->Unplug(); }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SessionBadData, CardGoesOnOverALargeGap) {
+    Harness h = MakeHarness(FrontEnd::CounterCard, {.GapCount = 1, .GapDegrees = 1.5});
+    h.Zero();
+    const ProcessOutcome out = h.Measure(2);
+    EXPECT_TRUE(out.Good);
+    EXPECT_EQ(out.Vanishing, "Poor Test Data: Large Gap in Data");
+    ASSERT_FALSE(h.view.vanishing.empty());
+    EXPECT_EQ(h.view.vanishing.back(), "Poor Test Data: Large Gap in Data");
+    EXPECT_EQ(h.ws.Count(), 1);
+}
+
+TEST(SessionBadData, BoardCrossesAWideGapInWholeWords) {
+    // The stream carries at most 7 counts a word: a window of 60 missed counts comes as a run of
+    // small gaps, filled in, and the lobe is stored.
+    Harness h = MakeHarness(FrontEnd::SerialBoard, {.GapCount = 1, .GapDegrees = 6});
+    h.Zero();
+    EXPECT_TRUE(h.Measure(2).Good);
+    EXPECT_TRUE(h.ui.messages.empty());
+}
+
+TEST(SessionBadData, ThreeEndMarkerWordsAbortTheRun) {
+    Harness h = MakeHarness(FrontEnd::SerialBoard);
+    h.Zero();
+    h.session->HiliteChange(2);
+    h.rig.PrepareSlot(1, 2);
+    h.session->MeasureButton();
+    h.session->Tick();
+    h.rig.RunMotor(true);
+    for (int i = 0; i < 2000 && h.session->State() != MeasureState::Sampling; ++i) {
+        h.session->Tick();
+        h.rig.Clock().Advance(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(h.session->State(), MeasureState::Sampling);
+    h.rig.Board()->InjectWords({0xFFFF, 0xFFFF, 0xFFFF});
+    h.RunToIdle();
+    EXPECT_FALSE(h.session->Setup().Shaft(1).Slot(2).Measured);
+    EXPECT_EQ(h.ws.Count(), 0);
+}
+
+TEST(SessionClear, ClearDuringARunAborts) {
+    for (FrontEnd front : {FrontEnd::CounterCard, FrontEnd::SerialBoard, FrontEnd::UsbBox}) {
+        Harness h = MakeHarness(front);
+        h.Zero();
+        h.session->HiliteChange(2);
+        h.rig.PrepareSlot(1, 2);
+        h.session->MeasureButton();
+        h.session->Tick();
+        h.rig.RunMotor(true);
+        h.session->Tick();
+        EXPECT_EQ(h.session->ClearCaption(), "    CLEAR\r(Stop Test)");
+        h.session->ClearClick();
+        h.RunToIdle();
+        EXPECT_EQ(h.session->State(), MeasureState::Idle);
+        EXPECT_FALSE(h.session->Setup().Shaft(1).Slot(2).Measured);
+        EXPECT_TRUE(h.session->RotaryLocked()) << "CLEAR during a run does not release the lock";
+    }
+}
+
+TEST(SessionEnd, ClosingWithoutDataRestoresThePreviousFile) {
+    Harness h = MakeHarness();
+    EXPECT_EQ(h.session->LobeFile(), h.file);
+    EXPECT_EQ(h.session->Caption(), "Measuring:  " + h.file);
+    h.session->Close();
+    EXPECT_EQ(h.session->LobeFile(), "OLD.LBF");
+}
+
+TEST(SessionEnd, ChangedOrderIsAskedAboutAndCopiedIntoTheCurrentSetup) {
+    Harness h = MakeHarness();
+    h.session->AddAllLobesToMeasuringOrder();
+    h.ui.answer = Answer::No;
+    h.session->Close();
+    ASSERT_EQ(h.ui.questions.size(), 1u);
+    EXPECT_EQ(h.ui.questions[0], "Save changes to measuring order?");
+    EXPECT_FALSE(std::filesystem::exists(h.current.Path));
+    EXPECT_EQ(h.current.Setup.Shaft(1).Slot(2).MeasureOrder, 1);
+    EXPECT_EQ(h.current.Setup.Shaft(1).Slot(6).MeasureOrder, 4);
+    EXPECT_EQ(h.current.Setup.Shaft(1).Slot(1).Cylinder, 0) << "journal numbers stay in the session";
+}
+
+TEST(SessionEnd, FileOfAnEarlierSessionIsReplacedEvenWhenTheKeywayComesFirst) {
+    Harness h = MakeHarness();
+    // A file of that name from an earlier session, holding a lobe this session never measures.
+    {
+        Harness earlier = MakeHarness();
+        earlier.Zero();
+        ASSERT_TRUE(earlier.Measure(3).Good);
+        earlier.session->Close();
+        std::filesystem::copy_file(earlier.file, h.file, std::filesystem::copy_options::overwrite_existing);
+    }
+    h.Zero();
+    ASSERT_TRUE(h.Measure(5).Good);  // keyway
+    ASSERT_TRUE(h.Measure(2).Good);
+    LbfImage head;
+    ASSERT_EQ(C2HeadRead(h.file, head), kLbfOk);
+    ASSERT_EQ(head.Entries.size(), 1u);
+    EXPECT_EQ(head.Entries[0].LobeNumber, 203);
+}
+
+TEST(SessionEnd, NewTestEndsTheFileAndStartsAfresh) {
+    SessionSettings settings;
+    settings.NameAdvance = true;
+    const MeasurementSetup setup = test::EngineSetup();
+    Harness h(setup, test::MountedCamshaft(setup, test::EngineMounts()), FrontEnd::CounterCard, {}, {}, settings);
+    h.Zero();
+    ASSERT_TRUE(h.Measure(2).Good);
+    const std::string second = (h.dir / "TEST2.LBF").string();
+    h.view.files = {second};
+    ASSERT_TRUE(h.session->NewTest());
+    EXPECT_EQ(h.view.suggestions.back(), AdvanceFileName(h.file));
+    EXPECT_TRUE(C2FileIsChangeable(h.file)) << "the first file's session ended";
+    EXPECT_FALSE(h.session->HasData());
+    EXPECT_FALSE(h.session->Setup().Shaft(1).Slot(2).Measured);
+    ASSERT_TRUE(h.Measure(2).Good);
+    EXPECT_FALSE(C2FileIsChangeable(second));
+}
+
+}  // namespace
+}  // namespace ridgeline
