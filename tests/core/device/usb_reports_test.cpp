@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "measure/device/usb_reports.h"
+#include "measure/device/usb_box_device.h"
 
 namespace ridgeline {
 namespace {
@@ -127,6 +128,24 @@ TEST(UsbReports, LobeBlockAcceptance) {
     HidReport other = LobeBlockReply(true);
     other[1] = 1;
     EXPECT_FALSE(IsLobeBlockAccepted(other));
+}
+
+}  // namespace
+}  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST(UsbBoxIdsSetting, ReadFromTheSettingsWithDefaults) {
+    MemorySettingsStore store;
+    EXPECT_EQ(ReadUsbBoxIds(store).VendorId, 0x1209);
+    EXPECT_EQ(ReadUsbBoxIds(store).ProductId, 0x7263);
+    WriteRegistryLong(store, kSettingsKey, kUsbVendorIdSetting, 0x04D8);
+    WriteRegistryLong(store, kSettingsKey, kUsbProductIdSetting, 70000);  // not a 16-bit value
+    EXPECT_EQ(ReadUsbBoxIds(store).VendorId, 0x04D8);
+    EXPECT_EQ(ReadUsbBoxIds(store).ProductId, 0x7263);
+    WriteRegistryText(store, kSettingsKey, kUsbProductIdSetting, "0x1234");  // text is not a number value
+    EXPECT_EQ(ReadUsbBoxIds(store).ProductId, 0x7263);
 }
 
 }  // namespace

@@ -6,6 +6,21 @@
 #include "measure/device/device_messages.h"
 
 namespace ridgeline {
+
+namespace {
+
+std::uint16_t ReadId(const SettingsStore& store, std::string_view name, std::uint16_t fallback) {
+    const std::int32_t v = ReadRegistryLong(store, name, fallback);
+    return v >= 0 && v <= 0xFFFF ? static_cast<std::uint16_t>(v) : fallback;
+}
+
+}  // namespace
+
+UsbBoxIds ReadUsbBoxIds(const SettingsStore& store) {
+    const UsbBoxIds defaults;
+    return UsbBoxIds{ReadId(store, kUsbVendorIdSetting, defaults.VendorId),
+                     ReadId(store, kUsbProductIdSetting, defaults.ProductId)};
+}
 namespace {
 
 DeviceButton ButtonOfCode(std::uint8_t code) {

@@ -25,6 +25,13 @@ struct UsbBoxIds {
     std::uint16_t ProductId = 0x7263;
 };
 
+// Setting names of the identifiers (32-bit values under the program's key).
+inline constexpr std::string_view kUsbVendorIdSetting = "USBVendorID";
+inline constexpr std::string_view kUsbProductIdSetting = "USBProductID";
+
+// The identifiers from the settings; a value that is missing or outside 0..0xFFFF keeps its default.
+UsbBoxIds ReadUsbBoxIds(const SettingsStore& store);
+
 inline constexpr int kUsbReadTimeoutMs = 1000;
 
 class UsbBoxDevice : public MeasuringDevice {
