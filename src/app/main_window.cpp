@@ -22,6 +22,7 @@
 
 #include "workspace/app_session.h"
 #include "app/about_box.h"
+#include "app/curve_editor.h"
 #include "app/graph_window.h"
 #include "app/lobe_picker.h"
 #include "app/mate_dialog.h"
@@ -75,7 +76,11 @@ MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(paren
         }
         m_popup->popup(pos);
     });
-    connect(m_graph, &GraphWindow::CurveDetailsRequested, this, [this](int) { NotAvailable(); });
+    connect(m_graph, &GraphWindow::CurveDetailsRequested, this, [this](int curve) {
+        CurveEditor editor(m_session, m_graph, curve, this);
+        connect(&editor, &CurveEditor::HelpRequested, this, &MainWindow::ShowHelp);
+        editor.exec();
+    });
     connect(m_graph, &GraphWindow::HelpRequested, this, &MainWindow::ShowHelp);
 }
 

@@ -15,12 +15,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QCheckBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "app/about_box.h"
 #include "app/comments_dialog.h"
+#include "app/curve_editor.h"
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
 #include "app/lobe_picker.h"
@@ -91,6 +93,7 @@ private slots:
     void reorderFourToOneWithMates();
     void openCloseReportFromThePicker();
     void mateLettersRefusedAndApplied();
+    void curveEditorChecksAndStoresTheScale();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -496,6 +499,34 @@ void DialogsTest::mateLettersRefusedAndApplied() {
         QCOMPARE(ws.Lobe(3).Mate, std::int16_t{0});
         QCOMPARE(ws.Lobe(4).Mate, std::int16_t{0});
     }
+}
+
+void DialogsTest::curveEditorChecksAndStoresTheScale() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    GraphSettings& g = env.session->Settings().Graph;
+    g.LeftScale = kLiftScale, g.RightScale = kRunoutScale;
+    CurveEditor editor(*env.session, w.Graph(), 2, &w);  // C VEL on the velocity scale
+    QCOMPARE(editor.windowTitle(), QStringLiteral("EDIT  C VEL"));
+    QVERIFY(!editor.LeftSide()->isChecked());
+    editor.BottomBox()->setText(QStringLiteral("0.5"));
+    editor.TopBox()->setText(QStringLiteral("0.5"));
+    const int beeps = env.ui.beeps;
+    editor.accept();
+    QCOMPARE(editor.Banner()->text(), QStringLiteral("TOP MUST BE MORE THAN BOTTOM"));
+    QCOMPARE(env.ui.beeps, beeps + 1);
+    QVERIFY(editor.result() != QDialog::Accepted);
+    editor.TopBox()->setText(QStringLiteral("500"));
+    emit editor.TopBox()->editingFinished();
+    QCOMPARE(editor.TopBox()->text().trimmed(), QStringLiteral("99.9999"));
+    editor.BottomBox()->setText(QStringLiteral("-0.02"));
+    editor.LeftSide()->setChecked(true);
+    editor.accept();
+    QCOMPARE(editor.result(), int(QDialog::Accepted));
+    QCOMPARE(g.LeftScale, std::int16_t{kVelScale});
+    QCOMPARE(g.RightScale, std::int16_t{kRunoutScale});
+    QVERIFY(std::abs(g.VelScaleBottom + 0.02f) < 1e-6f);
+    QVERIFY(std::abs(g.VelScaleTop - 99.9999f) < 1e-3f);
 }
 
 QTEST_MAIN(DialogsTest)

@@ -17,6 +17,21 @@ namespace {
 
 constexpr std::string_view kModule = "AppSession";
 
+// The workspace link of a project read: once the settings are read (the lobes are closed right
+// after), `settingsRead` runs so that the lobes open under them.
+class ProjectLobesUnderSettings : public WorkspaceProjectLobes {
+public:
+    ProjectLobesUnderSettings(Workspace& ws, std::function<void()> settingsRead)
+        : WorkspaceProjectLobes(ws), m_settingsRead(std::move(settingsRead)) {}
+    void ClearLobes() override {
+        WorkspaceProjectLobes::ClearLobes();
+        m_settingsRead();
+    }
+
+private:
+    std::function<void()> m_settingsRead;
+};
+
 }  // namespace
 
 AppSession::AppSession(SettingsStore& store, UserInterface& ui, std::string programFolder, std::string dataRoot)
@@ -42,13 +57,18 @@ std::string AppSession::DefaultProjectFile() const {
 }
 
 bool AppSession::ProjectFileRw(bool reading, bool atStartUp) {
-    WorkspaceProjectLobes link(m_workspace);
+    // The project's lobes are derived under the project's own settings (centerline method and
+    // custom values, units), which are in place once its settings were read and before any
+    // lobe opens.
+    ProjectLobesUnderSettings link(m_workspace, [this] { ApplyAnalysisSettings(); });
     const bool ok = ridgeline::ProjectFileRw(m_projectFile, reading, atStartUp, m_settings, link, *m_ui, ProjectOptions());
-    if (reading) {
-        m_workspace.SetSettings(MakeAnalysisSettings(m_settings));
-        SetMetricDisplay(m_settings.Measuring.UseMM);
-    }
+    if (reading) ApplyAnalysisSettings();
     return ok;
+}
+
+void AppSession::ApplyAnalysisSettings() {
+    m_workspace.SetSettings(MakeAnalysisSettings(m_settings));
+    SetMetricDisplay(m_settings.Measuring.UseMM);
 }
 
 void AppSession::Load() {
@@ -75,8 +95,7 @@ void AppSession::Load() {
         if (!ProjectFileRw(true, true)) {
             // No half-read values may remain.
             DefaultIniValues(m_settings, m_programFolder);
-            m_workspace.SetSettings(MakeAnalysisSettings(m_settings));
-            SetMetricDisplay(m_settings.Measuring.UseMM);
+            ApplyAnalysisSettings();
         }
     });
     step("ProtectFactoryResetProjectFile", [&] { ProtectFactoryResetProjectFile(); });

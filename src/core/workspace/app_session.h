@@ -78,6 +78,8 @@ public:
 private:
     std::string DefaultProjectFile() const;
     bool SaveCsvLobeAs(int row);
+    // The analysis settings and display units of the project settings, for lobes opened from now.
+    void ApplyAnalysisSettings();
 
     SettingsStore& m_store;
     UserInterface* m_ui;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "lobe/analysis_settings.h"
 #include "measure/setup_file.h"
 #include "measure/setup_rules.h"
 #include "storage/lobe_data_file.h"
@@ -152,6 +154,38 @@ TEST_F(AppSessionTest, ExitSavesACsvLobeAsANewLobeFileOrStaysOnCancel) {
     EXPECT_EQ(session.Lobes().Row(1).DisplayName, "RUNS I2");
     CamLobe back;
     EXPECT_EQ(C2DataRead(back, *choice, 1, 2), 0);
+}
+
+TEST_F(AppSessionTest, ProjectLobesAreDerivedUnderTheProjectsCenterlineSettings) {
+    // An uneven lobe (60 degrees up, 40 down) whose custom centerline depends on its custom values.
+    const std::string lbf = Root() + "CAM.LBF";
+    CamLobe l;
+    l.ShaftNumber = 1;
+    l.LobeNumber = 1;
+    l.CenterlineMethod = 3;
+    l.RockerRatio = 1;
+    l.ValveTrain.AdjustType = 1;  // equal followers: the centerline is taken on the valve lift
+    l.ValveTrain.VTRollerRadius = static_cast<float>(l.MeasurementFollowerRadius);
+    for (int k = -60; k <= 40; ++k) {
+        const double t = k < 0 ? (k + 60) / 60.0 : (40 - k) / 40.0;
+        l.Raw()[k] = static_cast<float>(0.4 * (1 - std::cos(M_PI * t)) / 2);
+    }
+    ASSERT_EQ(C2DataWrite(l, lbf), 0);
+    std::ofstream(root / "PRJ/LBF.PRJ") << "[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n"
+                                        << "[OTHER SETTINGS]\r\nCLSpec1 = 0.25\r\n"
+                                        << "[LOADED DATA]\r\nLobes Loaded = 1\r\nLobe 1 File = " << lbf
+                                        << "\r\nLobe 1 Shaft = 1\r\nLobe 1 Lobe = 1\r\n";
+    MemorySettingsStore store;
+    ScriptedUi ui;
+    AppSession session(store, ui, "/opt/ridgeline/", Root());
+    session.Load();
+    ASSERT_EQ(session.Lobes().Count(), 1);
+
+    CamLobe underProject, underDefaults;
+    ASSERT_EQ(C2DataRead(underProject, lbf, 1, 1, MakeAnalysisSettings(session.Settings())), 0);
+    ASSERT_EQ(C2DataRead(underDefaults, lbf, 1, 1, AnalysisSettings{}), 0);
+    ASSERT_GT(std::abs(underProject.Centerline() - underDefaults.Centerline()), 0.5f);
+    EXPECT_FLOAT_EQ(session.Lobes().Lobe(1).Centerline(), underProject.Centerline());
 }
 
 }  // namespace
