@@ -1,5 +1,6 @@
 #include "lobe/smooth.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ridgeline {
@@ -12,11 +13,13 @@ void Smooth(std::span<float> values, int passes) {
     std::vector<double> padded(period + 2 * kPad);
     std::vector<double> current(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(period));
     for (int pass = 0; pass < passes; ++pass) {
-        for (std::size_t i = 0; i < padded.size(); ++i) {
-            // (i - kPad) mod period, for a period of any length (even shorter than the pad).
-            std::size_t shifted = (i + period * kPad - kPad) % period;
-            padded[i] = current[shifted];
+        // The ends wrap round: (i - kPad) mod period, for a period of any length (even shorter
+        // than the pad); the middle is a plain copy.
+        for (std::size_t i = 0; i < kPad; ++i) {
+            padded[i] = current[(i + period * kPad - kPad) % period];
+            padded[period + kPad + i] = current[(period + i) % period];
         }
+        std::copy(current.begin(), current.end(), padded.begin() + kPad);
         const double* a = padded.data();
         for (std::size_t u = 0; u < period; ++u) {
             const std::size_t c = u + kPad;  // index of point u in the padded copy
