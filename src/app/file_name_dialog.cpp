@@ -50,12 +50,13 @@ QString FileNameDialog::QtFilter(const FileNameKind& kind) {
 
 void FileNameDialog::SetDialogOverride(FileDialogFunction dialog) { Override() = std::move(dialog); }
 
+FileDialogFunction FileNameDialog::Chooser(QWidget* parent) {
+    if (Override()) return Override();
+    return [parent](const FileNameKind& k, const std::string& start) { return RunQtDialog(parent, k, start); };
+}
+
 std::optional<QString> FileNameDialog::GetFileName(QWidget* parent, int kind, const QString& proposed, UserInterface& ui) {
-    FileDialogFunction dialog = Override();
-    if (!dialog) {
-        dialog = [parent](const FileNameKind& k, const std::string& start) { return RunQtDialog(parent, k, start); };
-    }
-    const std::optional<std::string> chosen = ridgeline::GetFileName(kind, proposed.toStdString(), dialog, ui);
+    const std::optional<std::string> chosen = ridgeline::GetFileName(kind, proposed.toStdString(), Chooser(parent), ui);
     if (!chosen) return std::nullopt;
     return QString::fromStdString(*chosen);
 }

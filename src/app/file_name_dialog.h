@@ -18,6 +18,10 @@ public:
     // The chosen path, or nothing when the user cancelled.
     static std::optional<QString> GetFileName(QWidget* parent, int kind, const QString& proposed, UserInterface& ui);
 
+    // The dialog function the core's file-name checks call: the override when one is set, else the
+    // platform's dialog over `parent`.
+    static FileDialogFunction Chooser(QWidget* parent);
+
     // Replaces the platform's dialog (tests script the user's choices); an empty function restores it.
     static void SetDialogOverride(FileDialogFunction dialog);
 

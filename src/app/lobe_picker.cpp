@@ -1,16 +1,19 @@
 #include "app/lobe_picker.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/file_name_dialog.h"
 #include "app/graph_window.h"
 #include "app/lobe_list_copy.h"
 #include "controls/grid_list.h"
 #include "util/error_trace.h"
 #include "util/user_interface.h"
 #include "workspace/app_session.h"
+#include "workspace/lobe_exports.h"
 #include "workspace/lobe_order.h"
 
 namespace ridgeline {
@@ -32,6 +35,11 @@ ModeTexts TextsOf(LobePicker::Mode mode) {
         case LobePicker::kOpenCloseReport: return {"Pick Files for Open / Close Report", "SELECT 2 LOBES FOR THIS REPORT", "OK"};
         case LobePicker::kReorder: return {"Re-Order List", "SELECT LOBE TO MOVE", "OK"};
         case LobePicker::kReorderTarget: return {"Re-Order List", "SELECT NEW LOCATION FOR LOBE", "OK"};
+        case LobePicker::kExportDrDr: return {"Export Lobes to Doctor Doctor File", "SELECT 1 or 2 LOBES TO EXPORT", "OK"};
+        case LobePicker::kExportS96: return {"Export Lobes to S96 Files", "SELECT LOBES TO EXPORT", "OK"};
+        case LobePicker::kExportValveMotion: return {"Export Lobes to 4stHEAD cam motion files", "SELECT LOBES TO EXPORT", "OK"};
+        case LobePicker::kExportCamMotion:
+            return {"Export Lobes to 4stHEAD Follower motion files", "SELECT LOBES TO EXPORT", "OK"};
     }
     return {"", "", "OK"};
 }
@@ -64,6 +72,12 @@ LobePicker::LobePicker(AppSession& session, GraphWindow* graph, Mode mode, QWidg
     m_order = IdentityOrder(m_list->Rows() - 1);
     connect(m_list, &GridList::TagChange, this, [this](int row, bool state) { TagRow(row, state); });
 
+    if (mode == kExportS96) {
+        m_at198 = new QCheckBox(QStringLiteral("Place max lift at line 198"), this);
+        m_at198->setChecked(session.Settings().Conversion.S96At198);
+        layout->addWidget(m_at198);
+        m_list->setMinimumHeight(210);  // 3150 twips
+    }
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
@@ -136,6 +150,18 @@ void LobePicker::accept() {
                 m_report = OpenCloseRequest(ws.Lobes(), TaggedRows());
                 hide();
                 break;
+            case kExportDrDr:
+            case kExportS96:
+            case kExportValveMotion:
+            case kExportCamMotion: {
+                if (m_at198) m_session.Settings().Conversion.S96At198 = m_at198->isChecked();
+                static constexpr LobeExportKind kKinds[] = {LobeExportKind::DrDr, LobeExportKind::S96,
+                                                            LobeExportKind::ValveMotion, LobeExportKind::CamMotion};
+                hide();
+                ExportLobes(kKinds[m_mode - kExportDrDr], ws, TaggedRows(), m_session.Settings(),
+                            FileNameDialog::Chooser(parentWidget()), m_session.Ui());
+                break;
+            }
             case kReorder:
             case kReorderTarget:
                 ws.Reorder(m_order);

@@ -8,6 +8,7 @@
 
 #include "reports/report_runner.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -21,7 +22,8 @@ class LobePicker : public QDialog {
     Q_OBJECT
 
 public:
-    enum Mode { kClose = 0, kOpenCloseReport = 1, kReorder = 2, kReorderTarget = 3 };
+    enum Mode { kClose = 0, kOpenCloseReport = 1, kReorder = 2, kReorderTarget = 3, kExportDrDr = 4, kExportS96 = 5,
+                kExportValveMotion = 6, kExportCamMotion = 7 };
 
     LobePicker(AppSession& session, GraphWindow* graph, Mode mode, QWidget* parent = nullptr);
 
@@ -29,6 +31,7 @@ public:
     GridList* List() const { return m_list; }
     QLabel* Instruction() const { return m_instruction; }
     QPushButton* OkButton() const { return m_ok; }
+    QCheckBox* At198() const { return m_at198; }
     const std::vector<int>& Order() const { return m_order; }
     // After OK in the open/close report mode: the report to show.
     const ReportRequest& Report() const { return m_report; }
@@ -48,6 +51,7 @@ private:
     GridList* m_list = nullptr;
     QLabel* m_instruction = nullptr;
     QPushButton* m_ok = nullptr;
+    QCheckBox* m_at198 = nullptr;
     std::vector<int> m_order;
     std::vector<QStringList> m_rowTexts;  // the rows' texts at opening, index row - 1
     int m_moving = 0;                     // reorder: the row chosen to move

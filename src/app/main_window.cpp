@@ -146,9 +146,13 @@ void MainWindow::BuildMenus() {
     }
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     m_restrictedHidden.push_back(exportMenu->menuAction());
-    for (const char* c : {"Convert to early version &LBF file", "Convert to &Dr Dr file", "Convert to &S96 file",
-                          "Convert to 4st&HEAD Valve motion file", "Convert to 4stHEAD &Follower motion file"}) {
-        AddNotYet(exportMenu, QString::fromLatin1(c));
+    AddNotYet(exportMenu, QStringLiteral("Convert to early version &LBF file"));
+    const std::pair<const char*, int> exports[] = {{"Convert to &Dr Dr file", LobePicker::kExportDrDr},
+                                                   {"Convert to &S96 file", LobePicker::kExportS96},
+                                                   {"Convert to 4st&HEAD Valve motion file", LobePicker::kExportValveMotion},
+                                                   {"Convert to 4stHEAD &Follower motion file", LobePicker::kExportCamMotion}};
+    for (const auto& [caption, mode] : exports) {
+        Add(exportMenu, QString::fromLatin1(caption), [this, mode] { RunLobePicker(mode); });
     }
     m_restrictedHidden.push_back(file->addSeparator());
     m_saveAction = Add(file, QStringLiteral("&Save Report"), [this] { SaveCommand(); }, QKeySequence(QStringLiteral("Ctrl+S")));

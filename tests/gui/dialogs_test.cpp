@@ -94,6 +94,7 @@ private slots:
     void openCloseReportFromThePicker();
     void mateLettersRefusedAndApplied();
     void curveEditorChecksAndStoresTheScale();
+    void s96ExportFromThePicker();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -527,6 +528,30 @@ void DialogsTest::curveEditorChecksAndStoresTheScale() {
     QCOMPARE(g.RightScale, std::int16_t{kRunoutScale});
     QVERIFY(std::abs(g.VelScaleBottom + 0.02f) < 1e-6f);
     QVERIFY(std::abs(g.VelScaleTop - 99.9999f) < 1e-3f);
+}
+
+void DialogsTest::s96ExportFromThePicker() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    env.session->Settings().Conversion.S96At198 = false;
+    std::vector<std::string> titles;
+    int n = 0;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind& kind, const std::string&) -> std::optional<std::string> {
+        titles.push_back(kind.Title);
+        return env.dir.filePath(QStringLiteral("lobe%1.s96").arg(++n)).toStdString();
+    });
+    LobePicker picker(*env.session, w.Graph(), LobePicker::kExportS96, &w);
+    QCOMPARE(picker.windowTitle(), QStringLiteral("Export Lobes to S96 Files"));
+    QVERIFY(picker.At198() && !picker.At198()->isChecked());
+    picker.At198()->setChecked(true);
+    picker.TagRow(1, true);
+    picker.TagRow(3, true);
+    picker.accept();
+    QCOMPARE(titles.size(), std::size_t{2});
+    QCOMPARE(titles[0], std::string("Export Lobe as S96 File"));
+    QVERIFY(env.session->Settings().Conversion.S96At198);
+    QCOMPARE(ReadAll(env.dir.filePath(QStringLiteral("lobe2.s96"))).count('\n'), 396);
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.S96Path), env.dir.path() + QLatin1Char('/'));
 }
 
 QTEST_MAIN(DialogsTest)
