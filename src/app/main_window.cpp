@@ -23,7 +23,9 @@
 #include "workspace/app_session.h"
 #include "app/about_box.h"
 #include "app/curve_editor.h"
+#include "app/file_name_dialog.h"
 #include "app/graph_window.h"
+#include "app/lobe_save_as_picker.h"
 #include "app/lobe_picker.h"
 #include "app/mate_dialog.h"
 #include "app/options_dialog.h"
@@ -82,6 +84,11 @@ MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(paren
         editor.exec();
     });
     connect(m_graph, &GraphWindow::HelpRequested, this, &MainWindow::ShowHelp);
+    m_session.SetSaveAsChooser([this](const std::string& proposed) -> std::optional<std::string> {
+        const std::optional<QString> path = FileNameDialog::GetFileName(this, kFileLobeSaveAs, Latin(proposed), m_session.Ui());
+        if (!path) return std::nullopt;
+        return path->toStdString();
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -184,7 +191,7 @@ void MainWindow::BuildMenus() {
     AddNotYet(m_editMenu, QStringLiteral("Edit Highlighted &Lobe"), QKeySequence(QStringLiteral("Ctrl+E")));
     AddNotYet(m_editMenu, QStringLiteral("&Advance / Retard"), QKeySequence(QStringLiteral("Ctrl+A")));
     Add(m_editMenu, QStringLiteral("&Save Highlighted Lobe's changes to file"), [this] { SaveLobeChanges(); });
-    QAction* saveAs = AddNotYet(m_editMenu, QStringLiteral("Sa&ve Highlighted Lobe As ..."));
+    QAction* saveAs = Add(m_editMenu, QStringLiteral("Sa&ve Highlighted Lobe As ..."), [this] { SaveLobeAs(); });
     saveAs->setVisible(false);
     m_editMenu->addSeparator();
     Add(m_editMenu, QStringLiteral("&Graph and Measuring Options"), [this] { ShowOptions(); }, QKeySequence(QStringLiteral("Ctrl+G")));
@@ -281,7 +288,7 @@ void MainWindow::BuildMenus() {
     Add(m_popup, QStringLiteral("Make this Lobe the &Reference"), [this] { MakeReference(); });
     Add(m_popup, QStringLiteral("Close &Lobe (remove from list)"), [this] { CloseLobe(); });
     Add(m_popup, QStringLiteral("&Save changes to file"), [this] { SaveLobeChanges(); });
-    AddNotYet(m_popup, QStringLiteral("Save File &As ..."));
+    Add(m_popup, QStringLiteral("Save File &As ..."), [this] { SaveLobeAs(); });
 }
 
 void MainWindow::BuildToolBar() {
@@ -713,6 +720,30 @@ void MainWindow::ShowQuickReport(const QString& text) {
     if (!m_quickReport) m_quickReport = new QuickReportWindow(this);
     m_quickReport->setWindowFlags(Qt::Tool);
     m_quickReport->ShowQuikReport(text);
+}
+
+void MainWindow::SaveLobeAs() {
+    Workspace& ws = m_session.Lobes();
+    const int row = HighlightedRow();
+    if (!ws.IsValidRow(row)) {
+        m_session.Ui().Beep();
+        return;
+    }
+    CamLobe& lobe = ws.Lobe(row);
+    const std::optional<QString> path = FileNameDialog::GetFileName(this, kFileLobeSaveAs, Latin(lobe.PathFile), m_session.Ui());
+    if (!path) return;
+    if (lobe.IsCsvLobe()) {
+        std::string message;
+        if (DoSaveAsCsvLobe(lobe, path->toStdString(), message) != kLbfOk) {
+            if (!message.empty()) m_session.Ui().Message(message, "Warning", MsgIcon::Warning);
+            return;
+        }
+        ws.Row(row).DisplayName = lobe.DisplayName();
+        m_graph->ReBindlstTests();
+        return;
+    }
+    LobeSaveAsPicker picker(m_session, m_graph, Latin(lobe.PathFile), *path, this);
+    if (picker.Loaded()) picker.exec();
 }
 
 void MainWindow::RunLobePicker(int mode) {

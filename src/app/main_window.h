@@ -76,6 +76,9 @@ public:
     // The lobe picker in a LobePicker::Mode; OK of the open/close mode shows the report.
     void RunLobePicker(int mode);
     void MateLobes();
+    // Save File As for the highlighted lobe: a Spintron lobe gets a lobe data file of its own; a
+    // lobe of a lobe data file goes through the save-as picker.
+    void SaveLobeAs();
     void ShowOptions();
     void ShowReportSetup();
     // Opens the manual at a help topic number.

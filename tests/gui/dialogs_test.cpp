@@ -26,6 +26,7 @@
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
 #include "app/lobe_picker.h"
+#include "app/lobe_save_as_picker.h"
 #include "app/mate_dialog.h"
 #include "controls/grid_list.h"
 #include "app/options_dialog.h"
@@ -95,6 +96,7 @@ private slots:
     void mateLettersRefusedAndApplied();
     void curveEditorChecksAndStoresTheScale();
     void s96ExportFromThePicker();
+    void saveAsPickerCopiesChosenLobes();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -552,6 +554,37 @@ void DialogsTest::s96ExportFromThePicker() {
     QVERIFY(env.session->Settings().Conversion.S96At198);
     QCOMPARE(ReadAll(env.dir.filePath(QStringLiteral("lobe2.s96"))).count('\n'), 396);
     QCOMPARE(QString::fromStdString(env.session->Settings().Paths.S96Path), env.dir.path() + QLatin1Char('/'));
+}
+
+void DialogsTest::saveAsPickerCopiesChosenLobes() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    const QString newPath = env.dir.filePath(QStringLiteral("COPY.LBF"));
+    FileNameDialog::SetDialogOverride([&](const FileNameKind& kind, const std::string&) -> std::optional<std::string> {
+        if (kind.Title != "Save LBF Lobe Data File As") return std::nullopt;
+        return newPath.toStdString();
+    });
+    w.Graph()->TestsList()->SetRow(1);  // I1 of the sample file
+    int listed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<LobeSaveAsPicker*>(QApplication::activeModalWidget());
+        if (!picker) return;
+        QVERIFY(picker->Info()->text().contains(newPath));
+        listed = picker->List()->Rows() - 1;
+        picker->List()->SetRowTagged(1, true);
+        picker->List()->SetRowTagged(2, true);
+        picker->CopyLobes();
+    });
+    w.SaveLobeAs();
+    QVERIFY(listed >= 4);
+    std::vector<SaveAsLobe> copied;
+    QVERIFY(ReadSaveAsLobes(newPath.toStdString(), copied));
+    QCOMPARE(static_cast<int>(copied.size()), 2);
+    const Workspace& ws = env.session->Lobes();
+    const bool firstCopied = ws.Lobe(1).LobeNumber == copied[0].Lobe || ws.Lobe(1).LobeNumber == copied[1].Lobe;
+    QCOMPARE(QString::fromStdString(ws.Lobe(1).PathFile) == newPath, firstCopied);
+    QVERIFY(w.Graph()->TestsList()->CellText(1, w.Graph()->TestsCol(GraphWindow::kTestLobe)).contains(QStringLiteral("COPY")) ==
+            firstCopied);
 }
 
 QTEST_MAIN(DialogsTest)
