@@ -28,7 +28,10 @@ struct ContourVersion {
     float Number;
     long OffsetBack;                    // d: A at L - 4 - d
     std::optional<long> RunoutBack;     // r: runout at L - 4 - r (intake 4 earlier)
-    std::optional<long> SpeedClBack;    // speed centerline at L - this
+    // Speed centerline at L - this. The old program counted this position from 1 ("L - 3" for
+    // 100.1): a Single there would run past the end of the file, so every 100.1 file would be
+    // refused. Counted from 0 it is the last four bytes (100.1) and the four after the runouts (100.22).
+    std::optional<long> SpeedClBack;
     std::optional<std::array<long, 2>> StoredCl;  // intake, exhaust positions
 };
 
@@ -39,8 +42,8 @@ constexpr std::array<ContourVersion, 9> kVersions{{
     {1.21f, 8, 0, std::nullopt, std::nullopt},
     {1.22f, 24, 16, std::nullopt, std::nullopt},
     {1.23f, 28, 24, std::nullopt, std::array<long, 2>{6784, 6788}},
-    {100.1f, 12, 4, 3, std::nullopt},
-    {100.22f, 56, 48, 47, std::nullopt},
+    {100.1f, 12, 4, 4, std::nullopt},
+    {100.22f, 56, 48, 48, std::nullopt},
     {100.23f, 60, 52, std::nullopt, std::array<long, 2>{7252, 7300}},
 }};
 

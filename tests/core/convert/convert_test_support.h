@@ -2,6 +2,7 @@
 // Shared pieces of the converter tests: a scratch folder, a user interface with scripted answers,
 // and builders of lift tables and foreign text files.
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,7 @@ std::string Lines(int n, const std::function<std::string(int)>& line, const std:
 std::string Lift8(double value);
 
 void WriteText(const std::string& path, const std::string& text);
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::string ReadText(const std::string& path);
 
 }  // namespace ridgeline::convert_testing

@@ -1,0 +1,165 @@
+#include "entry/keyboard_entry_session.h"
+
+#include <algorithm>
+
+#include "convert/converted_lobe.h"
+#include "convert/lobe_edits.h"
+#include "lobe/cam_lobe.h"
+#include "lobe/data_calc.h"
+#include "measure/measurement_helpers.h"
+#include "storage/lobe_data_file.h"
+#include "util/file_names.h"
+#include "util/numbers.h"
+#include "util/text.h"
+#include "util/user_interface.h"
+#include "workspace/workspace.h"
+
+namespace ridgeline {
+namespace {
+
+constexpr int kNameSteps = 10000;  // a bound on stepping past names already taken
+constexpr int kDirtyLift = 1;
+
+// What OK changes on the lobe and puts back when the write fails.
+struct LiftBackup {
+    CurveGrid Raw;
+    std::int16_t Open = 0;
+    std::int16_t Close = 0;
+    float Runout = 0;
+    std::string PathFile;
+
+    static LiftBackup Of(const CamLobe& lobe) {
+        return {lobe.Raw(), lobe.RawOpenDeg, lobe.RawCloseDeg, lobe.BCRunout, lobe.PathFile};
+    }
+    void RestoreTo(CamLobe& lobe) const {
+        lobe.Raw() = Raw;
+        lobe.RawOpenDeg = Open;
+        lobe.RawCloseDeg = Close;
+        lobe.BCRunout = Runout;
+        lobe.PathFile = PathFile;
+    }
+};
+
+}  // namespace
+
+std::string ProposedNewCamFile(const KeyboardEntrySettings& settings) {
+    std::string name = settings.NewCamFile;
+    if (!settings.IncrementName || name.empty()) return name;
+    name = AdvanceFileName(name);
+    for (int i = 0; i < kNameSteps && FileExists(NativePath(name)); ++i) name = AdvanceFileName(name);
+    return name;
+}
+
+KeyboardEntrySession::KeyboardEntrySession(Workspace& lobes, int row, bool newLobe)
+    : m_lobes(&lobes), m_row(row), m_newLobe(newLobe) {}
+
+KeyboardEntrySession KeyboardEntrySession::ForNewLobe(Workspace& lobes) {
+    lobes.AddLobe(CamLobe{});
+    return KeyboardEntrySession(lobes, lobes.Count(), true);
+}
+
+std::optional<KeyboardEntrySession> KeyboardEntrySession::ForLobe(Workspace& lobes, int row) {
+    if (!lobes.IsValidRow(row)) return std::nullopt;
+    KeyboardEntrySession session(lobes, row, false);
+    CurveGrid lifts;
+    for (int d = kGridMin; d <= kGridMax; ++d)
+        lifts[d] = static_cast<float>(ToDisplay(lobes.Lobe(row).CamDataValue(kRawLift, d)));
+    session.m_table = KeyboardEntryTable(lifts);
+    return session;
+}
+
+void KeyboardEntrySession::Close() {
+    if (!m_newLobe) return;
+    if (m_lobes->IsValidRow(m_row)) m_lobes->CloseLobe(m_row);
+    m_newLobe = false;
+}
+
+KeyboardEntrySession::Stored KeyboardEntrySession::Recentre(const CurveGrid& displayLifts, int runoutMethod) {
+    Stored s;
+    s.Peak = kGridMin;  // the first greatest, scanning upward
+    for (int i = kGridMin + 1; i < kGridMax; ++i)
+        if (displayLifts[i] > displayLifts[s.Peak]) s.Peak = i;
+    for (int i = kGridMin; i < kGridMax; ++i)
+        s.Lift[NormAngle(i - s.Peak)] = static_cast<float>(FromDisplay(displayLifts[i]));
+    s.Lift[kGridMax] = s.Lift[kGridMin];
+    s.Open = EventExtent(s.Lift, kGridMin, -1);
+    s.Close = EventExtent(s.Lift, kGridMax - 1, +1);
+    // The base circle's largest lift counts from 0: a base circle entirely below 0 has no runout.
+    s.Runout = std::max(0.0f, BaseCircleRunout(s.Lift, s.Open, s.Close, runoutMethod));
+    return s;
+}
+
+bool KeyboardEntrySession::WriteNewLobe(CamLobe& lobe, const Stored& stored) {
+    const bool exhaust = lobe.CamCenterLine < 0;
+    const int firstKind = static_cast<int>(exhaust ? SlotKind::Exhaust : SlotKind::Intake);
+    const MeasurementSetup setup = ConverterSetup("via keyboard ", kFromKeyboard, firstKind);
+    ContentsEntry entry;
+    entry.ShaftNumber = 1;
+    entry.LobeNumber = static_cast<std::int16_t>(exhaust ? -1 : 1);
+    entry.MeasuredCL = lobe.CamCenterLine / 2;
+    entry.BCRunout = stored.Runout;
+    entry.RockerRatio = 1.0f;
+    entry.RawOpenDeg = static_cast<std::int16_t>(stored.Open);
+    entry.RawCloseDeg = static_cast<std::int16_t>(stored.Close);
+    CamLobe carrier;
+    carrier.CenterlineMethod = lobe.CenterlineMethod;
+    carrier.PlotColor = NextPlotColor();
+    if (C2DataWrite(carrier, lobe.PathFile, setup, {}, stored.Lift, entry, kWriteCurrentVersion) != kLbfOk ||
+        C2MakeChangable(lobe.PathFile) != kLbfOk)
+        return false;
+
+    // The placeholder gives way to the lobe as the file holds it.
+    CamLobe placeholder = lobe;
+    m_lobes->CloseLobe(m_row);
+    if (m_lobes->LoadLBFFile(placeholder.PathFile, 1, entry.LobeNumber) != kLbfOk) {
+        DataCalc(placeholder, m_lobes->Settings());
+        m_lobes->AddLobe(std::move(placeholder));
+    }
+    m_row = m_lobes->Count();
+    return true;
+}
+
+bool KeyboardEntrySession::SaveExistingLobe(CamLobe& lobe, bool autoSave) {
+    if (autoSave && !EndsWithNoCase(lobe.PathFile, ".CSV")) {
+        if (C2UpdateFileW(lobe, kDirtyLift) != kLbfOk) return false;
+    } else {
+        lobe.Dirty = std::max(lobe.Dirty, kDirtyLift);
+    }
+    DataCalc(lobe, m_lobes->Settings());
+    m_lobes->RecalcDeviations(m_row);
+    return true;
+}
+
+KeyboardOkResult KeyboardEntrySession::Ok(KeyboardEntrySettings& settings, const FileNameDialog& askFileName,
+                                          UserInterface& ui) {
+    if (const RespaceResult r = m_table.Respace(1); !r.Ok) {
+        ui.Message(r.Message, "", MsgIcon::Critical);
+        return KeyboardOkResult::StayOpen;
+    }
+    CamLobe& lobe = m_lobes->Lobe(m_row);
+    const std::string previousNewCamFile = settings.NewCamFile;
+    const LiftBackup backup = LiftBackup::Of(lobe);
+    if (m_newLobe) {
+        const std::optional<std::string> chosen = askFileName(ProposedNewCamFile(settings));
+        if (!chosen) return KeyboardOkResult::StayOpen;
+        settings.NewCamFile = *chosen;
+        lobe.PathFile = *chosen;
+    }
+    CurveGrid lifts;
+    for (int d = kGridMin; d <= kGridMax; ++d) lifts[d] = m_table.At(d).Lift;
+    const Stored stored = Recentre(lifts, m_lobes->Settings().RunoutMethod);
+    ReplaceRawLift(lobe, stored.Lift, stored.Open, stored.Close, stored.Runout);
+
+    const bool written = m_newLobe ? WriteNewLobe(lobe, stored) : SaveExistingLobe(lobe, settings.AutoSave);
+    if (!written) {
+        backup.RestoreTo(lobe);
+        DataCalc(lobe, m_lobes->Settings());
+        ui.Message(kKeyboardWriteError, "", MsgIcon::Critical);
+        settings.NewCamFile = previousNewCamFile;
+        return KeyboardOkResult::StayOpen;
+    }
+    m_newLobe = false;
+    return KeyboardOkResult::Closed;
+}
+
+}  // namespace ridgeline
