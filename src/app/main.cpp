@@ -9,6 +9,7 @@
 
 #include "workspace/app_session.h"
 #include "app/main_window.h"
+#include "app/open_lobes_dialog.h"
 #include "app/options_dialog.h"
 #include "app/report_setup_dialog.h"
 #include "app/qt_settings_store.h"
@@ -37,6 +38,8 @@ bool SaveDialogPictures(ridgeline::MainWindow& window, const QString& folder) {
     ok &= window.grab().save(folder + QStringLiteral("/report-window.png"));
     OptionsDialog options(window.Session(), window.Graph(), false, &window);
     ok &= Picture(options, folder + QStringLiteral("/options.png"));
+    OpenLobesDialog open(window.Session(), window.Graph(), &window);
+    ok &= Picture(open, folder + QStringLiteral("/open-lobes.png"));
     ReportSetupDialog setup(window.Session(), false, &window);
     ok &= Picture(setup, folder + QStringLiteral("/report-setup.png"));
     setup.Tabs()->setCurrentIndex(ReportSetupDialog::kAnalysis);

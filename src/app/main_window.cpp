@@ -26,6 +26,7 @@
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
 #include "app/lobe_save_as_picker.h"
+#include "app/open_lobes_dialog.h"
 #include "app/lobe_picker.h"
 #include "app/mate_dialog.h"
 #include "app/options_dialog.h"
@@ -131,7 +132,7 @@ void MainWindow::NotAvailable() {
 
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    AddNotYet(file, QStringLiteral("&Open"), QKeySequence(QStringLiteral("Ctrl+O")));
+    Add(file, QStringLiteral("&Open"), [this] { OpenLobes(); }, QKeySequence(QStringLiteral("Ctrl+O")));
     Add(file, QStringLiteral("&Close"), [this] {
         if (GraphActive()) {
             RunLobePicker(LobePicker::kClose);
@@ -304,7 +305,7 @@ void MainWindow::BuildToolBar() {
         });
         return a;
     };
-    button(QStringLiteral("Open"), QStringLiteral("Open"), QStyle::SP_DialogOpenButton, [this] { NotAvailable(); });
+    button(QStringLiteral("Open"), QStringLiteral("Open"), QStyle::SP_DialogOpenButton, [this] { OpenLobes(); });
     button(QStringLiteral("Close"), QStringLiteral("Close (Unload)"), QStyle::SP_DialogCloseButton,
            [this] { Action(QStringLiteral("&Close"))->trigger(); });
     m_saveButton = button(QStringLiteral("Save"), QStringLiteral("Save Report"), QStyle::SP_DialogSaveButton, [this] { SaveCommand(); });
@@ -720,6 +721,12 @@ void MainWindow::ShowQuickReport(const QString& text) {
     if (!m_quickReport) m_quickReport = new QuickReportWindow(this);
     m_quickReport->setWindowFlags(Qt::Tool);
     m_quickReport->ShowQuikReport(text);
+}
+
+void MainWindow::OpenLobes() {
+    OpenLobesDialog dialog(m_session, m_graph, this);
+    dialog.exec();
+    ApplyMenuRules();
 }
 
 void MainWindow::SaveLobeAs() {

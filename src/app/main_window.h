@@ -76,6 +76,8 @@ public:
     // The lobe picker in a LobePicker::Mode; OK of the open/close mode shows the report.
     void RunLobePicker(int mode);
     void MateLobes();
+    // The open-lobes dialog for lobe data files.
+    void OpenLobes();
     // Save File As for the highlighted lobe: a Spintron lobe gets a lobe data file of its own; a
     // lobe of a lobe data file goes through the save-as picker.
     void SaveLobeAs();

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiArea>
@@ -27,6 +28,7 @@
 #include "app/graph_window.h"
 #include "app/lobe_picker.h"
 #include "app/lobe_save_as_picker.h"
+#include "app/open_lobes_dialog.h"
 #include "app/mate_dialog.h"
 #include "controls/grid_list.h"
 #include "app/options_dialog.h"
@@ -97,6 +99,7 @@ private slots:
     void curveEditorChecksAndStoresTheScale();
     void s96ExportFromThePicker();
     void saveAsPickerCopiesChosenLobes();
+    void openLobesFromAFolder();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -585,6 +588,45 @@ void DialogsTest::saveAsPickerCopiesChosenLobes() {
     QCOMPARE(QString::fromStdString(ws.Lobe(1).PathFile) == newPath, firstCopied);
     QVERIFY(w.Graph()->TestsList()->CellText(1, w.Graph()->TestsCol(GraphWindow::kTestLobe)).contains(QStringLiteral("COPY")) ==
             firstCopied);
+}
+
+void DialogsTest::openLobesFromAFolder() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    const int before = ws.Count();
+    const std::string loadPathBefore = env.session->Settings().Paths.LoadPath;
+    const QString folder = env.root + QStringLiteral("LBF");
+    {
+        OpenLobesDialog cancelled(*env.session, w.Graph(), &w);
+        cancelled.SetFolder(folder);
+        cancelled.reject();
+        QCOMPARE(env.session->Settings().Paths.LoadPath, loadPathBefore);
+    }
+    OpenLobesDialog dialog(*env.session, w.Graph(), &w);
+    dialog.SetFolder(folder);
+    QListWidget* list = dialog.List();
+    int openRow = -1, freeRow = -1, marked = 0;
+    for (int r = 0; r < list->count(); ++r) {
+        const QString text = list->item(r)->text();
+        if (text.startsWith(QLatin1Char('*'))) {
+            ++marked;
+            if (openRow < 0) openRow = r;
+        } else if (freeRow < 0 && text.startsWith(QLatin1Char(' ')) && r > 0 && list->item(r)->font().bold() == false) {
+            freeRow = r;
+        }
+    }
+    QCOMPARE(marked, before);  // every open lobe of the sample file is marked
+    QVERIFY(openRow >= 0 && freeRow >= 0);
+    list->setCurrentRow(freeRow);
+    QVERIFY(!dialog.Notes()->text().isEmpty());
+    list->item(openRow)->setSelected(true);
+    list->item(freeRow)->setSelected(true);
+    dialog.OpenSelected();
+    QCOMPARE(ws.Count(), before + 1);  // the "*" row was not opened again
+    QCOMPARE(w.Graph()->TestsList()->Rows(), before + 2);
+    QCOMPARE(w.Graph()->TestsList()->Row(), before + 1);
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.LoadPath), folder);
 }
 
 QTEST_MAIN(DialogsTest)

@@ -1,0 +1,50 @@
+#pragma once
+// "Open Lobes": a folder tree of the file system (starting at the last folder used) and the lobe
+// list of the folder's lobe data files; the chosen lobes open into the workspace. The list and the
+// opening are the core's (open_lobes_list.h).
+
+#include <QDialog>
+#include <vector>
+
+#include "workspace/open_lobes_list.h"
+
+class QFileSystemModel;
+class QLabel;
+class QListWidget;
+class QTreeView;
+
+namespace ridgeline {
+
+class AppSession;
+class GraphWindow;
+
+class OpenLobesDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    OpenLobesDialog(AppSession& session, GraphWindow* graph, QWidget* parent = nullptr);
+
+    QListWidget* List() const { return m_list; }
+    QLabel* Notes() const { return m_notes; }
+    QString Folder() const { return m_folder; }
+    // Shows the lobe list of `folder`.
+    void SetFolder(const QString& folder);
+    // "Open": opens the selected lobes and closes.
+    void OpenSelected();
+
+private:
+    void ShowNotesOfCurrent();
+
+    AppSession& m_session;
+    GraphWindow* m_graph;
+    QString m_folder;
+    std::vector<OpenLobesRow> m_rows;
+    std::string m_shownFile;
+    QFileSystemModel* m_model = nullptr;
+    QTreeView* m_tree = nullptr;
+    QListWidget* m_list = nullptr;
+    QLabel* m_instruction = nullptr;
+    QLabel* m_notes = nullptr;
+};
+
+}  // namespace ridgeline
