@@ -22,6 +22,7 @@
 
 #include "workspace/app_session.h"
 #include "app/about_box.h"
+#include "app/advance_dialog.h"
 #include "app/curve_editor.h"
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
@@ -190,7 +191,7 @@ void MainWindow::BuildMenus() {
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::OnEditMenuShow);
     AddNotYet(m_editMenu, QStringLiteral("Edit Highlighted &Lobe"), QKeySequence(QStringLiteral("Ctrl+E")));
-    AddNotYet(m_editMenu, QStringLiteral("&Advance / Retard"), QKeySequence(QStringLiteral("Ctrl+A")));
+    Add(m_editMenu, QStringLiteral("&Advance / Retard"), [this] { AdvanceRetard(); }, QKeySequence(QStringLiteral("Ctrl+A")));
     Add(m_editMenu, QStringLiteral("&Save Highlighted Lobe's changes to file"), [this] { SaveLobeChanges(); });
     QAction* saveAs = Add(m_editMenu, QStringLiteral("Sa&ve Highlighted Lobe As ..."), [this] { SaveLobeAs(); });
     saveAs->setVisible(false);
@@ -284,7 +285,7 @@ void MainWindow::BuildMenus() {
 
     m_popup = new QMenu(this);
     AddNotYet(m_popup, QStringLiteral("&Edit Lobe"));
-    AddNotYet(m_popup, QStringLiteral("Ad&vance / Retard"));
+    Add(m_popup, QStringLiteral("Ad&vance / Retard"), [this] { AdvanceRetard(); });
     Add(m_popup, QStringLiteral("Change &Color"), [this] { ColorCommand(); });
     Add(m_popup, QStringLiteral("Make this Lobe the &Reference"), [this] { MakeReference(); });
     Add(m_popup, QStringLiteral("Close &Lobe (remove from list)"), [this] { CloseLobe(); });
@@ -376,6 +377,7 @@ void MainWindow::LoadWindow(const std::function<void(const QString&)>& progress)
     ApplyPlacement(ReadMainWindowPlacement(m_session.Store()));
     if (progress) progress(QStringLiteral("READING PROJECT FILE"));
     m_session.Load();
+    m_advance.Extent = static_cast<AdvanceExtent>(std::clamp(m_session.AdvanceExtent(), 0, 3));
     ActivateNewProjectFile(true);
     if (m_session.StartInRestrictedMode()) SetRureDuridizevMode(true);
 }
@@ -721,6 +723,21 @@ void MainWindow::ShowQuickReport(const QString& text) {
     if (!m_quickReport) m_quickReport = new QuickReportWindow(this);
     m_quickReport->setWindowFlags(Qt::Tool);
     m_quickReport->ShowQuikReport(text);
+}
+
+void MainWindow::AdvanceRetard() {
+    Workspace& ws = m_session.Lobes();
+    const int row = HighlightedRow();
+    if (!ws.IsValidRow(row)) {
+        m_session.Ui().Beep();
+        return;
+    }
+    const QString name = Latin(ws.Row(row).DisplayName);
+    auto ask = [this, name](AdvanceChoice& choice) { return AdvanceDialog::GetAdvance(choice, name, m_session.Ui(), this); };
+    if (!AdvanceRetardCommand(ws, row, m_advance, ask, m_session.Ui())) return;
+    m_graph->RecordTestsListColWidths();
+    m_graph->ReBindlstTests();
+    m_graph->Graph()->Redraw();
 }
 
 void MainWindow::OpenLobes() {

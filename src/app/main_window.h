@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "convert/advance.h"
 #include "reports/report_runner.h"
 #include "util/settings_store.h"
 
@@ -76,6 +77,9 @@ public:
     // The lobe picker in a LobePicker::Mode; OK of the open/close mode shows the report.
     void RunLobePicker(int mode);
     void MateLobes();
+    // Advance / Retard on the highlighted lobe.
+    void AdvanceRetard();
+    AdvanceChoice& Advance() { return m_advance; }
     // The open-lobes dialog for lobe data files.
     void OpenLobes();
     // Save File As for the highlighted lobe: a Spintron lobe gets a lobe data file of its own; a
@@ -144,6 +148,7 @@ private:
     QAction* m_printButton = nullptr;
     QAction* m_unzoomButton = nullptr;
 
+    AdvanceChoice m_advance;  // kept between uses
     bool m_restricted = false;
     bool m_noProjectWrite = false;
 };

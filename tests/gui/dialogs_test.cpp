@@ -17,11 +17,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "app/about_box.h"
+#include "app/advance_dialog.h"
 #include "app/comments_dialog.h"
 #include "app/curve_editor.h"
 #include "app/file_name_dialog.h"
@@ -100,6 +102,7 @@ private slots:
     void s96ExportFromThePicker();
     void saveAsPickerCopiesChosenLobes();
     void openLobesFromAFolder();
+    void advanceRetardMovesTheShaft();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -627,6 +630,36 @@ void DialogsTest::openLobesFromAFolder() {
     QCOMPARE(w.Graph()->TestsList()->Rows(), before + 2);
     QCOMPARE(w.Graph()->TestsList()->Row(), before + 1);
     QCOMPARE(QString::fromStdString(env.session->Settings().Paths.LoadPath), folder);
+}
+
+void DialogsTest::advanceRetardMovesTheShaft() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    std::vector<float> before;
+    for (const CamLobe& l : ws.Lobes()) before.push_back(l.Centerline());
+    w.Graph()->TestsList()->SetRow(1);
+    int beeps = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<AdvanceDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        const int start = env.ui.beeps;
+        dialog->AmountBox()->setText(QStringLiteral("500"));
+        emit dialog->AmountBox()->editingFinished();
+        beeps = env.ui.beeps - start;
+        QCOMPARE(dialog->AmountBox()->text(), QStringLiteral("360.00"));
+        dialog->AmountBox()->setText(QStringLiteral("4"));
+        dialog->Extents()->button(static_cast<int>(AdvanceExtent::ThisCamshaft))->setChecked(true);
+        dialog->accept();
+    });
+    w.AdvanceRetard();
+    QCOMPARE(beeps, 1);
+    QCOMPARE(w.Advance().Amount, 4.0f);
+    QCOMPARE(w.Advance().Extent, AdvanceExtent::ThisCamshaft);
+    // Every open lobe of the sample file's shaft 1 moved 4 crank degrees earlier.
+    for (int r = 1; r <= ws.Count(); ++r) {
+        QVERIFY2(std::abs(ws.Lobe(r).Centerline() - (before[static_cast<std::size_t>(r - 1)] - 4)) < 1e-3f, qPrintable(QString::number(r)));
+    }
 }
 
 QTEST_MAIN(DialogsTest)

@@ -1,0 +1,75 @@
+#include "app/advance_dialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "util/user_interface.h"
+
+namespace ridgeline {
+
+AdvanceDialog::AdvanceDialog(const AdvanceChoice& choice, const QString& lobeName, UserInterface& ui, QWidget* parent)
+    : QDialog(parent), m_ui(ui) {
+    setObjectName(QStringLiteral("frmAdvance"));
+    setWindowTitle(QStringLiteral("Advance/Retard: ") + lobeName);
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Advance moves lobes left on the graph."), this));
+    layout->addWidget(new QLabel(QStringLiteral("Retard moves lobes right on the graph."), this));
+    auto* form = new QFormLayout;
+    m_amount = new QLineEdit(QString::fromStdString(FormatAdvanceAmount(choice.Amount)), this);
+    m_amount->setMaximumWidth(100);
+    connect(m_amount, &QLineEdit::editingFinished, this, &AdvanceDialog::LeaveAmount);
+    form->addRow(QStringLiteral("Crank degrees"), m_amount);
+    layout->addLayout(form);
+    auto* frame = new QGroupBox(this);
+    auto* frameLayout = new QVBoxLayout(frame);
+    m_extents = new QButtonGroup(this);
+    int id = 0;
+    for (const char* text : {"This Lobe Only", "This Cylinder Only", "This Camshaft Only", "Entire Engine"}) {
+        auto* option = new QRadioButton(QString::fromLatin1(text), frame);
+        m_extents->addButton(option, id++);
+        frameLayout->addWidget(option);
+    }
+    m_extents->button(static_cast<int>(choice.Extent))->setChecked(true);
+    layout->addWidget(frame);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        LeaveAmount();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    m_amount->setFocus();
+    QTimer::singleShot(0, m_amount, &QLineEdit::selectAll);
+}
+
+void AdvanceDialog::LeaveAmount() {
+    bool clamped = false;
+    const float amount = AdvanceAmountFromText(m_amount->text().toStdString(), clamped);
+    if (clamped) m_ui.Beep();
+    m_amount->setText(QString::fromStdString(FormatAdvanceAmount(amount)));
+}
+
+AdvanceChoice AdvanceDialog::Choice() const {
+    bool clamped = false;
+    AdvanceChoice c;
+    c.Amount = AdvanceAmountFromText(m_amount->text().toStdString(), clamped);
+    c.Extent = static_cast<AdvanceExtent>(std::max(0, m_extents->checkedId()));
+    return c;
+}
+
+bool AdvanceDialog::GetAdvance(AdvanceChoice& choice, const QString& lobeName, UserInterface& ui, QWidget* parent) {
+    AdvanceDialog dialog(choice, lobeName, ui, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    choice = dialog.Choice();
+    return true;
+}
+
+}  // namespace ridgeline
