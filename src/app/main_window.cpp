@@ -26,6 +26,7 @@
 #include "app/curve_editor.h"
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
+#include "app/lobe_editor_dialog.h"
 #include "app/lobe_save_as_picker.h"
 #include "app/open_lobes_dialog.h"
 #include "app/lobe_picker.h"
@@ -190,7 +191,7 @@ void MainWindow::BuildMenus() {
 
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::OnEditMenuShow);
-    AddNotYet(m_editMenu, QStringLiteral("Edit Highlighted &Lobe"), QKeySequence(QStringLiteral("Ctrl+E")));
+    Add(m_editMenu, QStringLiteral("Edit Highlighted &Lobe"), [this] { EditLobe(); }, QKeySequence(QStringLiteral("Ctrl+E")));
     Add(m_editMenu, QStringLiteral("&Advance / Retard"), [this] { AdvanceRetard(); }, QKeySequence(QStringLiteral("Ctrl+A")));
     Add(m_editMenu, QStringLiteral("&Save Highlighted Lobe's changes to file"), [this] { SaveLobeChanges(); });
     QAction* saveAs = Add(m_editMenu, QStringLiteral("Sa&ve Highlighted Lobe As ..."), [this] { SaveLobeAs(); });
@@ -284,7 +285,7 @@ void MainWindow::BuildMenus() {
     Add(help, QStringLiteral("&About Ridgeline"), [this] { ShowAbout(); });
 
     m_popup = new QMenu(this);
-    AddNotYet(m_popup, QStringLiteral("&Edit Lobe"));
+    Add(m_popup, QStringLiteral("&Edit Lobe"), [this] { EditLobe(); });
     Add(m_popup, QStringLiteral("Ad&vance / Retard"), [this] { AdvanceRetard(); });
     Add(m_popup, QStringLiteral("Change &Color"), [this] { ColorCommand(); });
     Add(m_popup, QStringLiteral("Make this Lobe the &Reference"), [this] { MakeReference(); });
@@ -723,6 +724,21 @@ void MainWindow::ShowQuickReport(const QString& text) {
     if (!m_quickReport) m_quickReport = new QuickReportWindow(this);
     m_quickReport->setWindowFlags(Qt::Tool);
     m_quickReport->ShowQuikReport(text);
+}
+
+void MainWindow::EditLobe() {
+    Workspace& ws = m_session.Lobes();
+    const int row = HighlightedRow();
+    if (!ws.IsValidRow(row)) {
+        m_session.Ui().Beep();
+        return;
+    }
+    if (GraphActive()) m_graph->RecordTestsListColWidths();
+    LobeEditorDialog editor(m_session, row, this);
+    editor.exec();
+    ws.RecalcDeviations(row);
+    m_graph->ReBindlstTests();
+    m_graph->Graph()->Redraw();
 }
 
 void MainWindow::AdvanceRetard() {

@@ -77,6 +77,8 @@ public:
     // The lobe picker in a LobePicker::Mode; OK of the open/close mode shows the report.
     void RunLobePicker(int mode);
     void MateLobes();
+    // The lobe editor on the highlighted lobe.
+    void EditLobe();
     // Advance / Retard on the highlighted lobe.
     void AdvanceRetard();
     AdvanceChoice& Advance() { return m_advance; }

@@ -28,6 +28,7 @@
 #include "app/curve_editor.h"
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
+#include "app/lobe_editor_dialog.h"
 #include "app/lobe_picker.h"
 #include "app/lobe_save_as_picker.h"
 #include "app/open_lobes_dialog.h"
@@ -103,6 +104,7 @@ private slots:
     void saveAsPickerCopiesChosenLobes();
     void openLobesFromAFolder();
     void advanceRetardMovesTheShaft();
+    void lobeEditorCancelAndHeelToNose();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -659,6 +661,41 @@ void DialogsTest::advanceRetardMovesTheShaft() {
     // Every open lobe of the sample file's shaft 1 moved 4 crank degrees earlier.
     for (int r = 1; r <= ws.Count(); ++r) {
         QVERIFY2(std::abs(ws.Lobe(r).Centerline() - (before[static_cast<std::size_t>(r - 1)] - 4)) < 1e-3f, qPrintable(QString::number(r)));
+    }
+}
+
+void DialogsTest::lobeEditorCancelAndHeelToNose() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    CamLobe& lobe = ws.Lobe(1);
+    lobe.CamCenterLine += 6;  // away from the measured centerline
+    const float camCenterLine = lobe.CamCenterLine;
+    {
+        LobeEditorDialog editor(*env.session, 1, &w);
+        QVERIFY(editor.windowTitle().contains(QStringLiteral("    I1")));
+        editor.CenterlineAsMeasured();
+        QVERIFY(std::abs(lobe.CamCenterLine - camCenterLine) > 1);
+        editor.reject();
+        QCOMPARE(lobe.CamCenterLine, camCenterLine);
+    }
+    {
+        LobeEditorDialog editor(*env.session, 1, &w);
+        editor.Tabs()->setCurrentIndex(1);
+        editor.HeelToNoseBox()->setText(QStringLiteral("1.500"));
+        emit editor.HeelToNoseBox()->editingFinished();
+        QVERIFY(std::abs(editor.Model().HeelToNose() - 1.5) < 1e-4);
+        const double baseCircle = editor.Model().WorkingValveTrain().BaseCircleRadius;
+        QVERIFY(std::abs(SafeDouble(editor.DimensionBox(ValveTrainDimension::BaseCircle)->text().toStdString()) - baseCircle) < 1e-4);
+        // Types enable their fields: "No Adjustment" leaves the rocker dimensions off.
+        editor.AdjustType()->setCurrentIndex(0);
+        emit editor.AdjustType()->activated(0);
+        QVERIFY(!editor.DimensionBox(ValveTrainDimension::PadA)->isEnabled());
+        editor.AdjustType()->setCurrentIndex(2);
+        emit editor.AdjustType()->activated(2);
+        QVERIFY(editor.DimensionBox(ValveTrainDimension::PadA)->isEnabled());
+        QVERIFY(!editor.DimensionBox(ValveTrainDimension::RollerK)->isEnabled());
+        editor.reject();
     }
 }
 
