@@ -24,6 +24,7 @@
 #include "app/about_box.h"
 #include "app/advance_dialog.h"
 #include "app/curve_editor.h"
+#include "app/early_export_dialog.h"
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
 #include "app/lobe_editor_dialog.h"
@@ -156,7 +157,10 @@ void MainWindow::BuildMenus() {
     }
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     m_restrictedHidden.push_back(exportMenu->menuAction());
-    AddNotYet(exportMenu, QStringLiteral("Convert to early version &LBF file"));
+    Add(exportMenu, QStringLiteral("Convert to early version &LBF file"), [this] {
+        EarlyExportDialog dialog(m_session, this);
+        dialog.exec();
+    });
     const std::pair<const char*, int> exports[] = {{"Convert to &Dr Dr file", LobePicker::kExportDrDr},
                                                    {"Convert to &S96 file", LobePicker::kExportS96},
                                                    {"Convert to 4st&HEAD Valve motion file", LobePicker::kExportValveMotion},

@@ -2,6 +2,8 @@
 // printed to PDF and saved; the graph and measuring options; the report setup; help and about.
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include "app/advance_dialog.h"
 #include "app/comments_dialog.h"
 #include "app/curve_editor.h"
+#include "app/early_export_dialog.h"
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
 #include "app/lobe_editor_dialog.h"
@@ -105,6 +108,7 @@ private slots:
     void openLobesFromAFolder();
     void advanceRetardMovesTheShaft();
     void lobeEditorCancelAndHeelToNose();
+    void earlyVersionExport();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -697,6 +701,28 @@ void DialogsTest::lobeEditorCancelAndHeelToNose() {
         QVERIFY(!editor.DimensionBox(ValveTrainDimension::RollerK)->isEnabled());
         editor.reject();
     }
+}
+
+void DialogsTest::earlyVersionExport() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    const QString source = env.root + QStringLiteral("LBF");
+    const QString dest = env.dir.filePath(QStringLiteral("old"));
+    QVERIFY(QDir().mkpath(dest));
+    EarlyExportDialog dialog(*env.session, &w);
+    dialog.SetSourceFolder(source);
+    dialog.SetDestFolder(source);
+    QVERIFY(!dialog.ConvertButton()->isEnabled());
+    dialog.SetDestFolder(dest);
+    QVERIFY(dialog.ConvertButton()->isEnabled());
+    const QList<QListWidgetItem*> sample = dialog.Files()->findItems(QStringLiteral("SAMPLE.LBF"), Qt::MatchExactly);
+    QCOMPARE(sample.size(), 1);
+    sample.first()->setSelected(true);
+    QCOMPARE(dialog.Convert(), 1);
+    QVERIFY(QFileInfo::exists(dest + QStringLiteral("/SAMPLE.LBF")));
+    dialog.accept();
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.ExportTarget), dest);
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.ExportSource), source);
 }
 
 QTEST_MAIN(DialogsTest)
