@@ -144,7 +144,8 @@ void MainWindow::BuildMenus() {
         }
     });
     Add(file, QStringLiteral("Close All &Lobes"), [this] { CloseAllLobes(); }, QKeySequence(QStringLiteral("Ctrl+L")));
-    AddNotYet(file, QStringLiteral("Open Spin&tron CSV file"), QKeySequence(QStringLiteral("Ctrl+T")));
+    Add(file, QStringLiteral("Open Spin&tron CSV file"), [this] { OpenLobes(OpenLobesDialog::kSpintron); },
+        QKeySequence(QStringLiteral("Ctrl+T")));
     Add(file, QStringLiteral("O&rder Lobes"), [this] { RunLobePicker(LobePicker::kReorder); }, {}, true);
     Add(file, QStringLiteral("&Mate Lobes"), [this] { MateLobes(); }, {}, true);
     Add(file, QStringLiteral("Make Highlighted Lobe the Re&fernece"), [this] { MakeReference(); },
@@ -760,8 +761,8 @@ void MainWindow::AdvanceRetard() {
     m_graph->Graph()->Redraw();
 }
 
-void MainWindow::OpenLobes() {
-    OpenLobesDialog dialog(m_session, m_graph, this);
+void MainWindow::OpenLobes(int mode) {
+    OpenLobesDialog dialog(m_session, m_graph, this, static_cast<OpenLobesDialog::Mode>(mode));
     dialog.exec();
     ApplyMenuRules();
 }

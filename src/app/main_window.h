@@ -82,8 +82,8 @@ public:
     // Advance / Retard on the highlighted lobe.
     void AdvanceRetard();
     AdvanceChoice& Advance() { return m_advance; }
-    // The open-lobes dialog for lobe data files.
-    void OpenLobes();
+    // The open-lobes dialog for lobe data files, or in an OpenLobesDialog::Mode.
+    void OpenLobes(int mode = 0);
     // Save File As for the highlighted lobe: a Spintron lobe gets a lobe data file of its own; a
     // lobe of a lobe data file goes through the save-as picker.
     void SaveLobeAs();

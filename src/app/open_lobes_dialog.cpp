@@ -33,10 +33,10 @@ QFont FixedFont() {
 
 }  // namespace
 
-OpenLobesDialog::OpenLobesDialog(AppSession& session, GraphWindow* graph, QWidget* parent)
-    : QDialog(parent), m_session(session), m_graph(graph) {
+OpenLobesDialog::OpenLobesDialog(AppSession& session, GraphWindow* graph, QWidget* parent, Mode mode)
+    : QDialog(parent), m_session(session), m_graph(graph), m_mode(mode) {
     setObjectName(QStringLiteral("frmOpenLobes"));
-    setWindowTitle(QStringLiteral("Open Lobes"));
+    setWindowTitle(mode == kSpintron ? QStringLiteral("Open Spintron CSV Files") : QStringLiteral("Open Lobes"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     m_instruction = new QLabel(this);
@@ -79,7 +79,7 @@ OpenLobesDialog::OpenLobesDialog(AppSession& session, GraphWindow* graph, QWidge
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     resize(900, 560);
 
-    QString start = QString::fromStdString(session.Settings().Paths.LoadPath);
+    QString start = QString::fromStdString(FolderSetting());
     if (start.isEmpty() || !QDir(start).exists()) start = QString::fromStdString(session.Folders().Lbf);
     const QModelIndex index = m_model->index(QDir(start).absolutePath());
     m_tree->setCurrentIndex(index);
@@ -93,12 +93,19 @@ void OpenLobesDialog::SetFolder(const QString& folder) {
     m_instruction->setText(QStringLiteral(">>>>  PLEASE WAIT: READING LOBE LISTS FROM FILES  <<<<"));
     m_instruction->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_rows = BuildOpenLobesList(folder.toStdString(), m_session.Lobes());
+    std::vector<std::pair<std::string, bool>> texts;  // text, header row
+    if (m_mode == kSpintron) {
+        m_spintron = SpintronRows(folder.toStdString(), &m_session.Lobes());
+        for (const SpintronRow& r : m_spintron) texts.emplace_back(r.Text, r.Column.empty());
+    } else {
+        m_rows = BuildOpenLobesList(folder.toStdString(), m_session.Lobes());
+        for (const OpenLobesRow& r : m_rows) texts.emplace_back(r.Text, r.Header);
+    }
     QApplication::restoreOverrideCursor();
     m_list->clear();
-    for (const OpenLobesRow& r : m_rows) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(r.Text.c_str()), m_list);
-        if (r.Header) {
+    for (const auto& [text, header] : texts) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(text.c_str()), m_list);
+        if (header) {
             QFont bold = FixedFont();
             bold.setBold(true);
             item->setFont(bold);
@@ -109,7 +116,19 @@ void OpenLobesDialog::SetFolder(const QString& folder) {
     m_instruction->setText(QStringLiteral("Highlight the lobes to open."));
 }
 
+std::string& OpenLobesDialog::FolderSetting() {
+    PathSettings& paths = m_session.Settings().Paths;
+    return m_mode == kSpintron ? paths.SpintronPath : paths.LoadPath;
+}
+
 void OpenLobesDialog::ShowNotesOfCurrent() {
+    if (m_mode == kSpintron) {
+        const int row = m_list->currentRow();
+        if (row < 0 || row >= static_cast<int>(m_spintron.size())) return;
+        QString notes = QString::fromLatin1(m_spintron[static_cast<std::size_t>(row)].Notes.c_str());
+        m_notes->setText(notes.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        return;
+    }
     const std::string file = FileOfRow(m_rows, m_list->currentRow());
     if (file.empty() || file == m_shownFile) return;
     m_shownFile = file;
@@ -123,7 +142,8 @@ void OpenLobesDialog::OpenSelected() {
         for (const QModelIndex& index : m_list->selectionModel()->selectedRows()) chosen.push_back(index.row());
         std::sort(chosen.begin(), chosen.end());
         Workspace& ws = m_session.Lobes();
-        if (OpenChosenLobes(ws, m_rows, chosen) > 0 && m_graph) {
+        const int opened = m_mode == kSpintron ? OpenSpintronRows(chosen) : OpenChosenLobes(ws, m_rows, chosen);
+        if (opened > 0 && m_graph) {
             m_graph->RecordTestsListColWidths();
             m_graph->GraphRefreshHold(true);
             m_graph->ReBindlstTests();
@@ -131,11 +151,30 @@ void OpenLobesDialog::OpenSelected() {
             m_graph->GraphRefreshHold(false);
             m_graph->SetRefLobe(ws.Reference());
         }
-        m_session.Settings().Paths.LoadPath = m_folder.toStdString();
+        FolderSetting() = m_folder.toStdString();
     } catch (...) {
         EStackTrace::Global().Report(kModule, "cmdOpen_Click", m_session.Ui());
     }
     accept();
+}
+
+int OpenLobesDialog::OpenSpintronRows(const std::vector<int>& chosen) {
+    Workspace& ws = m_session.Lobes();
+    const int first = ws.Count() + 1;
+    ConversionContext ctx{m_session.Ui(), &ws, ws.Settings()};
+    int opened = 0;
+    for (int index : chosen) {
+        if (index < 0 || index >= static_cast<int>(m_spintron.size())) continue;
+        const SpintronRow& row = m_spintron[static_cast<std::size_t>(index)];
+        if (row.Column.empty() || row.Text.starts_with('*')) continue;
+        if (OpenSpintronColumn(row.Path, row.Column, ctx)) ++opened;
+    }
+    if (opened > 0) {
+        ws.SetMates(first, ws.Count(), false);
+        ws.SetHighlighted(ws.Count());
+    }
+    ws.EnsureReference();
+    return opened;
 }
 
 }  // namespace ridgeline

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "convert/spintron_import.h"
 #include "workspace/open_lobes_list.h"
 
 class QFileSystemModel;
@@ -22,7 +23,10 @@ class OpenLobesDialog : public QDialog {
     Q_OBJECT
 
 public:
-    OpenLobesDialog(AppSession& session, GraphWindow* graph, QWidget* parent = nullptr);
+    // Lobe data files, or the columns of Spintron CSV files.
+    enum Mode { kLobeFiles = 0, kSpintron = 5 };
+
+    OpenLobesDialog(AppSession& session, GraphWindow* graph, QWidget* parent = nullptr, Mode mode = kLobeFiles);
 
     QListWidget* List() const { return m_list; }
     QLabel* Notes() const { return m_notes; }
@@ -34,11 +38,15 @@ public:
 
 private:
     void ShowNotesOfCurrent();
+    std::string& FolderSetting();
+    int OpenSpintronRows(const std::vector<int>& chosen);
 
     AppSession& m_session;
     GraphWindow* m_graph;
     QString m_folder;
+    Mode m_mode;
     std::vector<OpenLobesRow> m_rows;
+    std::vector<SpintronRow> m_spintron;
     std::string m_shownFile;
     QFileSystemModel* m_model = nullptr;
     QTreeView* m_tree = nullptr;

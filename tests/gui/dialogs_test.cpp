@@ -2,6 +2,7 @@
 // printed to PDF and saved; the graph and measuring options; the report setup; help and about.
 
 #include <QApplication>
+#include <cmath>
 #include <QDir>
 #include <QFileInfo>
 #include <QComboBox>
@@ -109,6 +110,7 @@ private slots:
     void advanceRetardMovesTheShaft();
     void lobeEditorCancelAndHeelToNose();
     void earlyVersionExport();
+    void openSpintronColumns();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -723,6 +725,45 @@ void DialogsTest::earlyVersionExport() {
     dialog.accept();
     QCOMPARE(QString::fromStdString(env.session->Settings().Paths.ExportTarget), dest);
     QCOMPARE(QString::fromStdString(env.session->Settings().Paths.ExportSource), source);
+}
+
+void DialogsTest::openSpintronColumns() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    const int before = ws.Count();
+    const QString folder = env.dir.filePath(QStringLiteral("spintron"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        // Valve lift against crank degrees 0..719 for two speeds, a smooth event around 360.
+        QFile csv(folder + QStringLiteral("/RUN.CSV"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        QByteArray text = "Test run on the bench\r\nDegree,4000 RPM,6000 RPM\r\n";
+        for (int d = 0; d < 720; ++d) {
+            const double x = (d - 360) / 120.0;
+            const double lift = std::abs(x) < 1 ? 0.5 * std::pow(std::cos(x * M_PI / 2), 2) : 0;
+            text += QByteArray::number(d) + ',' + QByteArray::number(lift, 'f', 5) + ',' + QByteArray::number(lift * 0.98, 'f', 5) + "\r\n";
+        }
+        csv.write(text);
+    }
+    OpenLobesDialog dialog(*env.session, w.Graph(), &w, OpenLobesDialog::kSpintron);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Open Spintron CSV Files"));
+    dialog.SetFolder(folder);
+    QListWidget* list = dialog.List();
+    QCOMPARE(list->count(), 3);
+    list->setCurrentRow(1);
+    QVERIFY(dialog.Notes()->text().contains(QStringLiteral("Test run on the bench")));
+    list->item(1)->setSelected(true);
+    dialog.OpenSelected();
+    QCOMPARE(ws.Count(), before + 1);
+    QVERIFY(ws.Lobe(ws.Count()).IsCsvLobe());
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.SpintronPath), folder);
+    OpenLobesDialog again(*env.session, w.Graph(), &w, OpenLobesDialog::kSpintron);
+    again.SetFolder(folder);
+    QVERIFY(again.List()->item(1)->text().startsWith(QLatin1Char('*')));
+    again.List()->item(1)->setSelected(true);
+    again.OpenSelected();
+    QCOMPARE(ws.Count(), before + 1);  // an open column is not opened twice
 }
 
 QTEST_MAIN(DialogsTest)
