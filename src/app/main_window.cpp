@@ -23,6 +23,7 @@
 #include "workspace/app_session.h"
 #include "app/about_box.h"
 #include "app/advance_dialog.h"
+#include "app/convert_files_dialog.h"
 #include "app/curve_editor.h"
 #include "app/early_export_dialog.h"
 #include "app/file_name_dialog.h"
@@ -152,9 +153,14 @@ void MainWindow::BuildMenus() {
         QKeySequence(QStringLiteral("Ctrl+R")));
     QMenu* import = file->addMenu(QStringLiteral("&Import"));
     m_restrictedHidden.push_back(import->menuAction());
-    for (const char* c : {"Convert Contour &P1 files to LBF files", "Convert &DrDr files to LBF files",
-                          "Convert &S96 files to LBF files", "Convert &Tracer files", "Convert &Quillon Files"}) {
-        AddNotYet(import, QString::fromLatin1(c));
+    const std::pair<const char*, ConversionMode> imports[] = {
+        {"Convert Contour &P1 files to LBF files", ConversionMode::Contour},
+        {"Convert &DrDr files to LBF files", ConversionMode::DrDr},
+        {"Convert &S96 files to LBF files", ConversionMode::S96},
+        {"Convert &Tracer files", ConversionMode::Tracer},
+        {"Convert &Quillon Files", ConversionMode::Quillon}};
+    for (const auto& [caption, mode] : imports) {
+        Add(import, QString::fromLatin1(caption), [this, mode] { ConvertFiles(mode); });
     }
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     m_restrictedHidden.push_back(exportMenu->menuAction());
@@ -759,6 +765,17 @@ void MainWindow::AdvanceRetard() {
     m_graph->RecordTestsListColWidths();
     m_graph->ReBindlstTests();
     m_graph->Graph()->Redraw();
+}
+
+void MainWindow::ConvertFiles(ConversionMode mode) {
+    ConvertFilesDialog dialog(m_session, mode, this);
+    dialog.exec();
+    m_graph->RecordTestsListColWidths();
+    if (mode == ConversionMode::Tracer) m_session.Lobes().RecalcDeviations(-2);
+    m_graph->ReBindlstTests();
+    if (m_session.Lobes().IsValidRow(m_session.Lobes().Reference())) m_graph->SetRefLobe(m_session.Lobes().Reference());
+    m_graph->Graph()->Redraw();
+    ApplyMenuRules();
 }
 
 void MainWindow::OpenLobes(int mode) {

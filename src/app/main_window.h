@@ -14,6 +14,7 @@
 
 #include "convert/advance.h"
 #include "reports/report_runner.h"
+#include "workspace/conversion_files.h"
 #include "util/settings_store.h"
 
 class QAction;
@@ -84,6 +85,8 @@ public:
     AdvanceChoice& Advance() { return m_advance; }
     // The open-lobes dialog for lobe data files, or in an OpenLobesDialog::Mode.
     void OpenLobes(int mode = 0);
+    // The open-lobes dialog in a conversion mode; afterwards the test list is rebuilt.
+    void ConvertFiles(ConversionMode mode);
     // Save File As for the highlighted lobe: a Spintron lobe gets a lobe data file of its own; a
     // lobe of a lobe data file goes through the save-as picker.
     void SaveLobeAs();

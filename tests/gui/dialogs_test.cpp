@@ -28,6 +28,7 @@
 #include "app/about_box.h"
 #include "app/advance_dialog.h"
 #include "app/comments_dialog.h"
+#include "app/convert_files_dialog.h"
 #include "app/curve_editor.h"
 #include "app/early_export_dialog.h"
 #include "app/file_name_dialog.h"
@@ -45,6 +46,7 @@
 #include "reports/report_lists.h"
 #include "reports/report_setup.h"
 #include "util/numbers.h"
+#include "convert/text_export.h"
 #include "workspace/workspace_reports.h"
 
 using namespace ridgeline;
@@ -111,6 +113,7 @@ private slots:
     void lobeEditorCancelAndHeelToNose();
     void earlyVersionExport();
     void openSpintronColumns();
+    void convertDoctorDoctorWithOverwriteNoAndYes();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -764,6 +767,36 @@ void DialogsTest::openSpintronColumns() {
     again.List()->item(1)->setSelected(true);
     again.OpenSelected();
     QCOMPARE(ws.Count(), before + 1);  // an open column is not opened twice
+}
+
+void DialogsTest::convertDoctorDoctorWithOverwriteNoAndYes() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    const QString folder = env.dir.filePath(QStringLiteral("drdr"));
+    QVERIFY(QDir().mkpath(folder));
+    const std::string c1 = (folder + QStringLiteral("/RUN.C1")).toStdString();
+    QVERIFY(WriteExportFile(c1, DrDrExportText(&ws.Lobe(1), &ws.Lobe(2), ws.Settings())));
+    auto convert = [&] {
+        ConvertFilesDialog dialog(*env.session, ConversionMode::DrDr, &w);
+        dialog.SetFolder(folder);
+        const QList<QListWidgetItem*> items = dialog.Files()->findItems(QStringLiteral("RUN.C1"), Qt::MatchExactly);
+        if (items.size() != 1) return -1;
+        items.first()->setSelected(true);
+        return dialog.Convert();
+    };
+    const int before = ws.Count();
+    QCOMPARE(convert(), 1);
+    QCOMPARE(ws.Count(), before + 2);  // opened after converting
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.DrDrPath), folder);
+    const std::size_t asked = env.ui.questions.size();
+    env.ui.answers = {Answer::No};
+    QCOMPARE(convert(), 0);
+    QCOMPARE(env.ui.questions.size(), asked + 1);  // the existing lobe data file is not replaced
+    QCOMPARE(ws.Count(), before + 2);
+    env.ui.answers = {Answer::Yes};
+    QCOMPARE(convert(), 1);
+    QCOMPARE(ws.Count(), before + 4);
 }
 
 QTEST_MAIN(DialogsTest)
