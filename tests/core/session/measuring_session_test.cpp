@@ -70,3 +70,25 @@ INSTANTIATE_TEST_SUITE_P(Fronts, SessionEndToEnd,
 
 }  // namespace
 }  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST(SessionJournals, RunoutOfTheJournalsIsTakenOffTheLobesBetweenThem) {
+    // The whole shaft sits 0.002 inch off its axis: every round part runs out by 0.004 T.I.R.
+    const MeasurementSetup setup = test::EngineSetup();
+    VirtualCamshaft shaft = test::MountedCamshaft(setup, test::EngineMounts());
+    for (int slot = 1; slot <= 7; ++slot) {
+        shaft.Slot(1, slot).Eccentricity = 0.002;
+        shaft.Slot(1, slot).EccentricityPhase = 30;
+    }
+    test::Harness h(setup, std::move(shaft), FrontEnd::CounterCard);
+    h.Zero();
+    ASSERT_TRUE(h.Measure(6).Good);  // F1 after journal 4, before journal 7: neither measured yet
+    EXPECT_GT(h.Loaded(2001)->BCRunout, 0.0005) << "the base circle rises";
+    for (int slot : {1, 4, 2}) ASSERT_TRUE(h.Measure(slot).Good);
+    EXPECT_NEAR(h.Loaded(203)->BCRunout, 0, 0.0002) << "journals 1 and 4 measured: compensated";
+}
+
+}  // namespace
+}  // namespace ridgeline
