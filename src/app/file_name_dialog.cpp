@@ -1,5 +1,7 @@
 #include "app/file_name_dialog.h"
 
+#include "app/ask_file_name.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -59,6 +61,10 @@ std::optional<QString> FileNameDialog::GetFileName(QWidget* parent, int kind, co
     const std::optional<std::string> chosen = ridgeline::GetFileName(kind, proposed.toStdString(), Chooser(parent), ui);
     if (!chosen) return std::nullopt;
     return QString::fromStdString(*chosen);
+}
+
+std::optional<std::string> AskFileName(QWidget* parent, int kind, const std::string& proposed, UserInterface& ui) {
+    return ridgeline::GetFileName(kind, proposed, FileNameDialog::Chooser(parent), ui);
 }
 
 }  // namespace ridgeline

@@ -28,6 +28,7 @@
 #include "app/early_export_dialog.h"
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
+#include "app/keyboard_entry_window.h"
 #include "app/lobe_editor_dialog.h"
 #include "app/lobe_save_as_picker.h"
 #include "app/open_lobes_dialog.h"
@@ -212,8 +213,8 @@ void MainWindow::BuildMenus() {
     m_modeAction = Add(m_editMenu, QStringLiteral("&Rure Duridizev Mode"), [this] { SetRureDuridizevMode(!m_restricted); });
     m_modeAction->setCheckable(true);
     m_editMenu->addSeparator();
-    AddNotYet(m_editMenu, QStringLiteral("&New Cam via Keyboard Data Entry"));
-    AddNotYet(m_editMenu, QStringLiteral("Highlighted Cam via &Keyboard Data Entry"));
+    Add(m_editMenu, QStringLiteral("&New Cam via Keyboard Data Entry"), [this] { KeyboardEntry(true); });
+    Add(m_editMenu, QStringLiteral("Highlighted Cam via &Keyboard Data Entry"), [this] { KeyboardEntry(false); });
 
     QMenu* measure = menuBar()->addMenu(QStringLiteral("&Measure"));
     AddNotYet(measure, QStringLiteral("&Measure"));
@@ -735,6 +736,38 @@ void MainWindow::ShowQuickReport(const QString& text) {
     if (!m_quickReport) m_quickReport = new QuickReportWindow(this);
     m_quickReport->setWindowFlags(Qt::Tool);
     m_quickReport->ShowQuikReport(text);
+}
+
+void MainWindow::KeyboardEntry(bool newLobe) {
+    Workspace& ws = m_session.Lobes();
+    std::unique_ptr<KeyboardEntryWindow> window;
+    if (newLobe) {
+        window = KeyboardEntryWindow::ForNewLobe(m_session, this);
+    } else {
+        window = KeyboardEntryWindow::ForLobe(m_session, HighlightedRow(), this);
+    }
+    if (!window) {
+        m_session.Ui().Beep();
+        return;
+    }
+    connect(window.get(), &KeyboardEntryWindow::HelpRequested, this, &MainWindow::ShowHelp);
+    connect(window.get(), &KeyboardEntryWindow::DetailsRequested, this, [this](int row) {
+        if (!m_session.Lobes().IsValidRow(row)) {
+            m_session.Ui().Beep();
+            return;
+        }
+        LobeEditorDialog editor(m_session, row, this);
+        editor.exec();
+    });
+    const int row = window->LobeIndex();
+    window->showMaximized();
+    window->exec();
+    window.reset();
+    if (ws.IsValidRow(row)) ws.RecalcDeviations(row);
+    m_graph->RecordTestsListColWidths();
+    m_graph->ReBindlstTests();
+    m_graph->TestsList()->SetRow(ws.Count() > 0 ? std::min(std::max(ws.Highlighted(), 1), ws.Count()) : 0);
+    m_graph->Graph()->Redraw();
 }
 
 void MainWindow::EditLobe() {

@@ -33,6 +33,7 @@
 #include "app/early_export_dialog.h"
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
+#include "app/keyboard_entry_window.h"
 #include "app/lobe_editor_dialog.h"
 #include "app/lobe_picker.h"
 #include "app/lobe_save_as_picker.h"
@@ -114,6 +115,7 @@ private slots:
     void earlyVersionExport();
     void openSpintronColumns();
     void convertDoctorDoctorWithOverwriteNoAndYes();
+    void keyboardEntryOfANewLobe();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -797,6 +799,38 @@ void DialogsTest::convertDoctorDoctorWithOverwriteNoAndYes() {
     env.ui.answers = {Answer::Yes};
     QCOMPARE(convert(), 1);
     QCOMPARE(ws.Count(), before + 4);
+}
+
+void DialogsTest::keyboardEntryOfANewLobe() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    const int before = ws.Count();
+    {
+        // Cancel leaves the list as it was: the placeholder goes again.
+        auto window = KeyboardEntryWindow::ForNewLobe(*env.session, &w);
+        QCOMPARE(ws.Count(), before + 1);
+        QCOMPARE(window->Sheet()->Row(), 181);
+        window->reject();
+        QCOMPARE(ws.Count(), before);
+    }
+    const QString path = env.dir.filePath(QStringLiteral("TYPED.LBF"));
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+        return path.toStdString();
+    });
+    auto window = KeyboardEntryWindow::ForNewLobe(*env.session, &w);
+    // A smooth event of 0.3 inch around row 181 (0 degrees), typed row by row.
+    for (int r = 121; r <= 241; ++r) {
+        const double x = (r - 181) / 60.0;
+        window->SetLift(r, 0.3 * std::pow(std::cos(x * M_PI / 2), 2));
+    }
+    window->accept();
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    window.reset();
+    QCOMPARE(ws.Count(), before + 1);
+    QCOMPARE(QString::fromStdString(ws.Lobe(ws.Count()).PathFile), path);
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(std::abs(ws.Lobe(ws.Count()).CamDataValue(0, 0) - 0.3) < 1e-3);
 }
 
 QTEST_MAIN(DialogsTest)
