@@ -2,6 +2,8 @@
 // stored in the lobe data file and loaded into the workspace.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "measure/processing/lobe_run.h"
 #include "measure/session/session_messages.h"
 #include "session_test_support.h"
@@ -88,6 +90,31 @@ TEST(SessionJournals, RunoutOfTheJournalsIsTakenOffTheLobesBetweenThem) {
     EXPECT_GT(h.Loaded(2001)->BCRunout, 0.0005) << "the base circle rises";
     for (int slot : {1, 4, 2}) ASSERT_TRUE(h.Measure(slot).Good);
     EXPECT_NEAR(h.Loaded(203)->BCRunout, 0, 0.0002) << "journals 1 and 4 measured: compensated";
+}
+
+}  // namespace
+}  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST(SessionRawData, EveryStoredLobeWritesItsFile) {
+    const MeasurementSetup setup = test::EngineSetup();
+    SessionSettings settings;
+    settings.Measure.Raw = RawOutputSettings{.Enabled = true, .CenterLobe = true, .Offset = 0, .Format = 1};
+    test::Harness h(setup, test::MountedCamshaft(setup, test::EngineMounts()), FrontEnd::UsbBox, {}, {}, settings);
+    h.Zero();
+    ASSERT_TRUE(h.Measure(3).Good);
+    const auto path = h.dir / "TESTExhaust 3B.TXT";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3601u);
+    EXPECT_EQ(lines[0], "Ridgeline raw data file for Exhaust 3B.  Data includes no linear offset.\r");
+    EXPECT_EQ(lines[1].substr(0, 1), "X");
+    EXPECT_NE(lines[1801].find("A180.000"), std::string::npos);
+    EXPECT_NEAR(std::stod(lines[1801].substr(1)), 0.25, 2e-4) << "the nose in the middle line";
 }
 
 }  // namespace
