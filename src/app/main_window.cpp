@@ -40,6 +40,8 @@
 #include "app/report_window.h"
 #include "app/splash_window.h"
 #include "controls/color_ref.h"
+#include "measure/setup_file.h"
+#include "measure/setup_rules.h"
 #include "storage/lbf_error.h"
 #include "storage/lobe_data_file.h"
 #include "util/error_trace.h"
@@ -218,7 +220,7 @@ void MainWindow::BuildMenus() {
 
     QMenu* measure = menuBar()->addMenu(QStringLiteral("&Measure"));
     AddNotYet(measure, QStringLiteral("&Measure"));
-    AddNotYet(measure, QStringLiteral("&Load Measurement Setup"), {}, true);
+    Add(measure, QStringLiteral("&Load Measurement Setup"), [this] { LoadMeasurementSetup(); }, {}, true);
     AddNotYet(measure, QStringLiteral("&Edit Measurement Setup"), {}, true);
     AddNotYet(measure, QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"));
 
@@ -496,7 +498,16 @@ void MainWindow::ApplyMenuRules() {
 }
 
 void MainWindow::SetRureDuridizevMode(bool on) {
+    const bool changed = m_restricted != on;
     m_restricted = on;
+    if (changed) {
+        // The inspection station measures with the default setup; leaving it goes back to the file.
+        if (on) {
+            m_session.Setup() = DefaultMeasurementSetup();
+        } else {
+            CdfRW(m_session.Settings().Paths.MeasurementSetup, kCdfRead, m_session.Setup(), m_session.SetupValveTrain());
+        }
+    }
     m_modeAction->setChecked(on);
     if (on) {
         m_statusAction->setChecked(false);
@@ -736,6 +747,24 @@ void MainWindow::ShowQuickReport(const QString& text) {
     if (!m_quickReport) m_quickReport = new QuickReportWindow(this);
     m_quickReport->setWindowFlags(Qt::Tool);
     m_quickReport->ShowQuikReport(text);
+}
+
+void MainWindow::LoadMeasurementSetup() {
+    PathSettings& paths = m_session.Settings().Paths;
+    const std::optional<QString> path =
+        FileNameDialog::GetFileName(this, kFileSetupOpen, Latin(paths.MeasurementSetup), m_session.Ui());
+    if (!path) return;
+    MeasurementSetup setup;
+    ValveTrainPair valveTrain{};
+    // Fresh records become current only when the whole file read; otherwise the setup in use stays.
+    if (CdfRW(path->toStdString(), kCdfRead, setup, valveTrain)) {
+        m_session.Ui().Message("Can not read the measurement setup file\r" + path->toStdString(), "Warning", MsgIcon::Warning);
+        return;
+    }
+    m_session.Setup() = setup;
+    m_session.SetupValveTrain() = valveTrain;
+    paths.MeasurementSetup = path->toStdString();
+    UpdateStatusBar();
 }
 
 void MainWindow::KeyboardEntry(bool newLobe) {

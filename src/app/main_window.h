@@ -78,6 +78,8 @@ public:
     // The lobe picker in a LobePicker::Mode; OK of the open/close mode shows the report.
     void RunLobePicker(int mode);
     void MateLobes();
+    // "&Load Measurement Setup": a setup file chosen, read and made current.
+    void LoadMeasurementSetup();
     // Keyboard entry of a new lobe, or of the highlighted lobe.
     void KeyboardEntry(bool newLobe);
     // The lobe editor on the highlighted lobe.

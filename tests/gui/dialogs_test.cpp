@@ -48,6 +48,8 @@
 #include "reports/report_setup.h"
 #include "util/numbers.h"
 #include "convert/text_export.h"
+#include "measure/setup_file.h"
+#include "measure/setup_rules.h"
 #include "workspace/workspace_reports.h"
 
 using namespace ridgeline;
@@ -116,6 +118,7 @@ private slots:
     void openSpintronColumns();
     void convertDoctorDoctorWithOverwriteNoAndYes();
     void keyboardEntryOfANewLobe();
+    void loadMeasurementSetup();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -831,6 +834,36 @@ void DialogsTest::keyboardEntryOfANewLobe() {
     QCOMPARE(QString::fromStdString(ws.Lobe(ws.Count()).PathFile), path);
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(std::abs(ws.Lobe(ws.Count()).CamDataValue(0, 0) - 0.3) < 1e-3);
+}
+
+void DialogsTest::loadMeasurementSetup() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    MeasurementSetup setup = DefaultMeasurementSetup();
+    setup.Name = "Bench two";
+    ValveTrainPair valveTrain{};
+    const QString good = env.dir.filePath(QStringLiteral("BENCH.CDF"));
+    QVERIFY(!CdfRW(good.toStdString(), kCdfWrite, setup, valveTrain));
+    const QString bad = env.dir.filePath(QStringLiteral("BAD.CDF"));
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a setup");
+    }
+    QString chosen = bad;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind& kind, const std::string&) -> std::optional<std::string> {
+        if (kind.Title != "Select the Measurement Setup File") return std::nullopt;
+        return chosen.toStdString();
+    });
+    const std::string before = env.session->Settings().Paths.MeasurementSetup;
+    w.LoadMeasurementSetup();
+    QCOMPARE(env.session->Settings().Paths.MeasurementSetup, before);  // a bad file changes nothing
+    QVERIFY(env.ui.messages.back().find("BAD.CDF") != std::string::npos);
+    chosen = good;
+    w.LoadMeasurementSetup();
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.MeasurementSetup), good);
+    QVERIFY(env.session->Setup().Name.find("Bench two") != std::string::npos);
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("sbMeasure"))->text().endsWith(good));
 }
 
 QTEST_MAIN(DialogsTest)
