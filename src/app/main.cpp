@@ -9,6 +9,8 @@
 
 #include "workspace/app_session.h"
 #include "app/main_window.h"
+#include "app/keyboard_entry_window.h"
+#include "app/lobe_editor_dialog.h"
 #include "app/open_lobes_dialog.h"
 #include "app/options_dialog.h"
 #include "app/report_setup_dialog.h"
@@ -40,6 +42,18 @@ bool SaveDialogPictures(ridgeline::MainWindow& window, const QString& folder) {
     ok &= Picture(options, folder + QStringLiteral("/options.png"));
     OpenLobesDialog open(window.Session(), window.Graph(), &window);
     ok &= Picture(open, folder + QStringLiteral("/open-lobes.png"));
+    if (window.Session().Lobes().Count() > 0) {
+        LobeEditorDialog editor(window.Session(), 1, &window);
+        ok &= Picture(editor, folder + QStringLiteral("/lobe-editor.png"));
+        editor.Tabs()->setCurrentIndex(1);
+        ok &= Picture(editor, folder + QStringLiteral("/lobe-editor-valve-train.png"));
+        editor.reject();
+        if (auto keyboard = KeyboardEntryWindow::ForLobe(window.Session(), 1, &window)) {
+            keyboard->resize(1200, 760);
+            ok &= Picture(*keyboard, folder + QStringLiteral("/keyboard-entry.png"));
+            keyboard->reject();
+        }
+    }
     ReportSetupDialog setup(window.Session(), false, &window);
     ok &= Picture(setup, folder + QStringLiteral("/report-setup.png"));
     setup.Tabs()->setCurrentIndex(ReportSetupDialog::kAnalysis);

@@ -38,4 +38,4 @@ echo "$out"
 
 # The report window and the main dialogs, beside the main window's picture.
 QT_QPA_PLATFORM=offscreen ${RIDGELINE_RUNNER:-} "$build/src/app/ridgeline" --dialog-screenshots "$(dirname "$out")"
-ls "$(dirname "$out")"/open-lobes.png "$(dirname "$out")"/report-window.png "$(dirname "$out")"/options.png "$(dirname "$out")"/report-setup*.png
+ls "$(dirname "$out")"/lobe-editor*.png "$(dirname "$out")"/keyboard-entry.png "$(dirname "$out")"/open-lobes.png "$(dirname "$out")"/report-window.png "$(dirname "$out")"/options.png "$(dirname "$out")"/report-setup*.png
