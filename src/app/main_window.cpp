@@ -658,14 +658,14 @@ void MainWindow::PrintCommand() {
         m_session.Ui().Beep();
         return;
     }
-    // One printer for the whole run of the program, so the choices of the last print dialog stay.
-    static QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
+    // One printer for the window's life, so the choices of the last print dialog stay.
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(m_printer.get(), this);
     if (dialog.exec() != QDialog::Accepted) return;
     if (report) {
-        report->Printout(printer);
+        report->Printout(*m_printer);
     } else {
-        m_graph->Printout(printer, printer.colorMode() == QPrinter::Color);
+        m_graph->Printout(*m_printer, m_printer->colorMode() == QPrinter::Color);
     }
 }
 

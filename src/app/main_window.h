@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
 class QToolBar;
 
 namespace ridgeline {
@@ -158,6 +160,7 @@ private:
     QAction* m_unzoomButton = nullptr;
 
     AdvanceChoice m_advance;  // kept between uses
+    std::unique_ptr<QPrinter> m_printer;
     bool m_restricted = false;
     bool m_noProjectWrite = false;
 };
