@@ -1,6 +1,7 @@
 #include "convert/quillon_import.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "convert/text_lines.h"
 #include "lobe/cam_lobe.h"
@@ -95,8 +96,11 @@ ConvertedLobe QuillonLobeOf(std::string_view text, const QuillonIdentity& id, co
 
     ConvertedLobe lobe;
     lobe.CenterlineMethod = settings.DefaultCenterlineMethod;
-    const double x = CenterlineByMethod({read.data(), read.size()}, lobe.CenterlineMethod, 360,
-                                        settings.CustomValues, kGridMin);
+    // A curve without a usable event (noise, huge values) can give any centerline; only its angle
+    // on the revolution counts.
+    double x = CenterlineByMethod({read.data(), read.size()}, lobe.CenterlineMethod, 360, settings.CustomValues,
+                                  kGridMin);
+    x = std::isfinite(x) ? WrapAngle180(x) : 0.0;
     const int shift = static_cast<int>(RoundHalfEven(x));
     for (int j = kGridMin; j <= kGridMax; ++j) lobe.Lift[j] = read.At(j + shift);
     const double trueCl = WrapAngle180(x + static_cast<double>(count - 361));

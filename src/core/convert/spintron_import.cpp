@@ -95,8 +95,9 @@ bool SpintronLobeOf(const std::string& path, std::string_view text, const std::s
     if (!ReadSpintronColumn(text, column, read)) return false;
     lobe = CamLobe{};
     lobe.CenterlineMethod = settings.DefaultCenterlineMethod;
-    const double x = CenterlineByMethod({read.data(), read.size()}, lobe.CenterlineMethod, 360,
-                                        settings.SpintronCustomValues, kGridMin);
+    double x = CenterlineByMethod({read.data(), read.size()}, lobe.CenterlineMethod, 360,
+                                  settings.SpintronCustomValues, kGridMin);
+    x = std::isfinite(x) ? WrapAngle180(x) : 0.0;  // only its angle on the revolution counts
     // The raw grid starts at the centerline (as a measured lobe's does); the remainder below a
     // degree goes into OLFShift, so the lift sits at its true cam angle.
     const int shift = static_cast<int>(RoundHalfEven(x));

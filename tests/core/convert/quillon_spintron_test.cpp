@@ -222,3 +222,32 @@ TEST(SpintronOpen, FolderListMarksOpenColumns) {
 
 }  // namespace
 }  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST(ConvertHostileText, QuillonAndSpintronLobesStayOnTheRevolution) {
+    // Texts found by fuzzing and their kin: a centerline method can return any value for them.
+    const char* texts[] = {"-44.000000000\r0.0000000000000000000000000000000908048970\r", "1e30\r-1e30\r", "nan\rinf\r",
+                           "", "0.5\r"};
+    QuillonIdentity id;
+    ASSERT_TRUE(ParseQuillonName("CAM-E3b.txt", id));
+    MeasurementSetup setup;
+    setup.TestLocation = 1;
+    for (const char* text : texts) {
+        for (std::int16_t method = 0; method <= 8; ++method) {
+            AnalysisSettings settings;
+            settings.DefaultCenterlineMethod = method;
+            const ConvertedLobe lobe = QuillonLobeOf(text, id, setup, settings);
+            EXPECT_LE(std::fabs(lobe.Entry.MeasuredCL), 180) << text << " " << method;
+            EXPECT_LE(std::fabs(lobe.OLFShift), 0.5) << text << " " << method;
+            const std::string csv = std::string("Degree,4000,\r0,") + text + "\r720,1,\r";
+            CamLobe spin;
+            ASSERT_TRUE(SpintronLobeOf("/x/run.CSV", csv, "4000 RPM", settings, spin)) << text;
+            EXPECT_LE(std::fabs(spin.MeasuredCL), 180) << text << " " << method;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ridgeline
