@@ -99,7 +99,7 @@ ReportSetupDialog::ReportSetupDialog(AppSession& session, bool restricted, QWidg
     });
     layout->addWidget(buttons);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         SaveDefinitions();
         LoadCustom();
@@ -124,6 +124,12 @@ ReportSetupDialog::ReportSetupDialog(AppSession& session, bool restricted, QWidg
     m_delete->setVisible(false);
     // Every tab caption and both height frames side by side fit without scrolling.
     setMinimumSize(1080, 620);
+}
+
+ReportSetupDialog::~ReportSetupDialog() {
+    // The children go before QObject would drop the connection; focus moving meanwhile must not
+    // reach the half-destroyed dialog.
+    disconnect(m_focusWatch);
 }
 
 // ---- pages ---------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@ class ReportSetupDialog : public QDialog {
 
 public:
     ReportSetupDialog(AppSession& session, bool restricted, QWidget* parent = nullptr);
+    ~ReportSetupDialog() override;
 
     enum Page { kGeneral = 0, kByLobe, kByLift, kCustom, kCamCard, kAnalysis, kDetails, kDeviation };
 
@@ -134,6 +135,7 @@ private:
     QPushButton* m_insert = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_help = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };
 
 }  // namespace ridgeline
