@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "measure/device/device_messages.h"
+#include "measure/output/lobe_upload.h"
 #include "measure/processing/test_data_processor.h"
 #include "measure/session/session_messages.h"
 #include "session_test_support.h"
@@ -306,6 +307,29 @@ TEST(SessionEnd, NewTestEndsTheFileAndStartsAfresh) {
     EXPECT_FALSE(h.session->Setup().Shaft(1).Slot(2).Measured);
     ASSERT_TRUE(h.Measure(2).Good);
     EXPECT_FALSE(C2FileIsChangeable(second));
+}
+
+}  // namespace
+}  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST(LobeUpload, CompletedOrFailedWithTheirBeeps) {
+    Harness h = MakeHarness(FrontEnd::UsbBox);
+    h.Zero();
+    ASSERT_TRUE(h.Measure(2).Good);
+    const CamLobe& lobe = h.ws.Lobe(1);
+    h.ui.beeps = 0;
+    EXPECT_EQ(UploadHighlightedLobe(h.rig.Device(), lobe, h.ui, h.rig.Clock()), "Upload Completed");
+    EXPECT_EQ(h.ui.beeps, 1);
+    EXPECT_EQ(h.rig.Box()->StandardLobe()[180], static_cast<std::uint16_t>(std::nearbyint(lobe.CamDataValue(kCLift, 0) * 25400)));
+
+    h.rig.Channel()->SetAnswering(false);
+    h.ui.beeps = 0;
+    EXPECT_EQ(UploadHighlightedLobe(h.rig.Device(), lobe, h.ui, h.rig.Clock()), "Upload Failed");
+    EXPECT_EQ(h.ui.beeps, 2);
+    EXPECT_EQ(h.rig.Channel()->OpenCount(), 3) << "opened again for the second attempt";
 }
 
 }  // namespace
