@@ -7,7 +7,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -189,16 +188,16 @@ void MainWindow::BuildMenus() {
     QMenu* project = menuBar()->addMenu(QStringLiteral(" &Project "));
     m_restrictedHidden.push_back(project->menuAction());
     Add(project, QStringLiteral("&Open Project"), [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Project"), Latin(m_session.Folders().Prj),
-                                                          QStringLiteral("Project files (*.PRJ *.prj)"));
-        if (!path.isEmpty()) OpenProject(path);
+        const std::optional<QString> path =
+            FileNameDialog::GetFileName(this, kFileProjectOpen, Latin(m_session.Folders().Prj), m_session.Ui());
+        if (path) OpenProject(*path);
     });
     Add(project, QStringLiteral("&Save Project"), [this] { SaveProject(); });
     Add(project, QStringLiteral("Save Project &As"), [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Project As"), Latin(m_session.ProjectFile()),
-                                                          QStringLiteral("Project files (*.PRJ *.prj)"));
-        if (path.isEmpty()) return;
-        m_session.SetProjectFile(path.toStdString());
+        const std::optional<QString> path =
+            FileNameDialog::GetFileName(this, kFileProjectSave, Latin(m_session.ProjectFile()), m_session.Ui());
+        if (!path) return;
+        m_session.SetProjectFile(path->toStdString());
         SaveProject();
         UpdateStatusBar();
     });
@@ -643,9 +642,10 @@ void MainWindow::SaveCommand() {
         return;
     }
     PathSettings& paths = m_session.Settings().Paths;
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save Graph"), Latin(paths.GraphCapture),
-                                                      QStringLiteral("Pictures (*.bmp *.png *.svg *.pdf)"));
-    if (name.isEmpty()) return;
+    // A BMP by default; a name ending in .png, .svg or .pdf gives that kind of picture.
+    const std::optional<QString> chosen = FileNameDialog::GetFileName(this, kFileGraphImage, Latin(paths.GraphCapture), m_session.Ui());
+    if (!chosen) return;
+    const QString name = *chosen;
     paths.GraphCapture = name.toStdString();
     if (!m_graph->SaveGraph(name)) {
         m_session.Ui().Message("An error occurred while writing to file\r" + name.toStdString(), "Warning", MsgIcon::Warning);

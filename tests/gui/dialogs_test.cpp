@@ -119,6 +119,7 @@ private slots:
     void convertDoctorDoctorWithOverwriteNoAndYes();
     void keyboardEntryOfANewLobe();
     void loadMeasurementSetup();
+    void saveGraphThroughTheFileNameDialog();
 };
 
 void DialogsTest::reportCommandsOpenReportWindows() {
@@ -864,6 +865,22 @@ void DialogsTest::loadMeasurementSetup() {
     QCOMPARE(QString::fromStdString(env.session->Settings().Paths.MeasurementSetup), good);
     QVERIFY(env.session->Setup().Name.find("Bench two") != std::string::npos);
     QVERIFY(w.findChild<QLabel*>(QStringLiteral("sbMeasure"))->text().endsWith(good));
+}
+
+void DialogsTest::saveGraphThroughTheFileNameDialog() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    const QString png = env.dir.filePath(QStringLiteral("graph.png"));
+    std::string title;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind& kind, const std::string&) -> std::optional<std::string> {
+        title = kind.Title;
+        return png.toStdString();
+    });
+    QVERIFY(w.GraphActive());
+    w.SaveCommand();
+    QCOMPARE(title, std::string("Designate a file for the graph image"));
+    QVERIFY(ReadAll(png).startsWith("\x89PNG"));
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.GraphCapture), png);
 }
 
 QTEST_MAIN(DialogsTest)
