@@ -130,7 +130,7 @@ bool KeyboardEntrySession::SaveExistingLobe(CamLobe& lobe, bool autoSave) {
     return true;
 }
 
-KeyboardOkResult KeyboardEntrySession::Ok(KeyboardEntrySettings& settings, const FileNameDialog& askFileName,
+KeyboardOkResult KeyboardEntrySession::Ok(KeyboardEntrySettings& settings, const FileNameAsker& askFileName,
                                           UserInterface& ui) {
     if (const RespaceResult r = m_table.Respace(1); !r.Ok) {
         ui.Message(r.Message, "", MsgIcon::Critical);

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "entry/keyboard_entry_table.h"
+#include "util/user_interface.h"
 
 namespace ridgeline {
 
 class CamLobe;
-class UserInterface;
 class Workspace;
 
 inline constexpr const char* kKeyboardWriteError = "Error while writing data to file";
@@ -22,9 +22,6 @@ struct KeyboardEntrySettings {
     bool IncrementName = false;  // "Increment name of new data files"
     bool AutoSave = false;       // "Auto-Save Changes to Lobes"
 };
-
-// The program's file-name dialog: the chosen path, or nothing when cancelled.
-using FileNameDialog = std::function<std::optional<std::string>(const std::string& proposed)>;
 
 enum class KeyboardOkResult { Closed, StayOpen };
 
@@ -46,7 +43,7 @@ public:
 
     // OK: respace to 1 degree, name a new lobe's file, re-centre on the peak, ends and runout, then
     // write. Failures are shown and keep the window open, the lobe's previous lift restored.
-    KeyboardOkResult Ok(KeyboardEntrySettings& settings, const FileNameDialog& askFileName, UserInterface& ui);
+    KeyboardOkResult Ok(KeyboardEntrySettings& settings, const FileNameAsker& askFileName, UserInterface& ui);
     // Cancel or the close box: a new lobe's placeholder leaves the open lobes.
     void Close();
 

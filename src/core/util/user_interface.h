@@ -2,6 +2,8 @@
 // Whatever asks or tells the user goes through this interface: the desktop program implements it
 // with message boxes, the command-line tool and the tests with printed text and scripted answers.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,10 @@ namespace ridgeline {
 
 enum class MsgIcon { None, Information, Warning, Critical, Question };
 enum class Answer { Yes, No, Cancel, Ok };
+
+// Asks the user for a file name, starting from `proposed`; empty when the user cancelled. The
+// desktop program shows its file-name dialog, tests script the answer.
+using FileNameAsker = std::function<std::optional<std::string>(const std::string& proposed)>;
 
 class UserInterface {
 public:

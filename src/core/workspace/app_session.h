@@ -14,11 +14,11 @@
 #include "storage/project_settings.h"
 #include "util/data_folders.h"
 #include "util/settings_store.h"
+#include "util/user_interface.h"
 #include "workspace/workspace.h"
 
 namespace ridgeline {
 
-class UserInterface;
 
 class AppSession {
 public:
@@ -65,8 +65,7 @@ public:
 
     // Asks for the file a lobe read from a Spintron CSV file is saved as (Save Lobe As); the
     // argument is the proposed name. Empty when the user cancelled. The desktop program sets it.
-    using SaveAsChooser = std::function<std::optional<std::string>(const std::string& proposed)>;
-    void SetSaveAsChooser(SaveAsChooser chooser) { m_saveAsChooser = std::move(chooser); }
+    void SetSaveAsChooser(FileNameAsker chooser) { m_saveAsChooser = std::move(chooser); }
 
     // The exit question over changed lobes. True when the program may end; false when the user
     // cancelled or a lobe could not be written.
@@ -94,7 +93,7 @@ private:
     std::string m_helpFile = "RdglEN.hlp";
     int m_advanceExtent = 3;
     bool m_startRestricted = false;
-    SaveAsChooser m_saveAsChooser;
+    FileNameAsker m_saveAsChooser;
 };
 
 }  // namespace ridgeline

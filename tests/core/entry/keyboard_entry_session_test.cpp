@@ -20,7 +20,7 @@ using convert_testing::ScriptedUi;
 class KeyboardEntry : public ::testing::Test {
 protected:
     void TearDown() override { SetMetricDisplay(false); }
-    FileNameDialog Choose(const std::string& path) {
+    FileNameAsker Choose(const std::string& path) {
         return [this, path](const std::string& proposed) {
             m_proposed.push_back(proposed);
             return std::optional<std::string>(path);
