@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -98,7 +99,16 @@ void OpenLobesDialog::SetFolder(const QString& folder) {
         m_spintron = SpintronRows(folder.toStdString(), &m_session.Lobes());
         for (const SpintronRow& r : m_spintron) texts.emplace_back(r.Text, r.Column.empty());
     } else {
-        m_rows = BuildOpenLobesList(folder.toStdString(), m_session.Lobes());
+        // A folder of many files shows its progress and can be stopped; the files read so far
+        // are listed.
+        QProgressDialog progress(QStringLiteral("Reading lobe lists from files..."), QStringLiteral("Stop"), 0, 0, this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        m_rows = BuildOpenLobesList(folder.toStdString(), m_session.Lobes(), [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
         for (const OpenLobesRow& r : m_rows) texts.emplace_back(r.Text, r.Header);
     }
     QApplication::restoreOverrideCursor();

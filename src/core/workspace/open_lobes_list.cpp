@@ -23,9 +23,14 @@ bool IsOpen(const Workspace& ws, const std::string& path, int shaft, int lobe) {
 
 }  // namespace
 
-std::vector<OpenLobesRow> BuildOpenLobesList(const std::string& folder, const Workspace& ws) {
+std::vector<OpenLobesRow> BuildOpenLobesList(const std::string& folder, const Workspace& ws,
+                                             const ListingProgress& progress) {
     std::vector<OpenLobesRow> rows;
-    for (const std::string& name : dirLister(JoinPath(folder, "*.LBF"), true)) {
+    const std::vector<std::string> names = dirLister(JoinPath(folder, "*.LBF"), true);
+    const int total = static_cast<int>(names.size());
+    int done = 0;
+    for (const std::string& name : names) {
+        if (progress && !progress(done++, total)) break;
         const std::string path = JoinPath(folder, name);
         std::vector<LobeDescription> lobes;
         if (C2DataDescriptionRead(path, lobes, true) != kLbfOk || lobes.empty()) continue;

@@ -3,6 +3,7 @@
 // lobe, lobes already open marked "*", and the opening of the chosen rows with the steps that follow
 // it (mates among the new lobes, the reference rule, the last lobe opened highlighted).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,13 @@ struct OpenLobesRow {
     int Lobe = 0;
 };
 
+// Progress of listing a folder: `done` of `total` files read. Returning false stops the listing.
+using ListingProgress = std::function<bool(int done, int total)>;
+
 // The rows for every "*.LBF" file of `folder`, files sorted by base name without regard to case.
-std::vector<OpenLobesRow> BuildOpenLobesList(const std::string& folder, const Workspace& ws);
+// With `progress`, a stopped listing gives the rows of the files read so far.
+std::vector<OpenLobesRow> BuildOpenLobesList(const std::string& folder, const Workspace& ws,
+                                             const ListingProgress& progress = {});
 
 // The file whose notes go with a row: a header row takes the row below it. Empty when none.
 std::string FileOfRow(const std::vector<OpenLobesRow>& rows, int index);

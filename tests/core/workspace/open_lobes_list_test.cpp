@@ -77,5 +77,23 @@ TEST_F(OpenLobesListTest, HeaderRowOpensNothingAndShowsTheFileNotes) {
     EXPECT_TRUE(BuildOpenLobesList((root / "empty").string(), ws).empty());
 }
 
+TEST_F(OpenLobesListTest, ListingReportsProgressAndStopsWhenCancelled) {
+    std::filesystem::copy_file(path, root / "BCAM.LBF");
+    std::filesystem::copy_file(path, root / "CCAM.LBF");
+    Workspace ws;
+    std::vector<std::pair<int, int>> calls;
+    const auto all = BuildOpenLobesList(root.string(), ws, [&](int done, int total) {
+        calls.emplace_back(done, total);
+        return true;
+    });
+    EXPECT_EQ(all.size(), 12u);
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+
+    // Cancelled after the first file: its rows stay, the other files are not read.
+    const auto first = BuildOpenLobesList(root.string(), ws, [](int done, int) { return done < 1; });
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0].Path, (root / "BCAM.LBF").string());
+}
+
 }  // namespace
 }  // namespace ridgeline
