@@ -317,27 +317,9 @@ QWidget* ReportSetupDialog::BuildAnalysisPage() {
     }
     stats->setColumnStretch(4, 1);
     form->addLayout(stats);
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Line"), content), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Lift"), content), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Contents"), content), 0, 2);
-    for (int n = 1; n <= kAnalysisLines; ++n) {
-        grid->addWidget(new QLabel(QString::number(n), content), n, 0);
-        QLineEdit* lift = NewHeightBox(content);
-        lift->setProperty("line", n);
-        m_analysisLifts[Sz(n - 1)] = lift;
-        grid->addWidget(lift, n, 1);
-        QComboBox* contents = ListCombo(AnalysisLineList(), content);
-        contents->setProperty("line", n);
-        connect(contents, &QComboBox::currentIndexChanged, this, [this] { ApplyLiftEnables(); });
-        m_analysisLines[Sz(n - 1)] = contents;
-        grid->addWidget(contents, n, 2);
-    }
-    grid->setColumnStretch(3, 1);
-    form->addLayout(grid);
-    QWidget* page = Scrolled(content, this);
-    page->setProperty("insertDelete", true);
-    return page;
+    form->addLayout(LiftContentsGrid(content, QStringLiteral("Line"), "line", AnalysisLineList(), m_analysisLifts,
+                                     m_analysisLines));
+    return InsertDeletePage(content);
 }
 
 QWidget* ReportSetupDialog::BuildDetailsPage() {
@@ -362,24 +344,35 @@ QWidget* ReportSetupDialog::BuildDetailsPage() {
     m_detailsTitle = new QLineEdit(content);
     title->addRow(QStringLiteral("Report Title:"), m_detailsTitle);
     form->addLayout(title);
+    form->addLayout(LiftContentsGrid(content, QStringLiteral("Column"), "column", DetailsColumnList(), m_detailsLifts,
+                                     m_detailsColumns));
+    return InsertDeletePage(content);
+}
+
+QGridLayout* ReportSetupDialog::LiftContentsGrid(QWidget* content, const QString& rowTitle, const char* property,
+                                                 std::span<const ReportListEntry> list, std::span<QLineEdit*> lifts,
+                                                 std::span<QComboBox*> contents) {
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Column"), content), 0, 0);
+    grid->addWidget(new QLabel(rowTitle, content), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Lift"), content), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Contents"), content), 0, 2);
-    for (int n = 1; n <= kDetailsColumns; ++n) {
+    for (int n = 1; n <= static_cast<int>(lifts.size()); ++n) {
         grid->addWidget(new QLabel(QString::number(n), content), n, 0);
         QLineEdit* lift = NewHeightBox(content);
-        lift->setProperty("column", n);
-        m_detailsLifts[Sz(n - 1)] = lift;
+        lift->setProperty(property, n);
+        lifts[Sz(n - 1)] = lift;
         grid->addWidget(lift, n, 1);
-        QComboBox* contents = ListCombo(DetailsColumnList(), content);
-        contents->setProperty("column", n);
-        connect(contents, &QComboBox::currentIndexChanged, this, [this] { ApplyLiftEnables(); });
-        m_detailsColumns[Sz(n - 1)] = contents;
-        grid->addWidget(contents, n, 2);
+        QComboBox* combo = ListCombo(list, content);
+        combo->setProperty(property, n);
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { ApplyLiftEnables(); });
+        contents[Sz(n - 1)] = combo;
+        grid->addWidget(combo, n, 2);
     }
     grid->setColumnStretch(3, 1);
-    form->addLayout(grid);
+    return grid;
+}
+
+QWidget* ReportSetupDialog::InsertDeletePage(QWidget* content) {
     QWidget* page = Scrolled(content, this);
     page->setProperty("insertDelete", true);
     return page;

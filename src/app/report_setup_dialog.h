@@ -4,12 +4,15 @@
 
 #include <QDialog>
 #include <array>
+#include <span>
 
+#include "reports/report_lists.h"
 #include "storage/project_settings.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -68,6 +71,13 @@ private:
     QWidget* BuildCamCardPage();
     QWidget* BuildAnalysisPage();
     QWidget* BuildDetailsPage();
+    // The numbered rows of a lift box and a contents list (analysis lines, details columns); each
+    // box and list carries its row number in `property`.
+    QGridLayout* LiftContentsGrid(QWidget* content, const QString& rowTitle, const char* property,
+                                  std::span<const ReportListEntry> list, std::span<QLineEdit*> lifts,
+                                  std::span<QComboBox*> contents);
+    // A scrolled page whose lists take Insert and Delete.
+    QWidget* InsertDeletePage(QWidget* content);
     QWidget* BuildDeviationPage();
     QGroupBox* HeightFrame(const QString& title, int firstSlot, QWidget* parent);
     QLineEdit* NewHeightBox(QWidget* parent);
