@@ -3,15 +3,13 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/folder_tree.h"
 #include "app/file_name_dialog.h"
 #include "controls/color_ref.h"
 #include "convert/contour_import.h"
@@ -48,14 +46,7 @@ ConvertFilesDialog::ConvertFilesDialog(AppSession& session, ConversionMode mode,
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_model->setRootPath(QStringLiteral("/"));
-    m_tree = new QTreeView(this);
-    m_tree->setModel(m_model);
-    for (int c = 1; c < m_model->columnCount(); ++c) m_tree->hideColumn(c);
-    m_tree->header()->hide();
-    m_tree->setMinimumWidth(260);
+    m_tree = new FolderTree(260, this);
     row->addWidget(m_tree, 2);
     m_files = new QListWidget(this);
     m_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -112,17 +103,13 @@ ConvertFilesDialog::ConvertFilesDialog(AppSession& session, ConversionMode mode,
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_files, &QListWidget::itemDoubleClicked, this, &ConvertFilesDialog::Convert);
     layout->addWidget(buttons);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { SetFolder(m_model->filePath(index)); });
+    connect(m_tree, &FolderTree::FolderChosen, this, [this](const QString& path) { SetFolder(path); });
     resize(760, UsesSetup() ? 520 : 480);
 
     if (UsesSetup()) ChangeSetup(QString::fromStdString(SetupSetting()));
     QString start = QString::fromStdString(FolderSetting());
     if (start.isEmpty() || !QDir(start).exists()) start = QString::fromStdString(session.Folders().Lbf);
-    const QModelIndex index = m_model->index(QDir(start).absolutePath());
-    m_tree->setCurrentIndex(index);
-    m_tree->scrollTo(index);
-    SetFolder(QDir(start).absolutePath());
+    SetFolder(m_tree->ShowFolder(start));
 }
 
 std::string& ConvertFilesDialog::FolderSetting() {

@@ -9,12 +9,12 @@
 #include "workspace/conversion_files.h"
 
 class QCheckBox;
-class QFileSystemModel;
 class QLabel;
 class QListWidget;
-class QTreeView;
 
 namespace ridgeline {
+
+class FolderTree;
 
 class AppSession;
 
@@ -44,8 +44,7 @@ private:
     ConversionMode m_mode;
     QString m_folder;
     ConversionChoices m_choices;
-    QFileSystemModel* m_model = nullptr;
-    QTreeView* m_tree = nullptr;
+    FolderTree* m_tree = nullptr;
     QListWidget* m_files = nullptr;
     QCheckBox* m_openAfter = nullptr;
     QCheckBox* m_metric = nullptr;

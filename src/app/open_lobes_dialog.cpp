@@ -3,17 +3,15 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/folder_tree.h"
 #include "app/graph_window.h"
 #include "controls/grid_list.h"
 #include "util/error_trace.h"
@@ -43,14 +41,7 @@ OpenLobesDialog::OpenLobesDialog(AppSession& session, GraphWindow* graph, QWidge
     m_instruction = new QLabel(this);
     layout->addWidget(m_instruction);
     auto* row = new QHBoxLayout;
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_model->setRootPath(QStringLiteral("/"));
-    m_tree = new QTreeView(this);
-    m_tree->setModel(m_model);
-    for (int c = 1; c < m_model->columnCount(); ++c) m_tree->hideColumn(c);
-    m_tree->header()->hide();
-    m_tree->setMinimumWidth(240);
+    m_tree = new FolderTree(240, this);
     row->addWidget(m_tree, 2);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstLobes"));
@@ -74,18 +65,14 @@ OpenLobesDialog::OpenLobesDialog(AppSession& session, GraphWindow* graph, QWidge
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { SetFolder(m_model->filePath(index)); });
+    connect(m_tree, &FolderTree::FolderChosen, this, [this](const QString& path) { SetFolder(path); });
     connect(m_list, &QListWidget::currentRowChanged, this, [this] { ShowNotesOfCurrent(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     resize(900, 560);
 
     QString start = QString::fromStdString(FolderSetting());
     if (start.isEmpty() || !QDir(start).exists()) start = QString::fromStdString(session.Folders().Lbf);
-    const QModelIndex index = m_model->index(QDir(start).absolutePath());
-    m_tree->setCurrentIndex(index);
-    m_tree->scrollTo(index);
-    SetFolder(QDir(start).absolutePath());
+    SetFolder(m_tree->ShowFolder(start));
 }
 
 void OpenLobesDialog::SetFolder(const QString& folder) {

@@ -9,12 +9,12 @@
 #include "convert/spintron_import.h"
 #include "workspace/open_lobes_list.h"
 
-class QFileSystemModel;
 class QLabel;
 class QListWidget;
-class QTreeView;
 
 namespace ridgeline {
+
+class FolderTree;
 
 class AppSession;
 class GraphWindow;
@@ -48,8 +48,7 @@ private:
     std::vector<OpenLobesRow> m_rows;
     std::vector<SpintronRow> m_spintron;
     std::string m_shownFile;
-    QFileSystemModel* m_model = nullptr;
-    QTreeView* m_tree = nullptr;
+    FolderTree* m_tree = nullptr;
     QListWidget* m_list = nullptr;
     QLabel* m_instruction = nullptr;
     QLabel* m_notes = nullptr;
