@@ -166,11 +166,7 @@ int OpenLobesDialog::OpenSpintronRows(const std::vector<int>& chosen) {
         if (row.Column.empty() || row.Text.starts_with('*')) continue;
         if (OpenSpintronColumn(row.Path, row.Column, ctx)) ++opened;
     }
-    if (opened > 0) {
-        ws.SetMates(first, ws.Count(), false);
-        ws.SetHighlighted(ws.Count());
-    }
-    ws.EnsureReference();
+    FinishOpeningLobes(ws, first, opened);
     return opened;
 }
 

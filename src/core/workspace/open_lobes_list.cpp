@@ -75,12 +75,16 @@ int OpenChosenLobes(Workspace& ws, const std::vector<OpenLobesRow>& rows, const 
         if (row.Header || row.AlreadyOpen || IsOpen(ws, row.Path, row.Shaft, row.Lobe)) continue;
         if (ws.LoadLBFFile(row.Path, row.Shaft, row.Lobe) == kLbfOk) ++opened;
     }
+    FinishOpeningLobes(ws, first, opened);
+    return opened;
+}
+
+void FinishOpeningLobes(Workspace& ws, int first, int opened) {
     if (opened > 0) {
         ws.SetMates(first, ws.Count(), false);
         ws.SetHighlighted(ws.Count());
     }
     ws.EnsureReference();
-    return opened;
 }
 
 }  // namespace ridgeline

@@ -39,4 +39,8 @@ std::string NotesOfFile(const std::string& path);
 // "*"; a lobe that fails to open is skipped. Returns how many were opened.
 int OpenChosenLobes(Workspace& ws, const std::vector<OpenLobesRow>& rows, const std::vector<int>& chosen);
 
+// The steps after `opened` lobes were appended from row `first` on: mates among the new lobes, the
+// last one highlighted, and the reference rule.
+void FinishOpeningLobes(Workspace& ws, int first, int opened);
+
 }  // namespace ridgeline
