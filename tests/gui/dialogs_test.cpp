@@ -113,6 +113,7 @@ private slots:
     void saveAsPickerCopiesChosenLobes();
     void openLobesFromAFolder();
     void advanceRetardMovesTheShaft();
+    void advanceRetardRefusesAFileStillBeingMeasured();
     void lobeEditorCancelAndHeelToNose();
     void earlyVersionExport();
     void openSpintronColumns();
@@ -677,6 +678,33 @@ void DialogsTest::advanceRetardMovesTheShaft() {
     for (int r = 1; r <= ws.Count(); ++r) {
         QVERIFY2(std::abs(ws.Lobe(r).Centerline() - (before[static_cast<std::size_t>(r - 1)] - 4)) < 1e-3f, qPrintable(QString::number(r)));
     }
+}
+
+void DialogsTest::advanceRetardRefusesAFileStillBeingMeasured() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    w.Graph()->TestsList()->SetRow(1);
+    const float before = ws.Lobe(1).Centerline();
+    {
+        // Byte 2 of the signature: 'd' while a measuring session is writing the file.
+        QFile file(QString::fromStdString(ws.Lobe(1).PathFile));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(2));
+        QVERIFY(file.write("d", 1) == 1);
+    }
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<AdvanceDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    w.AdvanceRetard();
+    QVERIFY(!asked);
+    QVERIFY(!env.ui.messages.empty());
+    QCOMPARE(QString::fromStdString(env.ui.messages.back()), QString::fromLatin1(kAdvanceNotFinished));
+    QCOMPARE(ws.Lobe(1).Centerline(), before);
 }
 
 void DialogsTest::lobeEditorCancelAndHeelToNose() {
