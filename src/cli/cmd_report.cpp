@@ -2,23 +2,15 @@
 // (or, with --page, as printed pages separated by form feeds).
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/cli_command.h"
 #include "cli/project_opening.h"
-#include "reports/analysis_report.h"
-#include "reports/by_lift_report.h"
-#include "reports/by_lobe_report.h"
-#include "reports/cam_card_report.h"
-#include "reports/custom_report.h"
-#include "reports/details_report.h"
-#include "reports/deviation_report.h"
-#include "reports/notes_report.h"
-#include "reports/open_close_report.h"
+#include "cli/stream_ui.h"
 #include "reports/report_inputs.h"
+#include "reports/report_runner.h"
 #include "util/user_interface.h"
 
 namespace ridgeline::cli {
@@ -32,38 +24,41 @@ struct ReportChoice {
     int exhaustRow = 0;
 };
 
-using Builder = std::function<Report(const ReportInputs&, const ReportChoice&, const ReportTarget&)>;
-
+// A report kind of the command line: its report number (the first of ten for the kinds with
+// definitions); the core's report runner knows which builder makes it.
 struct ReportKind {
     std::string_view name;
-    Builder build;
-    bool savedInScreenForm = false;  // the program saves this report as built for the screen
+    int reportNo;
+    bool byDefinition = false;
 };
 
-const std::array<ReportKind, 11>& ReportKinds() {
-    static const std::array<ReportKind, 11> kinds{{
-        {"camcard", [](auto& in, auto& c, auto& t) { return CamCardReport(in, c.lobeRow, t); }},
-        {"bylobe-cam",
-         [](auto& in, auto& c, auto& t) { return ByLobeReport(in, kReportCamByLobe, c.lobeRow, t); }},
-        {"bylobe-valve",
-         [](auto& in, auto& c, auto& t) { return ByLobeReport(in, kReportValveByLobe, c.lobeRow, t); }},
-        {"bylift-cam", [](auto& in, auto&, auto& t) { return ByLiftReport(in, kReportCamByLift, t); }},
-        {"bylift-valve", [](auto& in, auto&, auto& t) { return ByLiftReport(in, kReportValveByLift, t); }},
-        {"custom", [](auto& in, auto& c, auto& t) { return CustomReport(in, c.definition, t); }},
-        {"analysis", [](auto& in, auto& c, auto& t) { return AnalysisReport(in, c.definition, t); }},
-        {"details", [](auto& in, auto& c, auto& t) { return DetailsReport(in, c.definition, t); }},
-        {"deviation", [](auto& in, auto&, auto& t) { return DeviationReport(in, t); }},
-        {"openclose",
-         [](auto& in, auto& c, auto& t) { return ViviReport(in, c.intakeRow, c.exhaustRow, t); }},
-        {"notes", [](auto& in, auto&, auto& t) { return NotesReport(in, t); }, true},
-    }};
-    return kinds;
-}
+constexpr std::array<ReportKind, 11> kReportKinds{{
+    {"camcard", kReportCamCard},
+    {"bylobe-cam", kReportCamByLobe},
+    {"bylobe-valve", kReportValveByLobe},
+    {"bylift-cam", kReportCamByLift},
+    {"bylift-valve", kReportValveByLift},
+    {"custom", kReportCustomFirst, true},
+    {"analysis", kReportAnalysisFirst, true},
+    {"details", kReportDetailsFirst, true},
+    {"deviation", kReportDeviation},
+    {"openclose", kReportOpenClose},
+    {"notes", kReportNotes},
+}};
 
 const ReportKind* FindKind(std::string_view name) {
-    for (const auto& k : ReportKinds())
+    for (const auto& k : kReportKinds)
         if (k.name == name) return &k;
     return nullptr;
+}
+
+ReportRequest RequestOf(const ReportKind& kind, const ReportChoice& c) {
+    ReportRequest r;
+    r.ReportNo = kind.reportNo + (kind.byDefinition ? c.definition : 0);
+    r.LobeNo = c.lobeRow;
+    r.IntakeLobe = c.intakeRow;
+    r.ExhaustLobe = c.exhaustRow;
+    return r;
 }
 
 // A whole number, or nothing when the text is not one.
@@ -141,25 +136,15 @@ bool ReadChoice(CliContext& ctx, std::string_view kind, const Workspace& ws, Rep
     return true;
 }
 
-// Refusals ("No Lobes Tagged!" and a line break) go to stderr as the lines they show.
-class RefusalUi : public UserInterface {
-public:
-    explicit RefusalUi(std::ostream& err) : m_err(err) {}
-    void Message(std::string_view text, std::string_view, MsgIcon) override { m_err << text << '\n'; }
-    Answer Ask(std::string_view, std::string_view, MsgIcon, bool) override { return Answer::No; }
-
-private:
-    std::ostream& m_err;
-};
-
 int RunReport(CliContext& ctx) {
     const auto& pos = ctx.Args.Positional();
     if (pos.size() != 1 || !ctx.Args.Has("--project"))
         return UsageError(ctx, "report takes one KIND and --project FILE.PRJ");
     const ReportKind* kind = FindKind(pos[0]);
     if (!kind) return UsageError(ctx, "unknown report kind \"" + pos[0] + "\"");
+    // The text as written to a file (the runner builds the notes report in its screen form).
     ReportTarget target;
-    target.device = kind->savedInScreenForm ? OutDevice::Screen : OutDevice::File;
+    target.device = OutDevice::File;
     if (ctx.Args.Has("--page")) {
         if (!ParsePage(ctx.Args.Value("--page"), target.page))
             return UsageError(ctx, "--page takes LINESxCOLUMNS");
@@ -180,9 +165,9 @@ int RunReport(CliContext& ctx) {
     // The program's "Limit on-screen reports to 80 columns" switch: on for 80, off for any other width.
     if (width) reportSettings.Limit80 = *width == 80;
     const std::vector<bool> tagged = ws.TaggedFlags();
-    RefusalUi ui(ctx.Err);
+    StreamUi ui(ctx.Err);
     ReportInputs in{ws.Lobes(), tagged, ws.Reference(), reportSettings, &ui};
-    Report report = kind->build(in, choice, target);
+    Report report = BuildReport(in, RequestOf(*kind, choice), target);
     if (report.Refused) return kExitFileError;
     ctx.Out << report.Output();
     return kExitOk;

@@ -17,20 +17,6 @@ namespace {
 
 constexpr std::string_view kModule = "AppSession";
 
-// The workspace link of a project read: once the settings are read (the lobes are closed right
-// after), `settingsRead` runs so that the lobes open under them.
-class ProjectLobesUnderSettings : public WorkspaceProjectLobes {
-public:
-    ProjectLobesUnderSettings(Workspace& ws, std::function<void()> settingsRead)
-        : WorkspaceProjectLobes(ws), m_settingsRead(std::move(settingsRead)) {}
-    void ClearLobes() override {
-        WorkspaceProjectLobes::ClearLobes();
-        m_settingsRead();
-    }
-
-private:
-    std::function<void()> m_settingsRead;
-};
 
 }  // namespace
 
@@ -60,7 +46,8 @@ bool AppSession::ProjectFileRw(bool reading, bool atStartUp) {
     // The project's lobes are derived under the project's own settings (centerline method and
     // custom values, units), which are in place once its settings were read and before any
     // lobe opens.
-    ProjectLobesUnderSettings link(m_workspace, [this] { ApplyAnalysisSettings(); });
+    WorkspaceProjectLobes link(m_workspace);
+    link.OnSettingsRead([this] { ApplyAnalysisSettings(); });
     const bool ok = ridgeline::ProjectFileRw(m_projectFile, reading, atStartUp, m_settings, link, *m_ui, ProjectOptions());
     if (reading) ApplyAnalysisSettings();
     return ok;

@@ -25,6 +25,8 @@ ProjectLobeList WorkspaceProjectLobes::ProjectLobes() const {
 void WorkspaceProjectLobes::ClearLobes() {
     m_ws.CloseAll();
     m_ws.SetHighlighted(1);
+    // The reader closes the lobes right after reading the settings.
+    if (m_settingsRead) m_settingsRead();
 }
 
 bool WorkspaceProjectLobes::LoadProjectLobe(const ProjectLobeEntry& entry) {

@@ -17,6 +17,10 @@ public:
     explicit WorkspaceProjectLobes(Workspace& ws, CsvLoader csvLoader = {})
         : m_ws(ws), m_csvLoader(std::move(csvLoader)) {}
 
+    // Runs once a read has its settings and before any lobe opens, so that the lobes are derived
+    // under the project's own settings (the caller installs them in the workspace).
+    void OnSettingsRead(std::function<void()> settingsRead) { m_settingsRead = std::move(settingsRead); }
+
     ProjectLobeList ProjectLobes() const override;
     void ClearLobes() override;
     bool LoadProjectLobe(const ProjectLobeEntry& entry) override;
@@ -25,6 +29,7 @@ public:
 private:
     Workspace& m_ws;
     CsvLoader m_csvLoader;
+    std::function<void()> m_settingsRead;
 };
 
 }  // namespace ridgeline
