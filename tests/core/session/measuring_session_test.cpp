@@ -39,14 +39,15 @@ TEST_P(SessionEndToEnd, MeasuresEverySlotOfAnEngineShaft) {
         EXPECT_TRUE(h.session->Setup().Shaft(1).Slot(slot).Measured);
     }
     EXPECT_TRUE(h.ui.messages.empty()) << h.ui.messages.front();
-    // A sample is taken when the count changes, half a count before the count's own angle; with
-    // the rounding to 0.005 degree that stays within one count.
+    // Every front end samples each count at its own angle, so the centerline found between the
+    // counts comes within a hundredth of a degree.
+    constexpr double kCenterlineTolerance = 0.01;
     const double resolution = 0.1 / h.rig.Device().State().Scale.F;
     for (const auto& m : mounts) {
         const int number = SlotLobeNumber(setup.Shaft(1).Slot(m.slot));
         const CamLobe* lobe = h.Loaded(number);
         ASSERT_NE(lobe, nullptr) << number;
-        EXPECT_NEAR(lobe->MeasuredCL, m.measuredCl, resolution) << number;
+        EXPECT_NEAR(lobe->MeasuredCL, m.measuredCl, kCenterlineTolerance) << number;
         EXPECT_LT(WorstLiftError(*lobe, test::Symmetric(m.peak, m.halfWidth)), 2e-4) << number;
         EXPECT_EQ(lobe->BCRunout, 0.0f);
     }
@@ -62,6 +63,24 @@ TEST_P(SessionEndToEnd, MeasuresEverySlotOfAnEngineShaft) {
     EXPECT_NEAR(head.Header.PerShaft[0], 12.5, resolution) << "the keyway angle";
     h.session->Close();
     EXPECT_TRUE(C2FileIsChangeable(h.file)) << "closing ends the file's measuring session";
+}
+
+// The card has no direction check: a shaft its motor turns backwards is measured as well, and
+// must give the same centerlines (a sample taken half a count early would put the two runs a
+// whole count apart).
+TEST(SessionCard, EitherDirectionGivesTheSameCenterlines) {
+    const MeasurementSetup setup = test::EngineSetup();
+    const auto mounts = test::EngineMounts();
+    for (bool reverse : {false, true}) {
+        Harness h(setup, test::MountedCamshaft(setup, mounts), FrontEnd::CounterCard, {.Reverse = reverse});
+        h.Zero();
+        for (const auto& m : mounts) {
+            ASSERT_TRUE(h.Measure(m.slot).Good) << m.slot;
+            const CamLobe* lobe = h.Loaded(SlotLobeNumber(setup.Shaft(1).Slot(m.slot)));
+            ASSERT_NE(lobe, nullptr);
+            EXPECT_NEAR(lobe->MeasuredCL, m.measuredCl, 0.005) << "slot " << m.slot << (reverse ? " reversed" : "");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fronts, SessionEndToEnd,

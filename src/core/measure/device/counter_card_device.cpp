@@ -168,11 +168,23 @@ SampleStatus CounterCardDevice::ReadFirstSample(RunSample& first) {
     return SampleStatus::Ok;
 }
 
+// A sample belongs to the count whose own angle the shaft has just passed: going forward, the
+// position reaching the next whole count; going back, falling to the one below. (Rounding the
+// position would take every sample half a count before its angle, so a lobe measured one way
+// would come out a count away from the same lobe measured the other way.)
+std::optional<std::int32_t> CounterCardDevice::CountPassed(double rotaryRaw) const {
+    const double position = rotaryRaw * m_state.Scale.F;
+    if (position >= m_previousRotary + 1.0) return static_cast<std::int32_t>(std::floor(position));
+    if (position <= m_previousRotary - 1.0) return static_cast<std::int32_t>(std::ceil(position));
+    return std::nullopt;
+}
+
 SampleStatus CounterCardDevice::ReadSamples(std::vector<RunSample>& out) {
     double rotary = 0;
     if (!ReadRotaryRaw(rotary)) return SampleStatus::ReadFailed;
-    const auto counts = static_cast<std::int32_t>(RotaryCounts(rotary));
-    if (counts == m_previousRotary) return SampleStatus::Ok;
+    const std::optional<std::int32_t> passed = CountPassed(rotary);
+    if (!passed) return SampleStatus::Ok;
+    const std::int32_t counts = *passed;
     double linear = 0;
     if (!ReadLinearRaw(linear)) return SampleStatus::ReadFailed;
     out.push_back(RunSample{counts, static_cast<std::int32_t>(LinearCounts(linear)), 0.0f, counts - m_previousRotary});

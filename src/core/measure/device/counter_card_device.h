@@ -3,6 +3,8 @@
 // digital output card switches the drive motor. The card has no buttons and no display; its
 // samples are taken by polling the rotary axis as fast as the session's loop runs.
 
+#include <optional>
+
 #include "measure/device/clock.h"
 #include "measure/device/counter_card.h"
 #include "measure/device/measuring_device.h"
@@ -64,6 +66,7 @@ private:
     bool InitCard();
     double LinearMultiplier() const { return m_settings.TracerLinearRes == 1 ? 10.0 : 100.0; }
     std::int64_t RotaryCounts(double raw) const;
+    std::optional<std::int32_t> CountPassed(double rotaryRaw) const;
     std::int64_t LinearCounts(double raw) const;
     bool ReadRotaryRaw(double& raw) { return m_card.Read48(1, 0, raw); }
     bool ReadLinearRaw(double& raw) { return m_card.Read48(0, 0, raw); }
@@ -78,7 +81,7 @@ private:
     std::optional<Clock::Duration> m_lastRead;
     IdleReading m_lastReading;
     std::int64_t m_pistonA = 0;
-    std::int32_t m_previousRotary = 0;
+    std::int32_t m_previousRotary = 0;  // the count of the last sample taken
 };
 
 }  // namespace ridgeline
