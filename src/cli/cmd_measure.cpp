@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/cli_command.h"
@@ -15,6 +18,7 @@
 #include "measure/sim/profile_mount.h"
 #include "measure/sim/simulated_rig.h"
 #include "storage/lobe_data_file.h"
+#include "util/error_trace.h"
 #include "util/numbers.h"
 #include "util/user_interface.h"
 #include "workspace/workspace.h"
@@ -22,10 +26,17 @@
 namespace ridgeline::cli {
 namespace {
 
-// Passes of the session's loop after which a run that has not ended is given up.
-constexpr int kMaxRunTicks = 400000;
+// A run, or a step of the piston-stop procedure, that has not ended after this much stand time is
+// given up: the longest run, two revolutions on a crankshaft encoder at the card's speed, takes
+// about 25 s.
+constexpr auto kRunTimeLimit = std::chrono::seconds(60);
+constexpr auto kStepTimeLimit = std::chrono::seconds(5);
 constexpr auto kTickTime = std::chrono::milliseconds(2);
-constexpr double kStandSpeed = 36;  // cam degrees a second
+// Cam degrees a second. The serial board runs in real time over a pseudo-terminal, so its shaft
+// turns a revolution a second and a whole session takes seconds; the card and the box run in
+// virtual time at a speed an operator's motor turns.
+constexpr double kStandSpeed = 36;
+constexpr double kRealTimeStandSpeed = 360;
 
 // Messages are kept: a refused run ends the command with the last one.
 class MeasureUi : public UserInterface {
@@ -90,12 +101,17 @@ public:
     }
     void Tick() {
         m_session.Tick();
-        m_rig.Clock().Advance(kTickTime);
+        m_rig.Wait(kTickTime);
     }
-    void TurnForwardTo(double camAngle) {
-        double target = camAngle;
-        while (target < m_rig.Stand().CamAngle()) target += 360;
-        m_rig.Stand().TurnTo(target);
+    // Runs the loop until `done` holds or `limit` of stand time has passed. False on the limit.
+    bool TickUntil(const std::function<bool()>& done, Clock::Duration limit) {
+        Clock& clock = m_rig.StandClock();
+        const Clock::Duration start = clock.Now();
+        while (!done()) {
+            if (clock.Now() - start >= limit) return false;
+            Tick();
+        }
+        return true;
     }
 
     // Linear zero with the follower on a base circle, then TDC by the piston stops.
@@ -108,36 +124,52 @@ public:
         const auto [a, b] = SimulatedRig::PistonStopAngles(onCrank, engineCamshaft);
         m_session.PistonStopClick();
         Ticks(2);
-        TurnForwardTo(a);
+        m_rig.TurnForwardTo(a);
         StopPressed();
-        TurnForwardTo(b);
+        m_rig.TurnForwardTo(b);
         StopPressed();
-        for (int i = 0; i < 10 && m_session.PistonStopStep() != 0; ++i) Tick();
+        TickUntil([this] { return m_session.PistonStopStep() == 0; }, kStepTimeLimit);
         return m_session.RotaryLocked();
     }
 
-    // False when the run was refused or did not end.
-    bool Measure(SlotRef slot) {
+    // The message of a run that was refused or did not end; nullopt once the slot is stored.
+    std::optional<std::string> Measure(SlotRef slot, const MeasureUi& ui) {
         m_session.ShaftClick(slot.Shaft);
         m_session.HiliteChange(slot.Slot);
         m_rig.PrepareSlot(slot.Shaft, slot.Slot);
         m_session.MeasureButton();
+        const std::size_t before = ui.messages.size();
         Tick();
         m_rig.RunMotor(true);
-        for (int i = 0; i < kMaxRunTicks && m_session.State() != MeasureState::Idle; ++i) Tick();
+        const bool ended = TickUntil([this] { return m_session.State() == MeasureState::Idle; }, kRunTimeLimit);
         m_rig.RunMotor(false);
-        return m_session.Setup().Shaft(slot.Shaft).Slot(slot.Slot).Measured;
+        const std::string name = std::to_string(slot.Shaft) + ':' + std::to_string(slot.Slot);
+        if (!ended) {
+            m_session.ClearClick();
+            TickUntil([this] { return m_session.State() == MeasureState::Idle; }, kStepTimeLimit);
+            return "slot " + name + ": the run did not end within " + std::to_string(kRunTimeLimit.count()) +
+                   " s of stand time";
+        }
+        if (m_session.Setup().Shaft(slot.Shaft).Slot(slot.Slot).Measured) return std::nullopt;
+        return ui.messages.size() > before ? ui.messages.back() : "slot " + name + " was not measured";
     }
 
 private:
-    // The card is clicked on screen; the board and the box have their own button.
+    // The card is clicked on screen; the board and the box have their own button, which the
+    // session sees on a later pass: the procedure moves on by two steps per press.
     void StopPressed() {
         if (m_rig.Front() == FrontEnd::CounterCard) {
             m_session.PistonStopClick();
-        } else {
-            m_rig.PressDevicePistonStop();
-            Ticks(2);
+            return;
         }
+        const int step = m_session.PistonStopStep();
+        m_rig.PressDevicePistonStop();
+        TickUntil(
+            [this, step] {
+                const int now = m_session.PistonStopStep();
+                return now != step && now != step + 1;
+            },
+            kStepTimeLimit);
     }
 
     SimulatedRig& m_rig;
@@ -191,13 +223,21 @@ int RunMeasure(CliContext& ctx) {
 
     StandOptions stand;
     stand.RotaryOnCrank = current.Setup.RotaryOnCrank != 0;
-    stand.CamDegPerSecond = kStandSpeed;
+    // The serial board on its pseudo-terminal runs in real time.
+    const SerialLine line = front == FrontEnd::SerialBoard ? SerialLine::PseudoTerminal : SerialLine::Memory;
+    stand.CamDegPerSecond = line == SerialLine::PseudoTerminal ? kRealTimeStandSpeed : kStandSpeed;
     stand.Reverse = args.Has("--reverse");
     stand.LinearReversed = (current.Setup.MotionFlags & 0x0001) != 0;
     stand.NoiseInches = noise;
     stand.GapCount = gaps;
     MeasureUi ui;
-    SimulatedRig rig(std::move(shaft), front, stand, EncoderSettings{}, ui);
+    std::unique_ptr<SimulatedRig> rigHolder;
+    try {
+        rigHolder = std::make_unique<SimulatedRig>(std::move(shaft), front, stand, EncoderSettings{}, ui, line);
+    } catch (const RidgelineError& e) {
+        return FileError(ctx, e.Number(), "no pseudo-terminal for the simulated serial board: " + e.Description());
+    }
+    SimulatedRig& rig = *rigHolder;
 
     SessionSettings settings;
     settings.Measure.Analysis = ctx.Settings;
@@ -214,12 +254,9 @@ int RunMeasure(CliContext& ctx) {
 
     std::vector<SlotRef> stored;
     for (const SlotRef& ref : SlotsToMeasure(current.Setup)) {
-        const std::size_t before = ui.messages.size();
-        if (!driver.Measure(ref)) {
+        if (const auto refused = driver.Measure(ref, ui)) {
             session.Close();
-            return Refused(ctx, ui.messages.size() > before ? ui.messages.back()
-                                                             : "slot " + std::to_string(ref.Shaft) + ':' +
-                                                                   std::to_string(ref.Slot) + " was not measured");
+            return Refused(ctx, *refused);
         }
         stored.push_back(ref);
     }
