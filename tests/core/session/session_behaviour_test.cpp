@@ -8,6 +8,7 @@
 #include "measure/session/session_messages.h"
 #include "session_test_support.h"
 #include "storage/lobe_data_file.h"
+#include "util/error_trace.h"
 #include "util/file_names.h"
 
 namespace ridgeline {
@@ -249,6 +250,56 @@ TEST(SessionClear, ClearDuringARunAborts) {
         EXPECT_FALSE(h.session->Setup().Shaft(1).Slot(2).Measured);
         EXPECT_TRUE(h.session->RotaryLocked()) << "CLEAR during a run does not release the lock";
     }
+}
+
+// A failure inside a step of the loop is shown as the error report with its trace; the run is
+// given up without storing anything and the next run works.
+TEST(SessionErrors, FailureInsideARunIsReportedAndTheSessionGoesOn) {
+    Harness h = MakeHarness();
+    h.Zero();
+    bool thrown = false;
+    h.view.onYield = [&] {
+        if (!thrown && h.session->State() == MeasureState::Sampling) {
+            thrown = true;
+            throw RidgelineError(7, "Out of memory");
+        }
+    };
+    const ProcessOutcome failed = h.Measure(2);
+    ASSERT_TRUE(thrown);
+    EXPECT_FALSE(failed.Good);
+    ASSERT_EQ(h.ui.messages.size(), 1u);
+    EXPECT_EQ(h.ui.messages[0], "Error (7)    Out of memory\r\n\r\nERROR TRACE:\r\n   frmMeasure/Tick");
+    EXPECT_EQ(h.session->State(), MeasureState::Idle);
+    EXPECT_TRUE(h.session->ControlsEnabled());
+    EXPECT_EQ(h.ws.Count(), 0);
+    EXPECT_FALSE(h.session->Setup().Shaft(1).Slot(2).Measured);
+
+    EXPECT_TRUE(h.Measure(2).Good) << "the session is usable again";
+    EXPECT_EQ(h.ws.Count(), 1);
+}
+
+TEST(SessionQuickReport, FollowsEveryLobeAndMemoryRunningOutIsToldWithoutEndingTheSession) {
+    SessionSettings settings;
+    settings.AfterMeasuring = kAfterQuickReport;
+    Harness h = MakeHarness(FrontEnd::CounterCard, {}, settings);
+    h.Zero();
+    ASSERT_TRUE(h.Measure(2).Good);
+    ASSERT_EQ(h.view.quickReports.size(), 1u);
+    EXPECT_NE(h.view.quickReports[0].find("I3b"), std::string::npos) << h.view.quickReports[0];
+    ASSERT_TRUE(h.Measure(1).Good);
+    EXPECT_EQ(h.view.actions, std::vector<int>{kAfterQuickReport}) << "a journal hides the quick report";
+    EXPECT_EQ(h.view.quickReports.size(), 1u);
+
+    h.session->SetReportBuilder([](const ReportInputs&, const ReportRequest&, const ReportTarget&) -> Report {
+        throw std::bad_alloc();
+    });
+    const int beeps = h.ui.beeps;
+    ASSERT_TRUE(h.Measure(3).Good) << "the lobe is stored all the same";
+    EXPECT_EQ(h.view.shown.back(), "Not enough memory to display report while measuring");
+    EXPECT_EQ(h.ui.beeps, beeps + 1);
+    EXPECT_TRUE(h.ui.messages.empty()) << "no error report: the trace is cleared";
+    EXPECT_EQ(h.view.quickReports.size(), 1u);
+    EXPECT_NE(h.Loaded(-203), nullptr);
 }
 
 TEST(SessionEnd, ClosingWithoutDataRestoresThePreviousFile) {

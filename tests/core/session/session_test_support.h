@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -49,9 +50,14 @@ public:
         actions.push_back(action);
         (void)slot, (void)journal;
     }
+    void ShowQuickReport(std::string_view text) override { quickReports.emplace_back(text); }
+    void Yield() override {
+        if (onYield) onYield();
+    }
 
-    std::vector<std::string> files, suggestions, vanishing, shown;
+    std::vector<std::string> files, suggestions, vanishing, shown, quickReports;
     std::vector<int> actions;
+    std::function<void()> onYield;  // runs on every pass of the session's loop
 };
 
 // A symmetric lobe: `peak` inch at raw angle 0, on the base circle beyond +-halfWidth degrees.

@@ -1,13 +1,21 @@
 #include "measure/session/measuring_session.h"
 
+#include <new>
+
 #include "lobe/cam_lobe.h"
 #include "measure/device/device_messages.h"
 #include "measure/session/session_messages.h"
+#include "util/error_trace.h"
 #include "util/file_names.h"
 #include "util/user_interface.h"
 #include "workspace/workspace.h"
 
 namespace ridgeline {
+namespace {
+
+constexpr std::string_view kModule = "frmMeasure";
+
+}  // namespace
 
 MeasuringSession::MeasuringSession(MeasuringDevice* device, CurrentSetup& current, SessionSettings settings,
                                    std::string lobeFile, Workspace& workspace, UserInterface& ui, MeasuringView& view)
@@ -39,29 +47,36 @@ void MeasuringSession::HighlightFirstSlot() {
 }
 
 void MeasuringSession::Open() {
-    if (m_device) m_device->Open();
-    CopyCurrentSetup();
-    HighlightFirstSlot();
-    if (m_device) {
-        m_device->AdjustSettingsForHardwareVersion(SetupInfo());
-        m_device->InitRemote(SetupInfo());
-        m_rotaryLocked = m_device->State().RotaryLocked;
-    }
-    m_needFileName = true;
+    Guarded("Open", [&] {
+        if (m_device) m_device->Open();
+        CopyCurrentSetup();
+        HighlightFirstSlot();
+        if (m_device) {
+            m_device->AdjustSettingsForHardwareVersion(SetupInfo());
+            m_device->InitRemote(SetupInfo());
+            m_rotaryLocked = m_device->State().RotaryLocked;
+        }
+        m_needFileName = true;
+    });
 }
 
 bool MeasuringSession::Tick() {
-    if (m_exitRequested) return false;
-    if (m_needFileName)
-        AskFileName();
-    else if (m_pStopStep == 0)
-        Dispatch();
-    else if (m_device && m_device->Kind() == FrontEnd::CounterCard)
-        IdleUpdate();
-    else
-        DevicePistonStopPass();
-    m_view.Yield();
-    return !m_exitRequested;
+    return Guarded(
+        "Tick",
+        [&] {
+            if (m_exitRequested) return false;
+            if (m_needFileName)
+                AskFileName();
+            else if (m_pStopStep == 0)
+                Dispatch();
+            else if (m_device && m_device->Kind() == FrontEnd::CounterCard)
+                IdleUpdate();
+            else
+                DevicePistonStopPass();
+            m_view.Yield();
+            return !m_exitRequested;
+        },
+        !m_exitRequested);
 }
 
 void MeasuringSession::AskFileName() {
@@ -125,68 +140,74 @@ void MeasuringSession::ShowCommandResult(const CommandResult& r) {
 }
 
 void MeasuringSession::RotaryZeroClick(bool fromRemote) {
-    if (m_pStopStep != 0 || m_measureState != MeasureState::Idle || !m_device) return;
-    const CommandResult r = m_device->ZeroRotary(fromRemote);
-    ShowCommandResult(r);
-    if (r.Status != CommandStatus::Done) return;
-    m_rotaryLocked = true;
-    m_device->SetRotaryLocked(true);
+    Guarded("RotaryZeroClick", [&] {
+        if (m_pStopStep != 0 || m_measureState != MeasureState::Idle || !m_device) return;
+        const CommandResult r = m_device->ZeroRotary(fromRemote);
+        ShowCommandResult(r);
+        if (r.Status != CommandStatus::Done) return;
+        m_rotaryLocked = true;
+        m_device->SetRotaryLocked(true);
+    });
 }
 
 void MeasuringSession::LinearZeroClick(bool fromRemote) {
-    if (m_pStopStep != 0 || m_measureState != MeasureState::Idle || !m_device) return;
-    ShowCommandResult(m_device->ZeroLinear(fromRemote));
+    Guarded("LinearZeroClick", [&] {
+        if (m_pStopStep != 0 || m_measureState != MeasureState::Idle || !m_device) return;
+        ShowCommandResult(m_device->ZeroLinear(fromRemote));
+    });
 }
 
 void MeasuringSession::PistonStopClick(bool fromRemote) {
-    if (!m_device || m_measureState != MeasureState::Idle) return;
-    const DeviceSetupInfo info = SetupInfo();
-    const bool card = m_device->Kind() == FrontEnd::CounterCard;
-    if (m_pStopStep == 0 && m_rotaryLocked) {
-        // The box and the board get the command and answer it with their own refusal.
-        if (card)
-            Vanishing(kMsgAlreadyZeroed);
-        else
-            ShowCommandResult(m_device->PistonStopStep(1, fromRemote, info));
-        return;
-    }
-    if (card) {
+    Guarded("PistonStopClick", [&] {
+        if (!m_device || m_measureState != MeasureState::Idle) return;
+        const DeviceSetupInfo info = SetupInfo();
+        const bool card = m_device->Kind() == FrontEnd::CounterCard;
+        if (m_pStopStep == 0 && m_rotaryLocked) {
+            // The box and the board get the command and answer it with their own refusal.
+            if (card)
+                Vanishing(kMsgAlreadyZeroed);
+            else
+                ShowCommandResult(m_device->PistonStopStep(1, fromRemote, info));
+            return;
+        }
+        if (card) {
+            if (m_pStopStep == 0) {
+                m_controlsEnabled = false;
+                m_pStopStep = 1;
+                m_ui.Beep();
+                m_view.ShowMessage(kMsgPistonFirstCard);
+                return;
+            }
+            const CommandResult r = m_device->PistonStopStep(m_pStopStep + 1, fromRemote, info);
+            if (r.Status != CommandStatus::Done) {
+                EndPStop();
+                ShowCommandResult(r);
+                return;
+            }
+            if (m_pStopStep == 1) {
+                m_pStopStep = 2;
+                m_ui.Beep();
+                m_view.ShowMessage(kMsgPistonSecondCard);
+                return;
+            }
+            m_rotaryLocked = true;
+            m_device->SetRotaryLocked(true);
+            EndPStop();
+            return;
+        }
         if (m_pStopStep == 0) {
+            const CommandResult r = m_device->PistonStopStep(1, fromRemote, info);
+            if (r.Status != CommandStatus::Done) {
+                ShowCommandResult(r);
+                return;
+            }
             m_controlsEnabled = false;
             m_pStopStep = 1;
-            m_ui.Beep();
-            m_view.ShowMessage(kMsgPistonFirstCard);
-            return;
+        } else if (m_pStopStep == 2 || m_pStopStep == 4) {
+            if (!fromRemote) m_device->PistonStopStep(1, false, info);
+            ++m_pStopStep;
         }
-        const CommandResult r = m_device->PistonStopStep(m_pStopStep + 1, fromRemote, info);
-        if (r.Status != CommandStatus::Done) {
-            EndPStop();
-            ShowCommandResult(r);
-            return;
-        }
-        if (m_pStopStep == 1) {
-            m_pStopStep = 2;
-            m_ui.Beep();
-            m_view.ShowMessage(kMsgPistonSecondCard);
-            return;
-        }
-        m_rotaryLocked = true;
-        m_device->SetRotaryLocked(true);
-        EndPStop();
-        return;
-    }
-    if (m_pStopStep == 0) {
-        const CommandResult r = m_device->PistonStopStep(1, fromRemote, info);
-        if (r.Status != CommandStatus::Done) {
-            ShowCommandResult(r);
-            return;
-        }
-        m_controlsEnabled = false;
-        m_pStopStep = 1;
-    } else if (m_pStopStep == 2 || m_pStopStep == 4) {
-        if (!fromRemote) m_device->PistonStopStep(1, false, info);
-        ++m_pStopStep;
-    }
+    });
 }
 
 void MeasuringSession::DevicePistonStopPass() {
@@ -222,19 +243,21 @@ void MeasuringSession::EndPStop() {
 }
 
 void MeasuringSession::ClearClick(bool fromRemote) {
-    if (m_measureState != MeasureState::Idle && m_measureState != MeasureState::Requested) {
-        if (m_device && m_device->Kind() == FrontEnd::SerialBoard)
-            m_abortRequested = true;
-        else
-            AbortMeasurement(AbortCause::Operator);
-        return;
-    }
-    if (m_device) {
-        m_device->Clear(fromRemote);
-        m_device->SetRotaryLocked(false);
-    }
-    m_rotaryLocked = false;
-    if (m_pStopStep != 0) EndPStop();
+    Guarded("ClearClick", [&] {
+        if (m_measureState != MeasureState::Idle && m_measureState != MeasureState::Requested) {
+            if (m_device && m_device->Kind() == FrontEnd::SerialBoard)
+                m_abortRequested = true;
+            else
+                AbortMeasurement(AbortCause::Operator);
+            return;
+        }
+        if (m_device) {
+            m_device->Clear(fromRemote);
+            m_device->SetRotaryLocked(false);
+        }
+        m_rotaryLocked = false;
+        if (m_pStopStep != 0) EndPStop();
+    });
 }
 
 void MeasuringSession::MeasureButton(bool fromRemote) {
@@ -380,7 +403,78 @@ void MeasuringSession::FinishRun() {
     const int action = m_settings.Measure.RureDuridizevMode ? kAfterQuickReport : m_settings.AfterMeasuring;
     const bool journal =
         m_data.Setup.Shaft(measured.Shaft).Slot(measured.Slot).Kind == static_cast<std::int16_t>(SlotKind::Journal);
-    m_view.AfterMeasuring(action, measured, journal);
+    if (action == kAfterQuickReport && !journal)
+        ShowQuickReport(measured);
+    else
+        m_view.AfterMeasuring(action, measured, journal);
+}
+
+void MeasuringSession::QuickReportClick() {
+    Guarded("QuickReportClick", [&] {
+        if (ReportEnabled()) ShowQuickReport(m_current);
+    });
+}
+
+// The by-lobe report of the slot's lobe in this session's file (valve lift when the linear
+// encoder sits on the valve). Running out of memory while building it does not end the session:
+// the operator is told and measuring goes on.
+void MeasuringSession::ShowQuickReport(SlotRef slot) {
+    const int number = SlotLobeNumber(m_data.Setup.Shaft(slot.Shaft).Slot(slot.Slot));
+    const auto& lobes = m_ws.Lobes();
+    int position = 0;
+    for (std::size_t i = 0; i < lobes.size() && position == 0; ++i) {
+        const CamLobe& l = lobes[i];
+        if (l.PathFile == m_data.LobeFile && l.ShaftNumber == slot.Shaft && l.LobeNumber == number)
+            position = static_cast<int>(i) + 1;
+    }
+    if (position == 0) return;
+    const std::vector<bool> tagged = m_ws.TaggedFlags();
+    const ReportInputs in{lobes, tagged, m_ws.Reference(), m_settings.Reports, &m_ui};
+    const ReportRequest request{.ReportNo = m_data.Setup.LinearOnValve ? 2 : 1, .LobeNo = position};
+    try {
+        ReportTarget target;
+        target.device = OutDevice::String;
+        const Report report = m_buildReport(in, request, target);
+        if (!report.Refused) m_view.ShowQuickReport(report.Output());
+    } catch (const std::bad_alloc&) {
+        EStackTrace::Global().Clear();
+        m_ui.Beep();
+        m_view.ShowMessage(kMsgReportWhileMeasuring);
+    }
+}
+
+void MeasuringSession::Guarded(std::string_view proc, const std::function<void()>& body) {
+    ETracker t(kModule, proc);
+    try {
+        body();
+    } catch (...) {
+        EStackTrace::Global().Report(kModule, proc, m_ui);
+        Recover();
+    }
+}
+
+bool MeasuringSession::Guarded(std::string_view proc, const std::function<bool()>& body, bool onFailure) {
+    bool result = onFailure;
+    Guarded(proc, [&] { result = body(); });
+    return result;
+}
+
+// After a failure the session is left as after an aborted run: nothing of the run is stored, the
+// buttons work again and the piston-stop procedure, if one was under way, is given up.
+void MeasuringSession::Recover() {
+    const bool running = m_measureState != MeasureState::Idle && m_measureState != MeasureState::Requested;
+    m_run.reset();
+    m_measureState = MeasureState::Idle;
+    m_abortRequested = false;
+    m_remeasure = false;
+    m_controlsEnabled = true;
+    try {
+        if (m_pStopStep != 0) EndPStop();
+        if (running && m_device) m_device->Abort(AbortCause::Other);
+    } catch (...) {
+        m_pStopStep = 0;
+        EStackTrace::Global().Clear();
+    }
 }
 
 void MeasuringSession::AbortMeasurement(AbortCause cause) {
@@ -436,33 +530,40 @@ void MeasuringSession::SaveMOrderChanges() {
 }
 
 bool MeasuringSession::NewTest() {
-    if (m_measureState != MeasureState::Idle || m_pStopStep != 0) return false;
-    const std::string suggested = m_settings.NameAdvance ? AdvanceFileName(m_data.LobeFile) : m_data.LobeFile;
-    const auto name = m_view.AskLobeFile(suggested);
-    if (!name) return false;
-    m_previousLobeFile = m_data.LobeFile;
-    if (m_data.HasData) EndOfSessionRevision();
-    SaveMOrderChanges();
-    m_data.LobeFile = *name;
-    m_caption = std::string(kCaptionMeasuring) + *name;
-    m_data.HasData = false;
-    m_data.FileStarted = false;
-    CopyCurrentSetup();
-    if (m_current.Shaft > ShaftsInUse(m_data.Setup)) m_current = SlotRef{1, FirstMeasurableSlot(m_data.Setup.Shaft(1))};
-    return true;
+    return Guarded(
+        "NewTest",
+        [&] {
+            if (m_measureState != MeasureState::Idle || m_pStopStep != 0) return false;
+            const std::string suggested = m_settings.NameAdvance ? AdvanceFileName(m_data.LobeFile) : m_data.LobeFile;
+            const auto name = m_view.AskLobeFile(suggested);
+            if (!name) return false;
+            m_previousLobeFile = m_data.LobeFile;
+            if (m_data.HasData) EndOfSessionRevision();
+            SaveMOrderChanges();
+            m_data.LobeFile = *name;
+            m_caption = std::string(kCaptionMeasuring) + *name;
+            m_data.HasData = false;
+            m_data.FileStarted = false;
+            CopyCurrentSetup();
+            if (m_current.Shaft > ShaftsInUse(m_data.Setup)) m_current = SlotRef{1, FirstMeasurableSlot(m_data.Setup.Shaft(1))};
+            return true;
+        },
+        false);
 }
 
 void MeasuringSession::Close() {
-    if (m_closed) return;
-    m_closed = true;
-    if (m_measureState != MeasureState::Idle && m_measureState != MeasureState::Requested)
-        AbortMeasurement(AbortCause::Other);
-    if (m_device) m_device->Close();
-    if (m_data.HasData)
-        EndOfSessionRevision();
-    else
-        m_data.LobeFile = m_previousLobeFile;
-    SaveMOrderChanges();
+    Guarded("Close", [&] {
+        if (m_closed) return;
+        m_closed = true;
+        if (m_measureState != MeasureState::Idle && m_measureState != MeasureState::Requested)
+            AbortMeasurement(AbortCause::Other);
+        if (m_device) m_device->Close();
+        if (m_data.HasData)
+            EndOfSessionRevision();
+        else
+            m_data.LobeFile = m_previousLobeFile;
+        SaveMOrderChanges();
+    });
 }
 
 }  // namespace ridgeline

@@ -8,6 +8,7 @@
 // for the lobe data file, show its red message box, run the after-measuring action) goes through
 // MeasuringView.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@
 #include "measure/session/measure_order.h"
 #include "measure/session/run_collector.h"
 #include "measure/setup_file.h"
+#include "reports/report_runner.h"
+#include "storage/project_settings.h"
 
 namespace ridgeline {
 
@@ -35,6 +38,7 @@ struct SessionSettings {
     bool UseTestOrder = false;  // the measuring-order switch
     int AfterMeasuring = kAfterNothing;
     bool Flipped = false;
+    ReportSettings Reports;     // for the quick report
 };
 
 // The program's current setup, shared with the setup dialog.
@@ -52,8 +56,11 @@ public:
     // The red message box: for 2 s (vanishing), or until replaced (non-vanishing; empty clears).
     virtual void ShowVanishing(std::string_view text) { (void)text; }
     virtual void ShowMessage(std::string_view text) { (void)text; }
-    // The after-measuring action for the slot just stored (a journal: kAfterQuickReport hides it).
+    // The after-measuring action for the slot just stored. The session builds the quick report
+    // itself (ShowQuickReport); the view is told kAfterQuickReport only for a journal, to hide it.
     virtual void AfterMeasuring(int action, SlotRef slot, bool journal) { (void)action, (void)slot, (void)journal; }
+    // The quick report's text, for the quick-report window.
+    virtual void ShowQuickReport(std::string_view text) { (void)text; }
     // A slot was stored (the window rebinds and refreshes its diagram).
     virtual void SlotStored(SlotRef slot) { (void)slot; }
     // Called on every pass of the loops; the window handles its events here.
@@ -87,6 +94,11 @@ public:
     void ToggleMeasuringOrder();
     void FlipShaft() { m_settings.Flipped = !m_settings.Flipped; }
     void ExitMeasuring() { m_exitRequested = true; }
+    // "&Quick Report": the highlighted slot's lobe as the quick report.
+    void QuickReportClick();
+    // The builder of the quick report (the report runner unless replaced).
+    using ReportBuilder = std::function<Report(const ReportInputs&, const ReportRequest&, const ReportTarget&)>;
+    void SetReportBuilder(ReportBuilder builder) { m_buildReport = std::move(builder); }
 
     // State for the window.
     MeasureState State() const { return m_measureState; }
@@ -135,6 +147,12 @@ private:
     void Vanishing(std::string_view text);
     void SaveMOrderChanges();
     void EndOfSessionRevision();
+    void ShowQuickReport(SlotRef slot);
+    // Every entry point runs under its own trace frame: a failure inside is shown as the error
+    // report and the session goes on (Recover).
+    void Guarded(std::string_view proc, const std::function<void()>& body);
+    bool Guarded(std::string_view proc, const std::function<bool()>& body, bool onFailure);
+    void Recover();
 
     MeasuringDevice* m_device;
     CurrentSetup& m_currentSetup;
@@ -163,6 +181,7 @@ private:
     double m_lift = kFailedReading;
     std::optional<RunCollector> m_run;
     ProcessOutcome m_lastOutcome;
+    ReportBuilder m_buildReport = BuildReport;
 };
 
 }  // namespace ridgeline
