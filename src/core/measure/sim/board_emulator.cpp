@@ -32,12 +32,14 @@ std::int32_t BoardEmulator::LiftCountAt(double encoderDegrees) {
     return static_cast<std::int32_t>(std::nearbyint((m_stand.LinearPosition(encoderDegrees) - m_linearZero) * unitsPerInch));
 }
 
-std::int32_t BoardEmulator::RotaryIndex() {
+std::int32_t BoardEmulator::IndexOfCount(std::int64_t count) const {
     const std::int64_t cpr = CountsPerRev();
-    std::int64_t c = CountAt(m_stand.SampledEncoderDegrees()) % cpr;
+    std::int64_t c = count % cpr;
     if (c < 0) c += cpr;
     return static_cast<std::int32_t>(c);
 }
+
+std::int32_t BoardEmulator::RotaryIndex() { return IndexOfCount(CountAt(m_stand.SampledEncoderDegrees())); }
 
 std::int32_t BoardEmulator::LiftCount() { return LiftCountAt(m_stand.SampledEncoderDegrees()); }
 
@@ -220,10 +222,11 @@ void BoardEmulator::PressButton(RemoteButton button) {
 
 void BoardEmulator::SendFirstSample() {
     // The board latches the lift at the count it reports, as it does for every streamed sample.
+    // (The shaft keeps turning while this runs: the count is looked at once.)
     const std::int64_t count = CountAt(m_stand.SampledEncoderDegrees());
     const std::int32_t lift = LiftCountAt(DegreesOfCount(count));
     std::vector<std::uint8_t> bytes;
-    std::int32_t rotaryOut = RotaryIndex();
+    std::int32_t rotaryOut = IndexOfCount(count);
     std::int32_t liftOut = lift;
     if (m_options.FirstSampleMinusOne) rotaryOut = liftOut = -1;
     bytes.push_back(static_cast<std::uint8_t>(rotaryOut));

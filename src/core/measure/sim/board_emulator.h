@@ -77,6 +77,7 @@ private:
     void PistonStopPress();
     std::int64_t CountAt(double encoderDegrees) const;
     double DegreesOfCount(std::int64_t count) const;
+    std::int32_t IndexOfCount(std::int64_t count) const;  // the count within one revolution
     std::int32_t LiftCountAt(double encoderDegrees);
 
     SimulatedStand& m_stand;
