@@ -27,8 +27,8 @@ namespace ridgeline::cli {
 namespace {
 
 // A run, or a step of the piston-stop procedure, that has not ended after this much stand time is
-// given up: the longest run, two revolutions on a crankshaft encoder at the card's speed, takes
-// about 25 s.
+// given up. A run turns the shaft a revolution or two: at most about 20 s at the card's and the
+// box's speed, two seconds on the serial board's faster stand.
 constexpr auto kRunTimeLimit = std::chrono::seconds(60);
 constexpr auto kStepTimeLimit = std::chrono::seconds(5);
 constexpr auto kTickTime = std::chrono::milliseconds(2);
