@@ -49,15 +49,7 @@ int WriteFileNotes(const std::string& path, int shaft, int lobeNumber, const std
     if (const int flag = C2HeadRead(path, head); flag != kLbfOk) return flag;
     const int i = head.Find(shaft, lobeNumber);
     if (i < 0) return kLbfFailed;
-    const ContentsEntry& e = head.Entries[static_cast<std::size_t>(i)];
-    lobe.MeasuredCL = e.MeasuredCL;
-    lobe.BCRunout = e.BCRunout;
-    lobe.Lash = e.Lash;
-    lobe.RockerRatio = e.RockerRatio;
-    lobe.RawOpenDeg = e.RawOpenDeg;
-    lobe.RawCloseDeg = e.RawCloseDeg;
-    lobe.Smoothing = e.Smoothing;
-    lobe.CamCenterLine = e.CamCenterLine;
+    ApplyEntry(head.Entries[static_cast<std::size_t>(i)], lobe);
     lobe.Header.Notes = notes;
     lobe.Header.Notes.resize(kNotesLength, ' ');
     return C2UpdateFileW(lobe, 2);

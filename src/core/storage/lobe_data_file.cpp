@@ -57,19 +57,6 @@ RawLiftArray RawLiftOf(const CurveGrid& grid) {
 
 std::size_t PerShaftIndex(int shaft, int value) { return static_cast<std::size_t>((shaft - 1) * 2 + value); }
 
-void ApplyEntry(const ContentsEntry& e, CamLobe& lobe) {
-    lobe.ShaftNumber = e.ShaftNumber;
-    lobe.LobeNumber = e.LobeNumber;
-    lobe.MeasuredCL = e.MeasuredCL;
-    lobe.BCRunout = e.BCRunout;
-    lobe.Lash = e.Lash;
-    lobe.RockerRatio = e.RockerRatio;
-    lobe.RawOpenDeg = e.RawOpenDeg;
-    lobe.RawCloseDeg = e.RawCloseDeg;
-    lobe.Smoothing = e.Smoothing;
-    lobe.CamCenterLine = e.CamCenterLine;
-}
-
 ContentsEntry EntryOf(const CamLobe& lobe) {
     ContentsEntry e;
     e.ShaftNumber = lobe.ShaftNumber;
@@ -228,6 +215,19 @@ std::string ShaftLabel(const CamDefHead& def, int shaft) {
 }
 
 }  // namespace
+
+void ApplyEntry(const ContentsEntry& e, CamLobe& lobe) {
+    lobe.ShaftNumber = e.ShaftNumber;
+    lobe.LobeNumber = e.LobeNumber;
+    lobe.MeasuredCL = e.MeasuredCL;
+    lobe.BCRunout = e.BCRunout;
+    lobe.Lash = e.Lash;
+    lobe.RockerRatio = e.RockerRatio;
+    lobe.RawOpenDeg = e.RawOpenDeg;
+    lobe.RawCloseDeg = e.RawCloseDeg;
+    lobe.Smoothing = e.Smoothing;
+    lobe.CamCenterLine = e.CamCenterLine;
+}
 
 // ---- public operations -----------------------------------------------------------------------
 

@@ -47,6 +47,10 @@ int C2HeadRead(const std::string& path, LbfImage& head, bool headerOnly = false)
 int C2DataRead(CamLobe& lobe, const std::string& pathFile, int shaftNo, int lobeNo,
                const AnalysisSettings& settings = AnalysisSettings{}, bool headerOnly = false);
 
+// The lobe's identity and the values its contents entry keeps (centerlines, runout, lash, rocker
+// ratio, raw ends, smoothing) copied from the entry.
+void ApplyEntry(const ContentsEntry& e, CamLobe& lobe);
+
 // One line of the open-lobes listing.
 struct LobeDescription {
     std::string Text;  // "  I 3a" style: two blanks, kind, cylinder, letter; " : shaft" with several shafts

@@ -9,21 +9,12 @@
 #include "reports/report_defaults.h"
 #include "reports/report_text.h"
 #include "reports/report_trackers.h"
+#include "report_test_support.h"
 
 namespace ridgeline {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using report_test::SplitLines;
 
 const ReportStamp kStamp{"10:11:12", "03/04/2024"};
 
@@ -157,7 +148,7 @@ TEST(ReportFramework, TitleBlockOnScreenAndPaper) {
     screen.Begin(kReportCamCard, ReportTitle(kReportCamCard, settings), OutDevice::Screen);
     screen.Heading();
     // Without heading lines the report starts with the title rule.
-    auto lines = Lines(screen.Text);
+    auto lines = SplitLines(screen.Text);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], std::string(80, '-'));
     EXPECT_EQ(lines[1].size(), 79u);
@@ -172,7 +163,7 @@ TEST(ReportFramework, TitleBlockOnScreenAndPaper) {
     Report paper(settings, kStamp);
     paper.Begin(kReportCamCard, ReportTitle(kReportCamCard, settings), OutDevice::Printer, {60, 104});
     paper.Heading();
-    lines = Lines(paper.Text);
+    lines = SplitLines(paper.Text);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "  ");  // two lines of top margin on a wide page
     EXPECT_EQ(lines[1], "  ");
@@ -201,13 +192,13 @@ TEST(ReportFramework, PageBreakRepeatsTitleAndNumbersPages) {
     r.AddLine("next");
     r.Finish();
     ASSERT_EQ(r.Pages.size(), 2u);
-    auto second = Lines(r.Pages[1]);
+    auto second = SplitLines(r.Pages[1]);
     ASSERT_EQ(second.size(), 5u);
     EXPECT_EQ(second[0], std::string(8, ' '));  // narrow: one line of top margin, 8 blanks of margin
     EXPECT_EQ(second[1], std::string(8, ' ') + std::string(68, '-'));  // no heading on page 2
     EXPECT_EQ(second[2].substr(8 + 62, 4), "Pg 2");
     EXPECT_EQ(second[4], std::string(8, ' ') + "next");
-    for (const auto& page : r.Pages) EXPECT_LE(Lines(page).size(), 10u);
+    for (const auto& page : r.Pages) EXPECT_LE(SplitLines(page).size(), 10u);
     EXPECT_EQ(r.Output(), r.Pages[0] + "\f" + r.Pages[1]);
 }
 
@@ -235,7 +226,7 @@ TEST(ReportFramework, CommentWrapsAtWrapWidth) {
         r.Begin(kReportNotes, "", OutDevice::Printer, {60, 80});  // WrapWidth 68
         r.Comment = c.comment;
         r.Finish();
-        auto lines = Lines(r.Pages.back());
+        auto lines = SplitLines(r.Pages.back());
         std::vector<std::string> got;
         for (std::size_t i = 1; i < lines.size(); ++i) got.push_back(lines[i].substr(8));
         if (c.lines.empty()) {
@@ -255,8 +246,8 @@ TEST(ReportFramework, CommentBreaksPageWhenFull) {
     r.Comment = std::string(68 * 6, 'q');
     r.Finish();
     ASSERT_EQ(r.Pages.size(), 2u);
-    EXPECT_EQ(Lines(r.Pages[0]).size(), 8u);  // heading 4, empty line, 3 comment lines
-    EXPECT_EQ(Lines(r.Pages[1]).size(), 4u + 3u);
+    EXPECT_EQ(SplitLines(r.Pages[0]).size(), 8u);  // heading 4, empty line, 3 comment lines
+    EXPECT_EQ(SplitLines(r.Pages[1]).size(), 4u + 3u);
 }
 
 TEST(ReportFramework, NotesChunksUpToTheLastNonBlankLine) {
@@ -279,7 +270,7 @@ TEST(ReportFramework, NotesChunksUpToTheLastNonBlankLine) {
         Report r(settings, kStamp);
         r.Begin(kReportNotes, "", OutDevice::Screen);
         r.AddNotes(lobe, 5);  // the indent needs a wrap width of 85
-        EXPECT_EQ(Lines(r.Text)[0], (limit80 ? "" : "     ") + chunks[0]);
+        EXPECT_EQ(SplitLines(r.Text)[0], (limit80 ? "" : "     ") + chunks[0]);
     }
 }
 
@@ -331,7 +322,7 @@ TEST(ReportFramework, Titles) {
     Report r(settings, kStamp);
     r.Begin(5, std::string(100, 'T'), OutDevice::Screen);
     r.MakeReportTitle();
-    EXPECT_EQ(Lines(r.Text)[1], std::string(79, 'T'));
+    EXPECT_EQ(SplitLines(r.Text)[1], std::string(79, 'T'));
 }
 
 }  // namespace
