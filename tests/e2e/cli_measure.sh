@@ -38,9 +38,10 @@ for l in lines:
 PY
 }
 
-# Counter card (0.025 degree a count).
+# Counter card (0.025 degree a count). Centerlines come back within a hundredth of a degree on
+# every front end.
 lines="$("$cli" measure --simulate --setup "$setup" --profile "$profile" --out "$root/CARD.LBF")"
-check_run "$root/CARD.LBF" "$lines" 0.03 || fail "card run: $lines"
+check_run "$root/CARD.LBF" "$lines" 0.01 || fail "card run: $lines"
 
 # The measured lift follows the profile: only the profile's own base-circle ripple (0.0005 inch)
 # moves the zero.
@@ -58,7 +59,7 @@ PY
 # Serial board and USB box (0.1 degree a count).
 for front in serial usb; do
   lines="$("$cli" measure --simulate --front "$front" --setup "$setup" --profile "$profile" --out "$root/$front.LBF")"
-  check_run "$root/$front.LBF" "$lines" 0.11 || fail "$front run: $lines"
+  check_run "$root/$front.LBF" "$lines" 0.01 || fail "$front run: $lines"
 done
 
 # Noise, missed samples and a shaft that runs out still measure.
@@ -80,7 +81,7 @@ for front in serial usb; do
   case "$err" in "Rotating wrong direction!  Test aborted!"*) ;; *) fail "$front --reverse said: $err" ;; esac
 done
 lines="$("$cli" measure --simulate --reverse --setup "$setup" --profile "$profile" --out "$root/CARDREV.LBF")"
-check_run "$root/CARDREV.LBF" "$lines" 0.03 || fail "card reverse run: $lines"
+check_run "$root/CARDREV.LBF" "$lines" 0.01 || fail "card reverse run: $lines"
 
 # Usage and file errors.
 set +e
