@@ -14,13 +14,6 @@ namespace {
 
 using test::Harness;
 
-// The lift a stored lobe should have: the mounted profile (the stand's base circle is round).
-double WorstLiftError(const CamLobe& lobe, const CurveGrid& profile) {
-    double worst = 0;
-    for (int d = kGridMin; d < kGridMax; ++d) worst = std::max(worst, static_cast<double>(std::fabs(lobe.Raw()[d] - profile[d])));
-    return worst;
-}
-
 struct FrontCase {
     FrontEnd front;
     const char* name;
@@ -48,7 +41,7 @@ TEST_P(SessionEndToEnd, MeasuresEverySlotOfAnEngineShaft) {
         const CamLobe* lobe = h.Loaded(number);
         ASSERT_NE(lobe, nullptr) << number;
         EXPECT_NEAR(lobe->MeasuredCL, m.measuredCl, kCenterlineTolerance) << number;
-        EXPECT_LT(WorstLiftError(*lobe, test::Symmetric(m.peak, m.halfWidth)), 2e-4) << number;
+        EXPECT_LT(test::WorstLiftError(*lobe, test::Symmetric(m.peak, m.halfWidth)), 2e-4) << number;
         EXPECT_EQ(lobe->BCRunout, 0.0f);
     }
     EXPECT_NE(h.Loaded(203), nullptr);

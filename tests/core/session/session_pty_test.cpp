@@ -18,32 +18,12 @@ using namespace std::chrono_literals;
 // Far beyond what any step takes, even on a loaded machine under sanitizers.
 constexpr Clock::Duration kDeadline = 30s;
 
-class PtySession {
+// The shared harness on a pseudo-terminal line, with waits that end on a condition or a deadline.
+class PtySession : public test::Harness {
 public:
     explicit PtySession(const MeasurementSetup& setup)
-        : dir(std::filesystem::temp_directory_path() /
-              ("ridgeline-session-pty-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
-          rig(test::MountedCamshaft(setup, test::EngineMounts()), FrontEnd::SerialBoard,
-              StandOptions{.CamDegPerSecond = 360}, EncoderSettings{}, ui, SerialLine::PseudoTerminal) {
-        std::filesystem::create_directories(dir);
-        current.Setup = setup;
-        current.Path = (dir / "SETUP.CDF").string();
-        for (auto& vt : current.ValveTrains) {
-            vt.MeasFollowerRadius = -0.375f;
-            vt.BaseCircleRadius = 0.5f;
-        }
-        file = (dir / "TEST.LBF").string();
-        view.files = {file};
-        session = std::make_unique<MeasuringSession>(&rig.Device(), current, SessionSettings{}, "OLD.LBF", ws, ui,
-                                                     view);
-        session->Open();
-        session->Tick();  // asks for the lobe data file
-    }
-    ~PtySession() {
-        session.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+        : Harness(setup, test::MountedCamshaft(setup, test::EngineMounts()), FrontEnd::SerialBoard,
+                  StandOptions{.CamDegPerSecond = 360}, {}, {}, SerialLine::PseudoTerminal) {}
 
     // Runs the session's loop until `done` holds; false when the deadline passed first.
     bool TickUntil(const std::function<bool()>& done) {
@@ -62,23 +42,7 @@ public:
         rig.PressDevicePistonStop();
         return TickUntil([&] { return session->PistonStopStep() != step && session->PistonStopStep() != step + 1; });
     }
-
-    std::filesystem::path dir;
-    test::ScriptedUi ui;
-    test::ScriptedView view;
-    Workspace ws;
-    CurrentSetup current;
-    std::string file;
-    SimulatedRig rig;
-    std::unique_ptr<MeasuringSession> session;
 };
-
-double WorstLiftError(const CamLobe& lobe, const CurveGrid& profile) {
-    double worst = 0;
-    for (int d = kGridMin; d < kGridMax; ++d)
-        worst = std::max(worst, static_cast<double>(std::fabs(lobe.Raw()[d] - profile[d])));
-    return worst;
-}
 
 TEST(SessionPty, ZeroTdcAndRunsOverTermiosGiveTheMountedLobes) {
     const MeasurementSetup setup = test::EngineSetup();
@@ -115,14 +79,12 @@ TEST(SessionPty, ZeroTdcAndRunsOverTermiosGiveTheMountedLobes) {
                                                    << (s.ui.messages.empty() ? "" : ": " + s.ui.messages.back());
 
         const int number = SlotLobeNumber(setup.Shaft(1).Slot(m.slot));
-        const CamLobe* lobe = nullptr;
-        for (const CamLobe& l : s.ws.Lobes())
-            if (l.LobeNumber == number && l.PathFile == s.file) lobe = &l;
+        const CamLobe* lobe = s.Loaded(number);
         ASSERT_NE(lobe, nullptr) << number;
         // Each word carries one count sampled at its own angle, however late the board's thread
         // pumps, so real time gives what virtual time gives.
         EXPECT_NEAR(lobe->MeasuredCL, m.measuredCl, 0.01) << number;
-        EXPECT_LT(WorstLiftError(*lobe, test::Symmetric(m.peak, m.halfWidth)), 2e-4) << number;
+        EXPECT_LT(test::WorstLiftError(*lobe, test::Symmetric(m.peak, m.halfWidth)), 2e-4) << number;
     }
     EXPECT_TRUE(s.ui.messages.empty()) << s.ui.messages.front();
     s.session->Close();

@@ -15,6 +15,7 @@
 #include "measure/sim/simulated_rig.h"
 #include "util/user_interface.h"
 #include "workspace/workspace.h"
+#include "../device/device_test_support.h"
 
 namespace ridgeline::test {
 
@@ -61,13 +62,15 @@ public:
 };
 
 // A symmetric lobe: `peak` inch at raw angle 0, on the base circle beyond +-halfWidth degrees.
-inline CurveGrid Symmetric(double peak, double halfWidth) {
-    CurveGrid g;
-    for (int d = kGridMin; d <= kGridMax; ++d) {
-        const double x = std::fabs(d) / halfWidth;
-        g[d] = x >= 1 ? 0.0f : static_cast<float>(peak * (1 + std::cos(std::numbers::pi * x)) / 2);
-    }
-    return g;
+inline CurveGrid Symmetric(double peak, double halfWidth) { return SymmetricLobe(peak, halfWidth); }
+
+// The largest difference between a stored lobe's raw lift and the profile it was measured from
+// (the stand's base circle is round, so the two should agree everywhere).
+inline double WorstLiftError(const CamLobe& lobe, const CurveGrid& profile) {
+    double worst = 0;
+    for (int d = kGridMin; d < kGridMax; ++d)
+        worst = std::max(worst, static_cast<double>(std::fabs(lobe.Raw()[d] - profile[d])));
+    return worst;
 }
 
 inline LobeSlot MakeSlot(SlotKind kind, int cylinder = 0, int letter = 0, int order = 0) {
@@ -125,10 +128,10 @@ inline std::vector<Mount> EngineMounts() { return {{2, 40, 0.3, 100}, {3, -70, 0
 class Harness {
 public:
     Harness(const MeasurementSetup& setup, VirtualCamshaft shaft, FrontEnd front, StandOptions stand = {},
-            EncoderSettings enc = {}, SessionSettings settings = {})
+            EncoderSettings enc = {}, SessionSettings settings = {}, SerialLine line = SerialLine::Memory)
         : dir(std::filesystem::temp_directory_path() /
               ("ridgeline-session-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
-          rig(std::move(shaft), front, WithDefaults(stand, setup), enc, ui) {
+          rig(std::move(shaft), front, WithDefaults(stand, setup), enc, ui, line) {
         std::filesystem::create_directories(dir);
         current.Setup = setup;
         current.Path = (dir / "SETUP.CDF").string();
