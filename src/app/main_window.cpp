@@ -38,8 +38,13 @@
 #include "app/report_setup_dialog.h"
 #include "app/report_window.h"
 #include "app/splash_window.h"
+#include "app/upload_window.h"
 #include "controls/color_ref.h"
 #include "measure/setup_file.h"
+#include "measure/device/clock.h"
+#include "measure/device/hid_channel.h"
+#include "measure/device/usb_box_device.h"
+#include "measure/output/lobe_upload.h"
 #include "measure/setup_rules.h"
 #include "storage/lbf_error.h"
 #include "storage/lobe_data_file.h"
@@ -70,6 +75,8 @@ MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(paren
     m_graphSub = m_mdi->addSubWindow(m_graph);
     m_graphSub->setWindowTitle(QStringLiteral("Graph"));
     m_graphSub->setWindowFlags(m_graphSub->windowFlags() & ~Qt::WindowCloseButtonHint);
+    m_uploadChannel = [] { return MakeHostHidChannel(); };
+    m_uploadClock = &SteadyClock::Instance();
 
     BuildMenus();
     BuildToolBar();
@@ -221,7 +228,9 @@ void MainWindow::BuildMenus() {
     AddNotYet(measure, QStringLiteral("&Measure"));
     Add(measure, QStringLiteral("&Load Measurement Setup"), [this] { LoadMeasurementSetup(); }, {}, true);
     AddNotYet(measure, QStringLiteral("&Edit Measurement Setup"), {}, true);
-    AddNotYet(measure, QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"));
+    Add(measure, QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"), [this] { UploadStandardLobe(); });
+    // Lobes come and go by many ways (pickers, keyboard entry, conversions); the menu looks again.
+    connect(measure, &QMenu::aboutToShow, this, &MainWindow::ApplyUploadRule);
 
     QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
     Add(report, QStringLiteral("Cam Ca&rd Report"), [this] { ShowOneLobeReport(kReportCamCard); });
@@ -494,6 +503,14 @@ void MainWindow::ApplyMenuRules() {
     }
     for (QAction* a : m_restrictedHidden) a->setVisible(!m_restricted);
     m_exitNoPrjAction->setEnabled(!m_restricted);
+    ApplyUploadRule();
+}
+
+void MainWindow::ApplyUploadRule() {
+    // Only the USB box takes a standard lobe. While a measuring window is open the box belongs to
+    // it; there is no measuring window in this program yet, so that rule has nothing to check.
+    const bool usbBox = m_session.Settings().Measuring.SensorPort == 0;
+    Action(QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"))->setEnabled(usbBox && m_session.Lobes().Count() > 0);
 }
 
 void MainWindow::SetRureDuridizevMode(bool on) {
@@ -539,6 +556,7 @@ void MainWindow::CloseAllLobes() {
     m_graph->TestsList()->SetRow(0);
     m_graph->ReBindlstTests();
     m_graph->Graph()->Redraw();
+    ApplyMenuRules();
 }
 
 void MainWindow::CloseLobe() {
@@ -559,6 +577,7 @@ void MainWindow::CloseLobe() {
     } else {
         m_graph->Graph()->Redraw();
     }
+    ApplyMenuRules();
 }
 
 void MainWindow::MakeReference() {
@@ -885,11 +904,7 @@ void MainWindow::MateLobes() {
 void MainWindow::ShowOptions() {
     OptionsDialog dialog(m_session, m_graph, m_restricted, this);
     connect(&dialog, &OptionsDialog::HelpRequested, this, &MainWindow::ShowHelp);
-    if (dialog.exec() == QDialog::Accepted) {
-        if (QAction* upload = Action(QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"))) {
-            upload->setEnabled(m_session.Settings().Measuring.SensorPort == 0);
-        }
-    }
+    dialog.exec();
     ApplyMenuRules();
 }
 
@@ -897,6 +912,31 @@ void MainWindow::ShowReportSetup() {
     ReportSetupDialog dialog(m_session, m_restricted, this);
     connect(&dialog, &ReportSetupDialog::HelpRequested, this, &MainWindow::ShowHelp);
     if (dialog.exec() == QDialog::Accepted) RetitleReportMenus();
+}
+
+// ---- upload -------------------------------------------------------------------------------------
+
+void MainWindow::SetUploadChannel(HidChannelFactory factory, Clock& clock) {
+    m_uploadChannel = std::move(factory);
+    m_uploadClock = &clock;
+}
+
+UploadWindow* MainWindow::UploadStandardLobe() {
+    Workspace& ws = m_session.Lobes();
+    const int row = HighlightedRow();
+    if (!ws.IsValidRow(row)) return nullptr;
+    const CamLobe& lobe = ws.Lobe(row);
+    auto* window = new UploadWindow(this);
+    window->Run([&] {
+        // The box is opened for this upload only and closed after it, so nothing holds the device
+        // while no upload runs.
+        std::unique_ptr<HidChannel> channel = m_uploadChannel();
+        UsbBoxDevice box(*channel, ReadUsbBoxIds(m_session.Store()), m_session.Encoders());
+        std::string text = ridgeline::UploadHighlightedLobe(box, lobe, m_session.Ui(), *m_uploadClock);
+        box.Close();
+        return text;
+    });
+    return window;
 }
 
 }  // namespace ridgeline

@@ -29,9 +29,12 @@ class QToolBar;
 namespace ridgeline {
 
 class AppSession;
+class Clock;
 class GraphWindow;
+class HidChannel;
 class QuickReportWindow;
 class ReportWindow;
+class UploadWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -98,6 +101,14 @@ public:
     void SaveLobeAs();
     void ShowOptions();
     void ShowReportSetup();
+    // "&Upload Highlighted Lobe as the Standard Lobe": the highlighted lobe sent to the USB box while
+    // the upload window shows; returns that window (it deletes itself when OK closes it), or nullptr
+    // with no lobe open.
+    UploadWindow* UploadStandardLobe();
+    // Where the upload reaches the box: a fresh channel for every upload, and the clock of the pause
+    // between the failure beeps. By default hidapi on the real clock; tests hand in an emulated box.
+    using HidChannelFactory = std::function<std::unique_ptr<HidChannel>()>;
+    void SetUploadChannel(HidChannelFactory factory, Clock& clock);
     // Opens the manual at a help topic number.
     void ShowHelp(int topic);
     // Where the manual opens for a topic.
@@ -128,6 +139,7 @@ private:
     void BuildStatusBar();
     void RetitleReportMenus();
     void OnEditMenuShow();
+    void ApplyUploadRule();
     void NotAvailable();
     void ShowAbout();
     int HighlightedRow() const;
@@ -163,6 +175,8 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     bool m_restricted = false;
     bool m_noProjectWrite = false;
+    HidChannelFactory m_uploadChannel;
+    Clock* m_uploadClock = nullptr;
 };
 
 }  // namespace ridgeline
