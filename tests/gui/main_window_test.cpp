@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStatusBar>
@@ -22,7 +24,11 @@
 #include "app/main_window.h"
 #include "app/qt_settings_store.h"
 #include "app/splash_window.h"
+#include "app/upload_window.h"
 #include "gui_test_environment.h"
+#include "measure/device/usb_box_device.h"
+#include "measure/sim/box_emulator.h"
+#include "measure/sim/manual_clock.h"
 #include "util/numbers.h"
 #include "util/user_interface.h"
 
@@ -50,7 +56,58 @@ private slots:
     void saveGraphAsPngAndSvg();
     void lineKeysGoToTheGraphFirst();
     void printedGraphHasALegendLinePerLobe();
+    void uploadSendsTheHighlightedLobeToTheBox();
+    void uploadNeedsTheUsbBoxAndALobe();
 };
+
+namespace {
+
+// The USB box on the bench for the upload command: the box emulator behind its HID channel, on a
+// virtual clock so that the one-second waits of a silent box pass at once.
+struct BenchBox {
+    static constexpr std::uint16_t kVendor = 0x2345, kProduct = 0x6789;  // not the defaults: the settings are read
+
+    // The channel the command opens for one upload. It notes what the upload window showed when the
+    // first report went out, and leaves the emulated channel open or closed as the command left it.
+    class Channel : public HidChannel {
+    public:
+        Channel(BenchBox& bench) : m_bench(bench) {}
+        bool Open(std::uint16_t vendorId, std::uint16_t productId) override { return m_bench.channel.Open(vendorId, productId); }
+        bool IsOpen() const override { return m_bench.channel.IsOpen(); }
+        bool Write(const HidReport& report) override {
+            if (m_bench.channel.Sent().empty()) m_bench.NoteWindow();
+            return m_bench.channel.Write(report);
+        }
+        HidReadResult Read(HidReport& report, int timeoutMs) override { return m_bench.channel.Read(report, timeoutMs); }
+        void Close() override { m_bench.channel.Close(); }
+
+    private:
+        BenchBox& m_bench;
+    };
+
+    explicit BenchBox(MainWindow& w, BoxEmulatorOptions options = {}) : window(w), box(stand, clock, options) {
+        window.SetUploadChannel([this] { return std::make_unique<Channel>(*this); }, clock);
+    }
+
+    void NoteWindow() {
+        if (auto* shown = window.findChild<UploadWindow*>()) {
+            textWhileSending = shown->Text();
+            okWhileSending = shown->OkButton()->isVisible();
+        }
+    }
+
+    MainWindow& window;
+    ManualClock clock;
+    SimulatedStand stand{VirtualCamshaft{}, StandOptions{}, clock};
+    BoxEmulator box;
+    EmulatedHidChannel channel{box, clock, kVendor, kProduct};
+    QString textWhileSending;
+    bool okWhileSending = true;
+};
+
+const QString kUploadCommand = QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe");
+
+}  // namespace
 
 void MainWindowTest::versionText() {
     QCOMPARE(SplashWindow::VersionText(2, 6, 0), QStringLiteral("version 2.06"));
@@ -375,6 +432,94 @@ void MainWindowTest::printedGraphHasALegendLinePerLobe() {
     QVERIFY(w.Graph()->Printout(pdf, false));
     QCOMPARE(legendEntries, 1);
     QVERIFY(ReadAll(pdfName).startsWith("%PDF"));
+}
+
+void MainWindowTest::uploadSendsTheHighlightedLobeToTheBox() {
+    struct Case {
+        const char* name;
+        bool answering;       // false: the box never replies, every wait times out
+        bool plugged;
+        bool refusesBlocks;
+        QString text;
+        int beeps;
+        int opens;            // a time-out closes the box; the retry opens it again
+        Clock::Duration atLeast;
+    } cases[] = {
+        {"completed", true, true, false, QStringLiteral("Upload Completed"), 1, 1, Clock::Duration{}},
+        {"silent box, sent twice", false, true, false, QStringLiteral("Upload Failed"), 2, 2, 2500ms},
+        {"blocks refused, no retry", true, true, true, QStringLiteral("Upload Failed"), 2, 1, 500ms},
+        {"no box", true, false, false, QStringLiteral("Upload Failed"), 2, 0, 500ms},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+        WriteRegistryLong(*env.store, kSettingsKey, kUsbVendorIdSetting, BenchBox::kVendor);
+        WriteRegistryLong(*env.store, kSettingsKey, kUsbProductIdSetting, BenchBox::kProduct);
+        MainWindow& w = env.Start();
+        env.session->Settings().Measuring.SensorPort = 0;
+        w.ApplyMenuRules();
+        BenchBox bench(w);
+        bench.box.Options().RejectLobeBlocks = c.refusesBlocks;
+        bench.channel.SetAnswering(c.answering);
+        if (!c.plugged) bench.channel.Unplug();
+        w.Graph()->TestsList()->SetRow(2);
+        const int beeps = env.ui.beeps;
+
+        w.Action(kUploadCommand)->trigger();
+        QPointer<UploadWindow> shown = w.findChild<UploadWindow*>();
+        QVERIFY2(shown, c.name);
+        QCOMPARE(shown->Text(), c.text);
+        QVERIFY2(shown->OkButton()->isVisible(), c.name);
+        QVERIFY2(shown->windowFlags() & Qt::FramelessWindowHint, c.name);
+        QCOMPARE(env.ui.beeps - beeps, c.beeps);
+        QCOMPARE(bench.channel.OpenCount(), c.opens);
+        QVERIFY2(!bench.channel.IsOpen(), c.name);  // closed after the command
+        QVERIFY2(bench.clock.Now() >= c.atLeast, c.name);
+        if (c.plugged) {
+            QCOMPARE(bench.textWhileSending, QStringLiteral("Uploading.  Please Wait."));
+            QVERIFY2(!bench.okWhileSending, c.name);
+        }
+        if (c.text == QStringLiteral("Upload Completed")) {
+            // The highlighted lobe's C LIFT at whole cam degrees in micrometres, not the first lobe's.
+            auto micrometres = [&](int row, int d) {
+                const float lift = env.session->Lobes().Lobe(row).CamDataValue(kCLift, d);
+                return std::clamp(std::nearbyint(lift * 25400.0), 0.0, 65535.0);
+            };
+            bool differsFromFirst = false;
+            for (int d = -180; d < 180; ++d) {
+                QCOMPARE(double(bench.box.StandardLobe()[static_cast<std::size_t>(d + 180)]), micrometres(2, d));
+                differsFromFirst |= micrometres(1, d) != micrometres(2, d);
+            }
+            QVERIFY(differsFromFirst);
+        }
+        QTest::mouseClick(shown->OkButton(), Qt::LeftButton);
+        QTRY_VERIFY2(shown.isNull(), c.name);
+    }
+}
+
+void MainWindowTest::uploadNeedsTheUsbBoxAndALobe() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    QAction* upload = w.Action(kUploadCommand);
+    QCOMPARE(env.session->Settings().Measuring.SensorPort, std::int16_t{1});  // a COM port unless chosen
+    QVERIFY(!upload->isEnabled());
+    env.session->Settings().Measuring.SensorPort = 0;
+    w.ApplyMenuRules();
+    QVERIFY(upload->isEnabled());
+    env.ui.answers = {Answer::Yes};
+    w.CloseAllLobes();
+    QVERIFY(!upload->isEnabled());
+    // Reached anyway (a shortcut, a stale menu): nothing is sent and no window opens.
+    int channels = 0;
+    ManualClock clock;
+    w.SetUploadChannel([&] {
+        ++channels;
+        return std::unique_ptr<HidChannel>();
+    }, clock);
+    QVERIFY(w.UploadStandardLobe() == nullptr);
+    QCOMPARE(channels, 0);
+    QVERIFY(!w.findChild<UploadWindow*>());
 }
 
 QTEST_MAIN(MainWindowTest)
