@@ -71,7 +71,7 @@ struct BenchBox {
     // first report went out, and leaves the emulated channel open or closed as the command left it.
     class Channel : public HidChannel {
     public:
-        Channel(BenchBox& bench) : m_bench(bench) {}
+        explicit Channel(BenchBox& bench) : m_bench(bench) {}
         bool Open(std::uint16_t vendorId, std::uint16_t productId) override { return m_bench.channel.Open(vendorId, productId); }
         bool IsOpen() const override { return m_bench.channel.IsOpen(); }
         bool Write(const HidReport& report) override {
@@ -85,7 +85,7 @@ struct BenchBox {
         BenchBox& m_bench;
     };
 
-    explicit BenchBox(MainWindow& w, BoxEmulatorOptions options = {}) : window(w), box(stand, clock, options) {
+    explicit BenchBox(MainWindow& w) : window(w) {
         window.SetUploadChannel([this] { return std::make_unique<Channel>(*this); }, clock);
     }
 
@@ -99,7 +99,7 @@ struct BenchBox {
     MainWindow& window;
     ManualClock clock;
     SimulatedStand stand{VirtualCamshaft{}, StandOptions{}, clock};
-    BoxEmulator box;
+    BoxEmulator box{stand, clock};
     EmulatedHidChannel channel{box, clock, kVendor, kProduct};
     QString textWhileSending;
     bool okWhileSending = true;
@@ -510,15 +510,10 @@ void MainWindowTest::uploadNeedsTheUsbBoxAndALobe() {
     env.ui.answers = {Answer::Yes};
     w.CloseAllLobes();
     QVERIFY(!upload->isEnabled());
-    // Reached anyway (a shortcut, a stale menu): nothing is sent and no window opens.
-    int channels = 0;
-    ManualClock clock;
-    w.SetUploadChannel([&] {
-        ++channels;
-        return std::unique_ptr<HidChannel>();
-    }, clock);
+    // Reached anyway (a stale menu): the box is not even opened and no window shows.
+    BenchBox bench(w);
     QVERIFY(w.UploadStandardLobe() == nullptr);
-    QCOMPARE(channels, 0);
+    QCOMPARE(bench.channel.OpenCount(), 0);
     QVERIFY(!w.findChild<UploadWindow*>());
 }
 
