@@ -90,6 +90,7 @@ std::string LobeOrderText(const LobeSlot& slot) {
 
 LobeMapLayout ComputeLobeMapLayout(int widthTwips, int heightTwips, bool editLobes, const LobeMapMetrics& metrics) {
     LobeMapLayout l;
+    l.Width = widthTwips;
     l.Height = std::max(heightTwips, kLobeMapMinHeight);
     l.E = (l.Height - kLobeMapMinHeight) / 2;
     l.PictureTop = l.E + 504;
@@ -280,6 +281,29 @@ int LobeMapModel::EditBoxMaxLength() const {
         case LobeEditBoxMode::Designation: return 4;
         default: return 1;
     }
+}
+
+LobeEditBoxPlacement LobeMapModel::EditBoxPlacement(const LobeMapLayout& layout,
+                                                   const LobeMapMetrics& metrics) const {
+    LobeEditBoxPlacement p;
+    const int cell = CellOf(m_hlLobe);
+    p.Left = cell >= 0 ? layout.CellLeft(cell) : layout.Width + 20000;
+    p.Width = layout.CellWidth;
+    p.MaxLength = EditBoxMaxLength();
+    switch (EditBoxMode()) {
+        case LobeEditBoxMode::Order:
+            p.Top = layout.OrderLabelTop;
+            p.Height = 300;
+            break;
+        case LobeEditBoxMode::Designation:
+            p.Top = layout.LabelTop;
+            p.Height = metrics.LabelHeight;
+            break;
+        default:
+            p.Top = -1000;
+            p.Height = 300;
+    }
+    return p;
 }
 
 void LobeMapModel::RaiseMoveEvent() const {

@@ -39,6 +39,7 @@ struct LobeMapMetrics {
 
 // Where Refresh puts everything, twips from the control's top left.
 struct LobeMapLayout {
+    int Width = 0;
     int Height = 0;           // the control's height, raised to kLobeMapMinHeight
     int E = 0;                // (Height - kLobeMapMinHeight) / 2: the spare height above the rows
     int TopRowTop = 0;        // front label, shaft name caption, measuring-order caption
@@ -90,6 +91,12 @@ struct LobeCellView {
 
 // The edit box's modes: which row it sits over and how many characters it takes.
 enum class LobeEditBoxMode { Hidden, Order, Designation };
+
+// Where the edit box goes, twips; MaxLength in characters.
+struct LobeEditBoxPlacement {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int MaxLength = 1;
+};
 
 // Picture index of a position: kind (intake 0, exhaust 1, journal 2, keyway 3, F lobe 4), plus 5
 // when measured, plus 10 unless shown highlighted, plus 20 for position 1, else plus 40 for the last
@@ -186,6 +193,10 @@ public:
     void SetScrollOffset(int offset);
     LobeEditBoxMode EditBoxMode() const;
     int EditBoxMaxLength() const;
+    // Over the highlighted cell (out of sight beyond the right edge when that cell is not visible):
+    // on the order row in measuring-order mode, on the label row in edit mode, above the control
+    // otherwise.
+    LobeEditBoxPlacement EditBoxPlacement(const LobeMapLayout& layout, const LobeMapMetrics& metrics) const;
 
     // Moves the highlight without scrolling; raises HiliteChange when the position changed.
     void MoveLobeHLto(int newHL);

@@ -387,6 +387,55 @@ TEST_F(LobeMapModelTest, OrderLabelsAndModes) {
     EXPECT_EQ(model.EditBoxMaxLength(), 4);
 }
 
+TEST_F(LobeMapModelTest, EditBoxSitsOverTheHighlightedCell) {
+    Bind(LongShaft(30), 10);
+    const LobeMapMetrics m = Metrics();
+    const LobeMapLayout l = ComputeLobeMapLayout(WidthFor(10), 2770, false, m);
+    model.SetHighlitedLobe(4);
+    struct Case {
+        bool order, edit;
+        int top, height, maxLength;
+    };
+    const Case cases[] = {
+        {false, false, -1000, 300, 1},
+        {true, false, l.OrderLabelTop, 300, 2},
+        {false, true, l.LabelTop, m.LabelHeight, 4},
+    };
+    for (const Case& c : cases) {
+        model.SetUseTestOrder(c.order);
+        model.SetEditLobes(c.edit);
+        const LobeEditBoxPlacement p = model.EditBoxPlacement(l, m);
+        EXPECT_EQ(p.Left, l.CellLeft(3));
+        EXPECT_EQ(p.Width, kCell);
+        EXPECT_EQ(p.Top, c.top);
+        EXPECT_EQ(p.Height, c.height);
+        EXPECT_EQ(p.MaxLength, c.maxLength);
+    }
+    model.SetScrollOffset(-20);  // the highlighted cell scrolled out of view
+    EXPECT_EQ(model.EditBoxPlacement(l, m).Left, WidthFor(10) + 20000);
+}
+
+TEST_F(LobeMapModelTest, FlippedPositionsBeyondTheShaftKeepTheirNumber) {
+    model.SetFlipped(true);
+    Bind(I1E1J(), 11);
+    model.SetHighlitedLobe(10);
+    EXPECT_EQ(model.HLLobe(), 10);
+    EXPECT_EQ(model.HighlitedLobe(), 10);
+    EXPECT_EQ(raised, std::vector<int>{10});
+    model.SetHighlitedLobe(3);
+    EXPECT_EQ(model.HLLobe(), 1);
+}
+
+TEST_F(LobeMapModelTest, PositionsAfterAnEmptyFirstOneStayCountedOnEveryRedraw) {
+    ShaftDef shaft = I1E1J();
+    shaft.Slot(1).Kind = 0;
+    Bind(shaft, 11);
+    EXPECT_EQ(model.ShaftCopy().Slot(1).Kind, 1);
+    EXPECT_EQ(model.UsedCount(), 3);
+    model.RedrawRow();
+    EXPECT_EQ(model.UsedCount(), 3);
+}
+
 TEST(LobeMapProperties, DefaultsAndRoundTrip) {
     MemorySettingsStore store;
     LobeMapModel fresh;
