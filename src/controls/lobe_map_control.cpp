@@ -110,7 +110,10 @@ QImage MakePicture(int index) {
 LobeMapControl::LobeMapControl(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < kLobePictureCount; ++i) m_strip[static_cast<std::size_t>(i)] = MakePicture(i);
     setMinimumHeight(Px(kLobeMapMinHeight) + 1);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Labels are fixed pitch and small enough that "Key" fits a cell.
+    QFont labelFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    labelFont.setPointSize(8);
+    setFont(labelFont);
 
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar->hide();
@@ -345,11 +348,12 @@ void LobeMapControl::PaintCell(QPainter& painter, int cell, const LobeCellView& 
     const QRect label = LabelRect(cell);
     if (view.Inverted) painter.fillRect(label, Qt::black);
     painter.setPen(view.Inverted ? Qt::white : Qt::black);
-    painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(view.Label));
+    painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(view.Label));
     // Outside measuring-order mode the order labels are there but invisible.
     if (m_model.UseTestOrder() && !view.OrderText.empty()) {
         painter.setPen(Qt::black);
-        painter.drawText(OrderRect(cell), Qt::AlignHCenter | Qt::AlignBottom, QString::fromStdString(view.OrderText));
+        painter.drawText(OrderRect(cell), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip,
+                         QString::fromStdString(view.OrderText));
     }
 }
 

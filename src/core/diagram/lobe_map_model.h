@@ -29,10 +29,10 @@ inline constexpr int kLobeMapMinHeight = 2770;
 
 // Sizes of the control's parts that the layout depends on, twips.
 struct LobeMapMetrics {
-    int CellWidth = 345;        // one picture of the strip
+    int CellWidth = 345;         // one picture of the strip
     int CellHeight = 1125;
-    int LabelHeight = 420;      // the two-line label under a picture
-    int OrderLabelHeight = 240; // the measuring-order label above a picture
+    int LabelHeight = 420;       // the two-line label under a picture
+    int OrderLabelHeight = 240;  // the measuring-order label above a picture
     int ScrollBarHeight = 255;
     int FrontLabelWidth = 1800;
 };
