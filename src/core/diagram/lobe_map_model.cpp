@@ -314,7 +314,10 @@ void LobeMapModel::MoveLobeHLto(int newHL) {
     newHL = ClampPosition(newHL);
     const int oldHL = m_hlLobe;
     m_hlLobe = newHL;
-    if (oldHL != newHL) ShowLobe(oldHL);
+    if (oldHL != newHL) {
+        ShowLobe(oldHL);
+        m_blinkPhase = false;  // a new highlight shows at once, not on the next tick
+    }
     ShowLobe(newHL);
     if (oldHL != newHL) RaiseMoveEvent();
 }

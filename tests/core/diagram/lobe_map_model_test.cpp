@@ -316,8 +316,12 @@ TEST_F(LobeMapModelTest, BlinkingAlternatesOnlyWithAPeriod) {
     }
     EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(CellOfPosition(2).Picture, 11);
-    // Other positions are never highlighted.
+    // Other positions are never highlighted; a click shows its new highlight at once.
     EXPECT_FALSE(CellOfPosition(1).Inverted);
+    model.ShowLobe(2);
+    ASSERT_TRUE(model.ClickCell(model.CellOf(3)));
+    EXPECT_FALSE(CellOfPosition(2).Inverted);
+    EXPECT_TRUE(CellOfPosition(3).Inverted);
 }
 
 TEST(LobeMapBlinkTimer, RunsOnlyWithHighlightBlinkAndDelay) {
