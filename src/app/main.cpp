@@ -9,6 +9,7 @@
 
 #include "workspace/app_session.h"
 #include "app/main_window.h"
+#include "app/measuring_window.h"
 #include "app/keyboard_entry_window.h"
 #include "app/lobe_editor_dialog.h"
 #include "app/open_lobes_dialog.h"
@@ -81,7 +82,13 @@ int main(int argc, char** argv) {
                                          QStringLiteral("Save pictures of a report window and the main dialogs into FOLDER and quit."),
                                          QStringLiteral("FOLDER"));
     args.addOption(dialogShots);
+    // A demonstration without measuring hardware: the measuring window reads the counter card of a
+    // simulated stand whose camshaft carries a lobe on every intake, exhaust and F slot.
+    const QCommandLineOption simulateStand(QStringLiteral("simulate-stand"),
+                                           QStringLiteral("Measure on a simulated stand instead of the hardware."));
+    args.addOption(simulateStand);
     args.process(app);
+    MeasuringWindow::SetSimulatedStand(args.isSet(simulateStand));
     EStackTrace::Global().Clear();
     ETracker t("Main", "Main");
 

@@ -30,6 +30,7 @@
 #include "app/keyboard_entry_window.h"
 #include "app/lobe_editor_dialog.h"
 #include "app/lobe_save_as_picker.h"
+#include "app/measuring_window.h"
 #include "app/open_lobes_dialog.h"
 #include "app/lobe_picker.h"
 #include "app/mate_dialog.h"
@@ -225,7 +226,7 @@ void MainWindow::BuildMenus() {
     Add(m_editMenu, QStringLiteral("Highlighted Cam via &Keyboard Data Entry"), [this] { KeyboardEntry(false); });
 
     QMenu* measure = menuBar()->addMenu(QStringLiteral("&Measure"));
-    AddNotYet(measure, QStringLiteral("&Measure"));
+    Add(measure, QStringLiteral("&Measure"), [this] { Measure(); });
     Add(measure, QStringLiteral("&Load Measurement Setup"), [this] { LoadMeasurementSetup(); }, {}, true);
     AddNotYet(measure, QStringLiteral("&Edit Measurement Setup"), {}, true);
     Add(measure, QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"), [this] { UploadStandardLobe(); });
@@ -333,7 +334,7 @@ void MainWindow::BuildToolBar() {
     button(QStringLiteral("Close"), QStringLiteral("Close (Unload)"), QStyle::SP_DialogCloseButton,
            [this] { Action(QStringLiteral("&Close"))->trigger(); });
     m_saveButton = button(QStringLiteral("Save"), QStringLiteral("Save Report"), QStyle::SP_DialogSaveButton, [this] { SaveCommand(); });
-    button(QStringLiteral("Measure"), QStringLiteral("Measure"), QStyle::SP_MediaPlay, [this] { NotAvailable(); });
+    button(QStringLiteral("Measure"), QStringLiteral("Measure"), QStyle::SP_MediaPlay, [this] { Measure(); });
     button(QStringLiteral("Graph"), QStringLiteral("Graph"), QStyle::SP_FileDialogDetailedView, [this] {
         m_mdi->setActiveSubWindow(m_graphSub);
         m_graph->setFocus();
@@ -912,6 +913,25 @@ void MainWindow::ShowReportSetup() {
     ReportSetupDialog dialog(m_session, m_restricted, this);
     connect(&dialog, &ReportSetupDialog::HelpRequested, this, &MainWindow::ShowHelp);
     if (dialog.exec() == QDialog::Accepted) RetitleReportMenus();
+}
+
+// ---- measuring ----------------------------------------------------------------------------------
+
+MeasuringWindow* MainWindow::Measure() {
+    if (m_measuring) {
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            if (sub->widget() == m_measuring) m_mdi->setActiveSubWindow(sub);
+        return m_measuring;
+    }
+    auto* window = new MeasuringWindow(*this);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    m_mdi->setActiveSubWindow(sub);
+    m_measuring = window;
+    window->Start();
+    ApplyMenuRules();
+    return window;
 }
 
 // ---- upload -------------------------------------------------------------------------------------

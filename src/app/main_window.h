@@ -5,6 +5,7 @@
 // window's highlighted row.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -31,6 +32,7 @@ namespace ridgeline {
 class AppSession;
 class Clock;
 class GraphWindow;
+class MeasuringWindow;
 class HidChannel;
 class QuickReportWindow;
 class ReportWindow;
@@ -109,6 +111,8 @@ public:
     // between the failure beeps. By default hidapi on the real clock; tests hand in an emulated box.
     using HidChannelFactory = std::function<std::unique_ptr<HidChannel>()>;
     void SetUploadChannel(HidChannelFactory factory, Clock& clock);
+    // "&Measure": opens the measuring window maximised, or brings the open one to the front.
+    MeasuringWindow* Measure();
     // Opens the manual at a help topic number.
     void ShowHelp(int topic);
     // Where the manual opens for a topic.
@@ -177,6 +181,7 @@ private:
     bool m_noProjectWrite = false;
     HidChannelFactory m_uploadChannel;
     Clock* m_uploadClock = nullptr;
+    QPointer<MeasuringWindow> m_measuring;
 };
 
 }  // namespace ridgeline

@@ -11,19 +11,23 @@ bool OnPseudoTerminal(FrontEnd front, SerialLine line) {
     return front == FrontEnd::SerialBoard && line == SerialLine::PseudoTerminal;
 }
 
+bool RunsInRealTime(FrontEnd front, SerialLine line, RigTiming timing) {
+    return OnPseudoTerminal(front, line) || (front == FrontEnd::CounterCard && timing == RigTiming::RealTime);
+}
+
 }  // namespace
 
 SimulatedRig::SimulatedRig(VirtualCamshaft shaft, FrontEnd front, const StandOptions& stand,
-                           const EncoderSettings& encoders, UserInterface& ui, SerialLine line)
+                           const EncoderSettings& encoders, UserInterface& ui, SerialLine line, RigTiming timing)
     : m_front(front),
-      m_time(OnPseudoTerminal(front, line) ? static_cast<ridgeline::Clock*>(&SteadyClock::Instance()) : &m_clock),
+      m_time(RunsInRealTime(front, line, timing) ? static_cast<ridgeline::Clock*>(&SteadyClock::Instance()) : &m_clock),
       m_stand(std::move(shaft), stand, *m_time) {
     m_clock.SetAutoAdvance(kRigClockStep);
     switch (front) {
         case FrontEnd::CounterCard:
             m_card = std::make_unique<SimulatedCounterCard>(m_stand);
             m_motor = std::make_unique<SimulatedMotorCard>(m_stand);
-            m_device = std::make_unique<CounterCardDevice>(*m_card, *m_motor, m_process, encoders, ui, m_clock);
+            m_device = std::make_unique<CounterCardDevice>(*m_card, *m_motor, m_process, encoders, ui, *m_time);
             break;
         case FrontEnd::SerialBoard: BuildSerialBoard(encoders, ui, line); break;
         case FrontEnd::UsbBox: {

@@ -6,8 +6,9 @@
 //
 // The serial board's line is either in memory, in virtual time, or a real pseudo-terminal pair:
 // the front end opens the slave through termios and the board emulator serves the master on its
-// own thread, all in real time, as an operator's demonstration runs. The card and the box always
-// run in virtual time.
+// own thread, all in real time, as an operator's demonstration runs. The card runs in virtual time
+// unless asked for real time (the desktop program's demonstration stand); the box always runs in
+// virtual time.
 //
 // In virtual time every look at the clock moves it on a little (ManualClock auto-advance), so the
 // session's busy loops make progress without sleeping; a run of ten stand seconds takes a few
@@ -45,11 +46,17 @@ enum class SerialLine {
     PseudoTerminal,  // a pseudo-terminal pair, the board on its own thread: real time
 };
 
+// The clock of the counter card's stand (the serial board's follows its line).
+enum class RigTiming {
+    Virtual,   // ManualClock: tests and the command-line tool
+    RealTime,  // the steady clock: the motor turns the shaft as fast as it would on a real stand
+};
+
 class SimulatedRig {
 public:
     // Throws RidgelineError when a pseudo-terminal line is asked for and the system has none.
     SimulatedRig(VirtualCamshaft shaft, FrontEnd front, const StandOptions& stand, const EncoderSettings& encoders,
-                 UserInterface& ui, SerialLine line = SerialLine::Memory);
+                 UserInterface& ui, SerialLine line = SerialLine::Memory, RigTiming timing = RigTiming::Virtual);
     ~SimulatedRig();
     SimulatedRig(const SimulatedRig&) = delete;
     SimulatedRig& operator=(const SimulatedRig&) = delete;
@@ -62,7 +69,7 @@ public:
     ManualClock& Clock() { return m_clock; }
     // The clock the stand and the device run on: the virtual one, or the steady clock.
     ridgeline::Clock& StandClock() { return *m_time; }
-    bool RealTime() const { return m_thread != nullptr; }
+    bool RealTime() const { return m_time != &m_clock; }
     // Lets `d` of stand time pass: advances the virtual clock, or sleeps.
     void Wait(ridgeline::Clock::Duration d);
 

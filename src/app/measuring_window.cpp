@@ -1,0 +1,704 @@
+#include "app/measuring_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/ask_file_name.h"
+#include "app/graph_window.h"
+#include "app/main_window.h"
+#include "app/quick_report_window.h"
+#include "app/serial_ports.h"
+#include "app/upload_window.h"
+#include "lobe/cam_lobe.h"
+#include "measure/device/counter_card_device.h"
+#include "measure/device/hid_channel.h"
+#include "measure/device/posix_serial_port.h"
+#include "measure/device/serial_board_device.h"
+#include "measure/device/usb_box_device.h"
+#include "measure/sim/demo_camshaft.h"
+#include "measure/sim/simulated_rig.h"
+#include "reports/report.h"
+#include "util/error_trace.h"
+#include "workspace/app_session.h"
+#include "workspace/file_name_request.h"
+
+namespace ridgeline {
+namespace {
+
+constexpr std::string_view kModule = "frmMeasure";
+constexpr int kFirstTickMs = 100;
+// The loop's pace once running: short, so the serial board's stream and the box's replies are
+// read promptly, but not a busy loop.
+constexpr int kTickMs = 2;
+// The card's sampling loop hands the user interface its events at most this often.
+constexpr qint64 kYieldEveryMs = 10;
+// The demonstration stand's motor: a revolution in five seconds.
+constexpr double kDemoCamDegPerSecond = 72;
+// Layout of the number frame, twips at 15 per pixel.
+constexpr int kTwipsPerPixel = 15;
+constexpr int kFrameHeightLessTwips = 3900;
+constexpr int kMaxDigitPoints = 110;
+constexpr int kMinDigitPoints = 12;
+
+bool g_simulatedStand = false;
+MeasuringWindow::RigFactory g_rigFactory;
+
+QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Captions carry the old carriage returns (with or without a line feed); a button breaks lines at
+// "\n" only.
+QString ButtonText(std::string_view s) {
+    QString text = Latin(s);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// A device with nothing more to keep alive than what it owns here.
+class OwnedRig : public MeasuringRig {
+public:
+    MeasuringDevice* Device() override { return m_device.get(); }
+    std::unique_ptr<MeasuringDevice> m_device;
+    std::unique_ptr<HidChannel> m_channel;
+    std::unique_ptr<PosixSerialPortOpener> m_ports;
+    std::unique_ptr<CounterCard> m_card;
+    std::unique_ptr<MotorCard> m_motor;
+    CardProcessState m_process;
+
+    ~OwnedRig() override { m_device.reset(); }
+};
+
+// No vendor library for the counter card or the motor card exists on this system: without the
+// simulated stand the card front end finds nothing and says so as it would without a card.
+class AbsentCounterCard : public CounterCard {
+public:
+    bool Find(std::array<std::int32_t, 8>&) override { return false; }
+    bool Init(int) override { return false; }
+    bool WritePar(int, int, std::int32_t) override { return false; }
+    bool Reset(int) override { return false; }
+    bool Read48(int, int, double&) override { return false; }
+};
+
+class AbsentMotorCard : public MotorCard {
+public:
+    static constexpr int kNoBoard = 1;
+    int DeclareRevision(float) override { return kNoBoard; }
+    int ErrHandling(int, int) override { return kNoBoard; }
+    int GetConfig(int, int, int, int, int&) override { return kNoBoard; }
+    int DOut(int, int, int) override { return kNoBoard; }
+};
+
+class DemoStandRig : public MeasuringRig {
+public:
+    DemoStandRig(const MeasurementSetup& setup, const EncoderSettings& encoders, UserInterface& ui) {
+        StandOptions stand;
+        stand.RotaryOnCrank = setup.RotaryOnCrank != 0;
+        stand.LinearReversed = (setup.MotionFlags & 0x0001) != 0;
+        stand.CamDegPerSecond = kDemoCamDegPerSecond;
+        m_rig = std::make_unique<SimulatedRig>(DemoCamshaft(setup), FrontEnd::CounterCard, stand, encoders, ui,
+                                               SerialLine::Memory, RigTiming::RealTime);
+    }
+    MeasuringDevice* Device() override { return &m_rig->Device(); }
+    void BeforeRun(SlotRef slot) override { m_rig->PrepareSlot(slot.Shaft, slot.Slot); }
+
+private:
+    std::unique_ptr<SimulatedRig> m_rig;
+};
+
+}  // namespace
+
+// The current shaft's slots in one row, each with its identity (and its measuring order while
+// that is shown); a click highlights a slot. Kept behind this small class so the full camshaft
+// diagram control can take its place without touching the window.
+class ShaftDiagram {
+public:
+    explicit ShaftDiagram(QWidget* parent) : m_list(new QListWidget(parent)) {
+        m_list->setObjectName(QStringLiteral("lobeMap"));
+        m_list->setViewMode(QListView::IconMode);
+        m_list->setFlow(QListView::LeftToRight);
+        m_list->setWrapping(false);
+        m_list->setMovement(QListView::Static);
+        m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_list->setGridSize(QSize(64, 44));
+        m_list->setFixedHeight(64);
+        QObject::connect(m_list, &QListWidget::currentItemChanged, m_list, [this](QListWidgetItem* item) {
+            if (item && !m_binding && m_onHiliteChange) m_onHiliteChange(item->data(Qt::UserRole).toInt());
+        });
+    }
+
+    QWidget* Widget() const { return m_list; }
+    void OnHiliteChange(std::function<void(int)> f) { m_onHiliteChange = std::move(f); }
+
+    void BindShaft(const ShaftDef& shaft) { m_shaft = shaft; }
+    ShaftDef Shaft() const { return m_shaft; }
+    void SetHighlitedLobe(int slot) { m_highlighted = slot; }
+    int HighlitedLobe() const { return m_highlighted; }
+    void SetUseTestOrder(bool on) { m_useTestOrder = on; }
+    void SetFlipped(bool on) { m_flipped = on; }
+    void SetEnabled(bool on) { m_list->setEnabled(on); }
+
+    void Refresh() {
+        m_binding = true;
+        m_list->clear();
+        const int used = std::max(1, SlotsInUse(m_shaft));
+        for (int k = 0; k < used; ++k) {
+            const int slot = m_flipped ? used - k : k + 1;
+            const LobeSlot& s = m_shaft.Slot(slot);
+            QString text = Latin(LobeIDString(s));
+            if (m_useTestOrder && s.MeasureOrder > 0) text = QString::number(s.MeasureOrder) + QLatin1Char('\n') + text;
+            auto* item = new QListWidgetItem(text, m_list);
+            item->setData(Qt::UserRole, slot);
+            item->setTextAlignment(Qt::AlignCenter);
+            if (s.Measured) item->setForeground(QColor(0, 128, 0));
+            if (slot == m_highlighted) m_list->setCurrentItem(item);
+        }
+        m_binding = false;
+    }
+
+private:
+    QListWidget* m_list;
+    ShaftDef m_shaft;
+    int m_highlighted = 1;
+    bool m_useTestOrder = false;
+    bool m_flipped = false;
+    bool m_binding = false;
+    std::function<void(int)> m_onHiliteChange;
+};
+
+// ---- the rig ------------------------------------------------------------------------------------
+
+void MeasuringWindow::SetSimulatedStand(bool on) { g_simulatedStand = on; }
+bool MeasuringWindow::SimulatedStand() { return g_simulatedStand; }
+void MeasuringWindow::SetRigFactory(RigFactory factory) { g_rigFactory = std::move(factory); }
+
+std::unique_ptr<MeasuringRig> MeasuringWindow::MakeRig(const MeasurementSetup& setup, UserInterface& ui,
+                                                       const EncoderSettings& encoders, int sensorPort,
+                                                       const SettingsStore& store) {
+    if (g_simulatedStand) return std::make_unique<DemoStandRig>(setup, encoders, ui);
+    auto rig = std::make_unique<OwnedRig>();
+    Clock& clock = SteadyClock::Instance();
+    if (encoders.TracerUseHardware) {
+        rig->m_card = std::make_unique<AbsentCounterCard>();
+        rig->m_motor = std::make_unique<AbsentMotorCard>();
+        rig->m_device = std::make_unique<CounterCardDevice>(*rig->m_card, *rig->m_motor, rig->m_process, encoders, ui, clock);
+    } else if (sensorPort == 0) {
+        rig->m_channel = MakeHostHidChannel();
+        rig->m_device = std::make_unique<UsbBoxDevice>(*rig->m_channel, ReadUsbBoxIds(store), encoders);
+    } else {
+        // "COM n" is the n-th port this machine lists; without that many the port cannot open.
+        rig->m_ports = std::make_unique<PosixSerialPortOpener>();
+        const QString device = SerialPorts::DeviceOf(sensorPort);
+        if (!device.isEmpty()) rig->m_ports->SetPortPath(sensorPort, device.toStdString());
+        rig->m_device = std::make_unique<SerialBoardDevice>(*rig->m_ports, sensorPort, encoders, ui, clock);
+    }
+    return rig;
+}
+
+// ---- the window ---------------------------------------------------------------------------------
+
+MeasuringWindow::MeasuringWindow(MainWindow& main, QWidget* parent) : QWidget(parent), m_main(main) {
+    setObjectName(QStringLiteral("frmMeasure"));
+    setWindowTitle(QStringLiteral("Measuring"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+    m_diagram = std::make_unique<ShaftDiagram>(this);
+    layout->addWidget(BuildDisplay(), 1);
+    layout->addWidget(m_diagram->Widget());
+    layout->addWidget(BuildButtons());
+    BuildMenu(bar);
+
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("lblMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setStyleSheet(QStringLiteral("background-color: red; color: white; border: 2px solid black; padding: 12px;"));
+    QFont messageFont = m_message->font();
+    messageFont.setPointSize(16);
+    messageFont.setBold(true);
+    m_message->setFont(messageFont);
+    m_message->hide();
+    m_vanishTimer = new QTimer(this);
+    m_vanishTimer->setSingleShot(true);
+    connect(m_vanishTimer, &QTimer::timeout, this, [this] { ShowMessageText("", false); });
+
+    m_quickReport = new QuickReportWindow(this);
+    m_quickReport->hide();
+
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &MeasuringWindow::Tick);
+    m_diagram->OnHiliteChange([this](int slot) {
+        if (!m_session) return;
+        m_session->HiliteChange(slot);
+        m_diagram->SetHighlitedLobe(slot);
+        RefreshControls();
+    });
+}
+
+MeasuringWindow::~MeasuringWindow() {
+    // The main window going away with this window still open: the session still ends properly,
+    // but nothing of the main window is touched any more.
+    if (m_session && !m_finished) {
+        m_finished = true;
+        m_session->Close();
+    }
+    m_session.reset();
+    m_rig.reset();
+}
+
+QWidget* MeasuringWindow::BuildDisplay() {
+    m_frame = new QWidget(this);
+    m_frame->setObjectName(QStringLiteral("frameNumbers"));
+    auto* grid = new QGridLayout(m_frame);
+    auto label = [this](const QString& name, Qt::Alignment align) {
+        auto* l = new QLabel(m_frame);
+        l->setObjectName(name);
+        l->setAlignment(align | Qt::AlignVCenter);
+        return l;
+    };
+    m_angleCaption = label(QStringLiteral("lblAngleCaption"), Qt::AlignRight);
+    m_angle = label(QStringLiteral("lblAngle"), Qt::AlignRight);
+    m_liftCaption = label(QStringLiteral("lblLiftCaption"), Qt::AlignRight);
+    m_lift = label(QStringLiteral("lblLift"), Qt::AlignRight);
+    m_liftCaption->setText(QStringLiteral("LIFT"));
+    grid->addWidget(m_angleCaption, 0, 0);
+    grid->addWidget(m_angle, 0, 1);
+    grid->addWidget(m_liftCaption, 1, 0);
+    grid->addWidget(m_lift, 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 2);
+    return m_frame;
+}
+
+QWidget* MeasuringWindow::BuildButtons() {
+    auto* box = new QWidget(this);
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* shafts = new QHBoxLayout;
+    for (int n = 1; n <= kShaftCount; ++n) {
+        auto* b = new QPushButton(QString::number(n), box);
+        b->setObjectName(QStringLiteral("cmdShaft%1").arg(n));
+        connect(b, &QPushButton::clicked, this, [this, n] { ShaftClicked(n); });
+        shafts->addWidget(b);
+        m_shaftButtons[static_cast<std::size_t>(n - 1)] = b;
+    }
+    shafts->addStretch(1);
+    rows->addLayout(shafts);
+    auto* big = new QHBoxLayout;
+    auto button = [&](const QString& name, const QString& text, std::function<void()> f) {
+        auto* b = new QPushButton(text, box);
+        b->setObjectName(name);
+        b->setMinimumHeight(56);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QFont font = b->font();
+        font.setBold(true);
+        b->setFont(font);
+        connect(b, &QPushButton::clicked, this, [this, f = std::move(f)] {
+            if (!m_session) return;
+            f();
+            RefreshControls();
+        });
+        big->addWidget(b);
+        return b;
+    };
+    m_rotaryZero = button(QStringLiteral("cmdRotaryZero"), QStringLiteral("ROTARY  ZERO"), [this] { m_session->RotaryZeroClick(); });
+    m_linearZero = button(QStringLiteral("cmdLinearZero"), QStringLiteral("LINEAR  ZERO"), [this] { m_session->LinearZeroClick(); });
+    m_measure = button(QStringLiteral("cmdMeasure"), QStringLiteral("MEASURE"), [this] {
+        TakeDiagramBack();
+        m_session->MeasureButton();
+    });
+    m_pistonStop = button(QStringLiteral("cmdPistonStop"), QStringLiteral("PISTON  STOP"), [this] { m_session->PistonStopClick(); });
+    m_clear = button(QStringLiteral("cmdClear"), QStringLiteral("CLEAR"), [this] { m_session->ClearClick(); });
+    rows->addLayout(big);
+    return box;
+}
+
+QAction* MeasuringWindow::AddCommand(QMenu* menu, const QString& caption, std::function<void()> handler, const QKeySequence& key) {
+    QAction* a = menu->addAction(caption);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    connect(a, &QAction::triggered, this, [this, caption, handler = std::move(handler)] {
+        if (!m_session) return;
+        ETracker t(kModule, caption.toStdString());
+        try {
+            handler();
+        } catch (...) {
+            EStackTrace::Global().Report(kModule, "mnu", m_main.Session().Ui());
+        }
+        RefreshControls();
+    });
+    m_actions.emplace(caption, a);
+    return a;
+}
+
+void MeasuringWindow::BuildMenu(QMenuBar* bar) {
+    auto notYet = [this] { m_main.Session().Ui().Message("This command is not available yet.", "Ridgeline", MsgIcon::Information); };
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    AddCommand(file, QStringLiteral("&New Test"), [this] { NewTest(); }, QKeySequence(QStringLiteral("Ctrl+N")));
+    AddCommand(file, QStringLiteral("&Raw Data Output"), notYet);
+    file->addSeparator();
+    AddCommand(file, QStringLiteral("E&xit Measuring"), [this] { m_session->ExitMeasuring(); });
+    QMenu* measure = bar->addMenu(QStringLiteral("&Measure"));
+    m_orderAction = AddCommand(measure, QStringLiteral("Measuring &Order"), [this] { ToggleMeasuringOrder(); });
+    m_orderAction->setCheckable(true);
+    AddCommand(measure, QStringLiteral("&Add All Lobes to Measuring Order"), [this] { AddAllLobes(); });
+    measure->addSeparator();
+    m_reportAction = AddCommand(measure, QStringLiteral("&Report"), [this] { ReportCommand(); });
+    m_quickReportAction = AddCommand(measure, QStringLiteral("&Quick Report"), [this] { m_session->QuickReportClick(); });
+    measure->addSeparator();
+    AddCommand(measure, QStringLiteral("&Encoders"), notYet);
+    AddCommand(measure, QStringLiteral("&Linear Encoder Offset"), notYet);
+    AddCommand(measure, QStringLiteral("&Flip Shaft"), [this] { FlipShaft(); });
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    AddCommand(help, QStringLiteral("&Help on Measuring"), [this] { m_main.ShowHelp(m_session->HelpTopic()); });
+}
+
+QAction* MeasuringWindow::Action(const QString& caption) const {
+    const auto it = m_actions.find(caption);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QPushButton* MeasuringWindow::Button(const QString& objectName) const { return findChild<QPushButton*>(objectName); }
+
+QWidget* MeasuringWindow::Diagram() const { return m_diagram->Widget(); }
+
+QString MeasuringWindow::AngleText() const { return m_angle->text(); }
+QString MeasuringWindow::LiftText() const { return m_lift->text(); }
+QString MeasuringWindow::AngleCaption() const { return m_angleCaption->text(); }
+
+SessionSettings MeasuringWindow::MakeSessionSettings() {
+    AppSession& app = m_main.Session();
+    const ProjectSettings& p = app.Settings();
+    SessionSettings s;
+    s.Measure.Analysis = MakeAnalysisSettings(p);
+    s.Measure.RureDuridizevMode = m_main.RureDuridizevMode();
+    s.Measure.UseLinearOffset = app.Encoders().UseLinearOffset;
+    s.Measure.LinearOffset = app.Encoders().LinearOffset;
+    s.Measure.Raw = RawOutputSettings{.Enabled = p.Measuring.RawEnabled,
+                                      .CenterLobe = p.Measuring.RawCenterLobe,
+                                      .Offset = p.Measuring.RawOffset,
+                                      .Format = p.Measuring.RawFormat};
+    s.Measure.Metric = p.Measuring.UseMM;
+    s.NameAdvance = p.Measuring.NameAdvance;
+    s.UseTestOrder = p.Measuring.UseTestOrder;
+    s.AfterMeasuring = p.Measuring.AfterMeasuring;
+    s.Flipped = p.Measuring.Flipped;
+    s.Reports = p.Reports;
+    return s;
+}
+
+void MeasuringWindow::Start() {
+    AppSession& app = m_main.Session();
+    m_setup.Setup = app.Setup();
+    m_setup.ValveTrains = app.SetupValveTrain();
+    m_setup.Path = app.Settings().Paths.MeasurementSetup;
+    try {
+        m_rig = g_rigFactory ? g_rigFactory(m_setup.Setup, app.Ui())
+                             : MakeRig(m_setup.Setup, app.Ui(), app.Encoders(), app.Settings().Measuring.SensorPort, app.Store());
+    } catch (const RidgelineError& e) {
+        // No device at all (a simulated line that cannot be made): the window opens without one.
+        app.Ui().Message(e.Description(), "Ridgeline", MsgIcon::Warning);
+        m_rig.reset();
+    }
+    MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
+    m_session = std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(), app.Settings().Paths.NewCamFile,
+                                                   app.Lobes(), app.Ui(), *this);
+    m_session->Open();
+    BindDiagram();
+    RefreshControls();
+    m_timer->start(kFirstTickMs);
+}
+
+// ---- the loop -----------------------------------------------------------------------------------
+
+void MeasuringWindow::Tick() {
+    if (m_inTick || !m_session || m_finished) return;
+    m_inTick = true;
+    m_timer->setInterval(kTickMs);
+    // The stand's follower goes onto the slot as the operator would before the motor starts.
+    if (m_session->State() == MeasureState::Starting && m_rig) m_rig->BeforeRun(m_session->Current());
+    const bool more = m_session->Tick();
+    m_inTick = false;
+    RefreshControls();
+    if (!more || m_closeAfterTick) {
+        m_timer->stop();
+        if (QWidget* sub = parentWidget(); sub && qobject_cast<QMdiSubWindow*>(sub))
+            sub->close();
+        else
+            close();
+    }
+}
+
+void MeasuringWindow::Yield() {
+    if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kYieldEveryMs) {
+        QCoreApplication::processEvents();
+        m_sinceEvents.restart();
+    }
+    // The card's sampling loop: the digits follow the shaft.
+    if (m_inTick && m_session && m_session->State() == MeasureState::Sampling) RefreshControls();
+}
+
+// ---- display ------------------------------------------------------------------------------------
+
+void MeasuringWindow::RefreshControls() {
+    if (!m_session) return;
+    const MeasuringSession& s = *m_session;
+    const MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
+    const EncoderScale scale = device ? device->State().Scale : EncoderScale{};
+    const bool metric = s.Settings().Measure.Metric;
+    auto set = [](QLabel* l, const QString& text) {
+        if (l->text() != text) l->setText(text);
+    };
+    set(m_angleCaption, Latin(RotaryCaption(scale.F)));
+    set(m_angle, Latin(FormatAngle(s.DisplayAngle(), scale.F)));
+    set(m_lift, Latin(FormatLift(s.DisplayLift(), scale.LinScale, metric)));
+    const QString title = s.Caption().empty() ? QStringLiteral("Measuring") : Latin(s.Caption());
+    if (windowTitle() != title) setWindowTitle(title);
+    const QString clear = ButtonText(s.ClearCaption());
+    if (m_clear->text() != clear) m_clear->setText(clear);
+
+    const bool enabled = s.ControlsEnabled();
+    for (QPushButton* b : {m_rotaryZero, m_linearZero, m_measure}) b->setEnabled(enabled);
+    // The piston stop goes on being pressed through its steps; it rests only while measuring.
+    const bool measuring = s.State() != MeasureState::Idle && s.State() != MeasureState::Requested;
+    m_pistonStop->setEnabled(!measuring);
+    m_diagram->SetEnabled(enabled);
+    const int shafts = ShaftsInUse(s.Data().Setup);
+    for (int n = 1; n <= kShaftCount; ++n) {
+        QPushButton* b = m_shaftButtons[static_cast<std::size_t>(n - 1)];
+        b->setVisible(s.Data().Setup.CamCount > 1);
+        b->setEnabled(enabled && n <= shafts);
+        const QString style = n == s.CurrentShaft() ? QStringLiteral("background-color: cyan;") : QString();
+        if (b->styleSheet() != style) b->setStyleSheet(style);
+    }
+    m_orderAction->setChecked(s.Settings().UseTestOrder);
+    const bool report = s.ReportEnabled();
+    m_reportAction->setEnabled(report);
+    m_quickReportAction->setEnabled(report);
+    // Back to idle after a run: MEASURE takes the focus for the next lobe.
+    if (m_wasMeasuring && !measuring) m_measure->setFocus();
+    m_wasMeasuring = measuring;
+    // The highlight moves on after a stored run (next in measuring order).
+    if (m_diagram->HighlitedLobe() != s.CurrentSlot() || m_boundShaft != s.CurrentShaft()) BindDiagram();
+}
+
+void MeasuringWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The digits grow with the frame: frame height x 48 / 2712 points, at most 110.
+    const int frameTwips = height() * kTwipsPerPixel - kFrameHeightLessTwips;
+    const int points = std::clamp(frameTwips * 48 / 2712, kMinDigitPoints, kMaxDigitPoints);
+    for (QLabel* l : {m_angleCaption, m_angle, m_liftCaption, m_lift}) {
+        QFont f = l->font();
+        f.setPointSize(l == m_angle || l == m_lift ? points : std::max(kMinDigitPoints, points / 3));
+        f.setBold(true);
+        l->setFont(f);
+    }
+    PlaceQuickReport();
+    if (m_message->isVisible()) ShowMessageText(m_message->text().toStdString(), false);
+}
+
+void MeasuringWindow::ShowMessageText(std::string_view text, bool vanishing) {
+    m_vanishTimer->stop();
+    if (text.empty()) {
+        m_message->clear();
+        m_message->hide();
+        return;
+    }
+    m_message->setText(ButtonText(text));
+    m_message->adjustSize();
+    m_message->move((width() - m_message->width()) / 2, (height() - m_message->height()) / 2);
+    m_message->show();
+    m_message->raise();
+    if (vanishing) m_vanishTimer->start(kVanishingMs);
+}
+
+void MeasuringWindow::ShowVanishing(std::string_view text) { ShowMessageText(text, true); }
+void MeasuringWindow::ShowMessage(std::string_view text) { ShowMessageText(text, false); }
+
+// ---- the diagram --------------------------------------------------------------------------------
+
+void MeasuringWindow::TakeDiagramBack() {
+    if (!m_session) return;
+    // The diagram works on its own copy; only the measuring order is edited there.
+    const ShaftDef shown = m_diagram->Shaft();
+    ShaftDef& mine = m_session->Setup().Shaft(m_session->CurrentShaft());
+    for (int slot = 1; slot <= kSlotsPerShaft; ++slot) mine.Slot(slot).MeasureOrder = shown.Slot(slot).MeasureOrder;
+}
+
+void MeasuringWindow::BindDiagram() {
+    if (!m_session) return;
+    const MeasuringSession& s = *m_session;
+    m_boundShaft = s.CurrentShaft();
+    m_diagram->BindShaft(s.Data().Setup.Shaft(s.CurrentShaft()));
+    m_diagram->SetFlipped(s.Settings().Flipped);
+    m_diagram->SetHighlitedLobe(s.CurrentSlot());
+    m_diagram->SetUseTestOrder(s.Settings().UseTestOrder);
+    m_diagram->Refresh();
+}
+
+void MeasuringWindow::HighlightSlot(int slot) {
+    if (!m_session) return;
+    m_session->HiliteChange(slot);
+    BindDiagram();
+    RefreshControls();
+}
+
+void MeasuringWindow::ShaftClicked(int shaft) {
+    if (!m_session) return;
+    TakeDiagramBack();
+    m_session->ShaftClick(shaft);
+    BindDiagram();
+    RefreshControls();
+}
+
+// ---- commands -----------------------------------------------------------------------------------
+
+void MeasuringWindow::NewTest() {
+    if (m_inTick) return;
+    TakeDiagramBack();
+    // The setup the main window has now is the one the new test starts from.
+    AppSession& app = m_main.Session();
+    m_setup.Setup = app.Setup();
+    m_setup.ValveTrains = app.SetupValveTrain();
+    m_setup.Path = app.Settings().Paths.MeasurementSetup;
+    if (m_session->NewTest()) m_quickReport->hide();
+    BindDiagram();
+}
+
+void MeasuringWindow::AddAllLobes() {
+    TakeDiagramBack();
+    m_session->AddAllLobesToMeasuringOrder();
+    BindDiagram();
+}
+
+void MeasuringWindow::ToggleMeasuringOrder() {
+    TakeDiagramBack();
+    m_session->ToggleMeasuringOrder();
+    BindDiagram();
+}
+
+void MeasuringWindow::FlipShaft() {
+    TakeDiagramBack();
+    m_session->FlipShaft();
+    BindDiagram();
+}
+
+int MeasuringWindow::LoadedRow(SlotRef slot) const {
+    const int number = SlotLobeNumber(m_session->Data().Setup.Shaft(slot.Shaft).Slot(slot.Slot));
+    const auto& lobes = m_main.Session().Lobes().Lobes();
+    for (std::size_t i = 0; i < lobes.size(); ++i) {
+        const CamLobe& l = lobes[i];
+        if (l.PathFile == m_session->LobeFile() && l.ShaftNumber == slot.Shaft && l.LobeNumber == number)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+void MeasuringWindow::ReportCommand() { ShowByLiftReport(m_session->Current()); }
+
+// The by-lift report of the slot's lobe (valve lift when the linear encoder sits on the valve).
+void MeasuringWindow::ShowByLiftReport(SlotRef slot) {
+    const int row = LoadedRow(slot);
+    if (row == 0) {
+        m_main.Session().Ui().Beep();
+        return;
+    }
+    ReportRequest request;
+    request.ReportNo = m_session->Data().Setup.LinearOnValve ? kReportValveByLift : kReportCamByLift;
+    request.LobeNo = row;
+    m_main.ShowReport(request);
+}
+
+void MeasuringWindow::AfterMeasuring(int action, SlotRef slot, bool journal) {
+    switch (action) {
+        case kAfterByLiftReport:
+            if (!journal) ShowByLiftReport(slot);
+            break;
+        case kAfterGraph:
+            if (QMdiArea* mdi = m_main.Mdi()) {
+                for (QMdiSubWindow* sub : mdi->subWindowList())
+                    if (sub->widget() == m_main.Graph()) mdi->setActiveSubWindow(sub);
+            }
+            break;
+        case kAfterQuickReport: m_quickReport->hide(); break;
+        default: break;
+    }
+}
+
+void MeasuringWindow::ShowQuickReport(std::string_view text) {
+    m_quickReport->ShowQuikReport(Latin(text));
+    PlaceQuickReport();
+}
+
+// Docked over the number frame: its position, 45% of its width and its full height.
+void MeasuringWindow::PlaceQuickReport() {
+    if (!m_quickReport || !m_frame) return;
+    const QRect r = m_frame->geometry();
+    m_quickReport->setGeometry(r.x(), r.y(), r.width() * 45 / 100, r.height());
+    m_quickReport->raise();
+}
+
+void MeasuringWindow::SlotStored(SlotRef slot) {
+    (void)slot;
+    BindDiagram();
+    if (GraphWindow* graph = m_main.Graph()) graph->ReBindlstTests();
+}
+
+std::optional<std::string> MeasuringWindow::AskLobeFile(const std::string& suggested) {
+    return AskFileName(this, kFileLobeResults, suggested, m_main.Session().Ui());
+}
+
+// ---- closing ------------------------------------------------------------------------------------
+
+void MeasuringWindow::closeEvent(QCloseEvent* event) {
+    if (m_inTick) {
+        // Inside a pass (the card's sampling loop): the run is stopped and the window closes once
+        // the pass is over.
+        m_closeAfterTick = true;
+        if (m_session) {
+            if (m_session->State() != MeasureState::Idle) m_session->ClearClick();
+            m_session->ExitMeasuring();
+        }
+        event->ignore();
+        return;
+    }
+    FinishSession();
+    event->accept();
+}
+
+void MeasuringWindow::FinishSession() {
+    if (m_finished || !m_session) return;
+    m_finished = true;
+    m_timer->stop();
+    m_vanishTimer->stop();
+    TakeDiagramBack();
+    m_session->Close();
+    AppSession& app = m_main.Session();
+    ProjectSettings& p = app.Settings();
+    p.Measuring.UseTestOrder = m_session->Settings().UseTestOrder;
+    p.Measuring.Flipped = m_session->Settings().Flipped;
+    p.Paths.NewCamFile = m_session->LobeFile();
+    if (m_rig && m_rig->Device()) app.Encoders() = m_rig->Device()->Settings();
+    // The session copied its measuring order into our copy when the setup file stayed the same;
+    // that copy becomes the program's setup again.
+    if (m_setup.Path == p.Paths.MeasurementSetup) CopyMeasureOrder(m_setup.Setup, app.Setup());
+    m_quickReport->hide();
+    if (GraphWindow* graph = m_main.Graph()) graph->ReBindlstTests();
+    m_session.reset();
+    m_rig.reset();
+}
+
+}  // namespace ridgeline

@@ -1,0 +1,160 @@
+#pragma once
+// The measuring window: a child of the main window where a camshaft is measured lobe by lobe. It
+// shows the two encoder readings in large digits, the current shaft's slots, the five big buttons,
+// the shaft buttons and its own menu. All behaviour is the core's MeasuringSession; this window
+// draws the session's state, forwards its buttons, and does what only a window can do (the file
+// question, the red message box, the reports after a lobe).
+//
+// The session's main loop runs from a timer: once after 100 ms, then every few milliseconds until
+// the session ends, which closes the window. The counter card's sampling loop stays inside one
+// pass and hands the user interface its events through Yield, so a tick never starts while
+// another is running.
+
+#include <QElapsedTimer>
+#include <QKeySequence>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "measure/session/measuring_session.h"
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QAction;
+class QPushButton;
+class QTimer;
+
+namespace ridgeline {
+
+class MainWindow;
+class QuickReportWindow;
+class ShaftDiagram;
+
+// A measuring device and whatever keeps it alive (a port opener, a HID channel, the simulated
+// stand). The window builds one when it opens and drops it after the session has closed.
+class MeasuringRig {
+public:
+    virtual ~MeasuringRig() = default;
+    // Null: the window runs without a device (positions show dashes, MEASURE does nothing).
+    virtual MeasuringDevice* Device() = 0;
+    // Just before a run starts on `slot`: the simulated stand moves its follower there.
+    virtual void BeforeRun(SlotRef slot) { (void)slot; }
+};
+
+class MeasuringWindow : public QWidget, public MeasuringView {
+    Q_OBJECT
+
+public:
+    // Builds the rig for the setup being measured.
+    using RigFactory = std::function<std::unique_ptr<MeasuringRig>(const MeasurementSetup& setup, UserInterface& ui)>;
+
+    explicit MeasuringWindow(MainWindow& main, QWidget* parent = nullptr);
+    ~MeasuringWindow() override;
+
+    // Opens the device and the session and starts the loop's timer.
+    void Start();
+
+    // The demonstration stand (--simulate-stand): the counter card of a simulated stand in real
+    // time instead of the hardware the settings name.
+    static void SetSimulatedStand(bool on);
+    static bool SimulatedStand();
+    // Replaces how the rig is built (tests hand in a stand in virtual time); empty restores it.
+    static void SetRigFactory(RigFactory factory);
+    // The rig the settings ask for: the simulated stand, the counter card, the USB box or the
+    // serial board on "COM n".
+    static std::unique_ptr<MeasuringRig> MakeRig(const MeasurementSetup& setup, UserInterface& ui,
+                                                 const EncoderSettings& encoders, int sensorPort,
+                                                 const SettingsStore& store);
+
+    MeasuringSession* Session() const { return m_session.get(); }
+    // The slot the operator highlighted, as a click on the diagram gives it.
+    void HighlightSlot(int slot);
+    QPushButton* Button(const QString& objectName) const;
+    QAction* Action(const QString& caption) const;
+    QLabel* MessageBox() const { return m_message; }
+    QuickReportWindow* QuickReport() const { return m_quickReport; }
+    QWidget* Diagram() const;
+    QString AngleText() const;
+    QString LiftText() const;
+    QString AngleCaption() const;
+
+    // MeasuringView.
+    std::optional<std::string> AskLobeFile(const std::string& suggested) override;
+    void ShowVanishing(std::string_view text) override;
+    void ShowMessage(std::string_view text) override;
+    void AfterMeasuring(int action, SlotRef slot, bool journal) override;
+    void ShowQuickReport(std::string_view text) override;
+    void SlotStored(SlotRef slot) override;
+    void Yield() override;
+
+    // How long a vanishing message stays, ms.
+    static constexpr int kVanishingMs = 2000;
+
+public slots:
+    // One pass of the session's loop (the timer's slot; tests call it directly).
+    void Tick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenu(QMenuBar* bar);
+    QAction* AddCommand(QMenu* menu, const QString& caption, std::function<void()> handler, const QKeySequence& key = {});
+    QWidget* BuildDisplay();
+    QWidget* BuildButtons();
+    SessionSettings MakeSessionSettings();
+    void TakeDiagramBack();
+    void BindDiagram();
+    void RefreshControls();
+    void ShaftClicked(int shaft);
+    void NewTest();
+    void AddAllLobes();
+    void ToggleMeasuringOrder();
+    void FlipShaft();
+    void ReportCommand();
+    void ShowByLiftReport(SlotRef slot);
+    // The workspace row of the slot's lobe in this session's file, 0 when it is not loaded.
+    int LoadedRow(SlotRef slot) const;
+    void ShowMessageText(std::string_view text, bool vanishing);
+    void PlaceQuickReport();
+    // Ends the session once: device closed, settings and measuring order handed back.
+    void FinishSession();
+
+    MainWindow& m_main;
+    CurrentSetup m_setup;
+    std::unique_ptr<MeasuringRig> m_rig;
+    std::unique_ptr<MeasuringSession> m_session;
+    std::unique_ptr<ShaftDiagram> m_diagram;
+    QTimer* m_timer = nullptr;
+    QTimer* m_vanishTimer = nullptr;
+    QWidget* m_frame = nullptr;
+    QLabel* m_angleCaption = nullptr;
+    QLabel* m_angle = nullptr;
+    QLabel* m_liftCaption = nullptr;
+    QLabel* m_lift = nullptr;
+    QLabel* m_message = nullptr;
+    QuickReportWindow* m_quickReport = nullptr;
+    std::array<QPushButton*, kShaftCount> m_shaftButtons{};
+    QPushButton* m_rotaryZero = nullptr;
+    QPushButton* m_linearZero = nullptr;
+    QPushButton* m_measure = nullptr;
+    QPushButton* m_pistonStop = nullptr;
+    QPushButton* m_clear = nullptr;
+    QAction* m_orderAction = nullptr;
+    QAction* m_reportAction = nullptr;
+    QAction* m_quickReportAction = nullptr;
+    std::map<QString, QAction*> m_actions;
+    QElapsedTimer m_sinceEvents;
+    int m_boundShaft = 0;
+    bool m_wasMeasuring = false;
+    bool m_inTick = false;
+    bool m_closeAfterTick = false;
+    bool m_finished = false;
+};
+
+}  // namespace ridgeline
