@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -21,6 +20,7 @@
 #include "app/quick_report_window.h"
 #include "app/serial_ports.h"
 #include "app/upload_window.h"
+#include "controls/lobe_map_control.h"
 #include "lobe/cam_lobe.h"
 #include "measure/device/counter_card_device.h"
 #include "measure/device/hid_channel.h"
@@ -119,60 +119,40 @@ private:
 
 }  // namespace
 
-// The current shaft's slots in one row, each with its identity (and its measuring order while
-// that is shown); a click highlights a slot. Kept behind this small class so the full camshaft
-// diagram control can take its place without touching the window.
+// The camshaft diagram of the current shaft, kept behind this small class so the window talks to
+// the diagram in the few words it needs; the control's own signals while the window binds it are
+// not the operator's clicks and are dropped.
 class ShaftDiagram {
 public:
-    explicit ShaftDiagram(QWidget* parent) : m_list(new QListWidget(parent)) {
-        m_list->setObjectName(QStringLiteral("lobeMap"));
-        m_list->setViewMode(QListView::IconMode);
-        m_list->setFlow(QListView::LeftToRight);
-        m_list->setWrapping(false);
-        m_list->setMovement(QListView::Static);
-        m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_list->setGridSize(QSize(64, 44));
-        m_list->setFixedHeight(64);
-        QObject::connect(m_list, &QListWidget::currentItemChanged, m_list, [this](QListWidgetItem* item) {
-            if (item && !m_binding && m_onHiliteChange) m_onHiliteChange(item->data(Qt::UserRole).toInt());
+    explicit ShaftDiagram(QWidget* parent) : m_control(new LobeMapControl(parent)) {
+        m_control->setObjectName(QStringLiteral("lobeMap"));
+        m_control->SetUseHighlight(true);
+        QObject::connect(m_control, &LobeMapControl::HiliteChange, m_control, [this](int newHL) {
+            if (!m_binding && m_onHiliteChange) m_onHiliteChange(newHL);
         });
     }
 
-    QWidget* Widget() const { return m_list; }
+    LobeMapControl* Widget() const { return m_control; }
     void OnHiliteChange(std::function<void(int)> f) { m_onHiliteChange = std::move(f); }
 
-    void BindShaft(const ShaftDef& shaft) { m_shaft = shaft; }
-    ShaftDef Shaft() const { return m_shaft; }
-    void SetHighlitedLobe(int slot) { m_highlighted = slot; }
-    int HighlitedLobe() const { return m_highlighted; }
-    void SetUseTestOrder(bool on) { m_useTestOrder = on; }
-    void SetFlipped(bool on) { m_flipped = on; }
-    void SetEnabled(bool on) { m_list->setEnabled(on); }
+    ShaftDef Shaft() const { return m_control->Shaft(); }
+    int HighlitedLobe() const { return m_control->HighlitedLobe(); }
+    void SetEnabled(bool on) {
+        if (m_control->Enabled() != on) m_control->SetEnabled(on);
+    }
 
-    void Refresh() {
+    void Bind(const ShaftDef& shaft, int highlighted, bool useTestOrder, bool flipped) {
         m_binding = true;
-        m_list->clear();
-        const int used = std::max(1, SlotsInUse(m_shaft));
-        for (int k = 0; k < used; ++k) {
-            const int slot = m_flipped ? used - k : k + 1;
-            const LobeSlot& s = m_shaft.Slot(slot);
-            QString text = Latin(LobeIDString(s));
-            if (m_useTestOrder && s.MeasureOrder > 0) text = QString::number(s.MeasureOrder) + QLatin1Char('\n') + text;
-            auto* item = new QListWidgetItem(text, m_list);
-            item->setData(Qt::UserRole, slot);
-            item->setTextAlignment(Qt::AlignCenter);
-            if (s.Measured) item->setForeground(QColor(0, 128, 0));
-            if (slot == m_highlighted) m_list->setCurrentItem(item);
-        }
+        m_control->BindShaft(shaft);
+        m_control->SetFlipped(flipped);
+        m_control->SetUseTestOrder(useTestOrder);
+        m_control->Refresh();
+        m_control->SetHighlitedLobe(highlighted);
         m_binding = false;
     }
 
 private:
-    QListWidget* m_list;
-    ShaftDef m_shaft;
-    int m_highlighted = 1;
-    bool m_useTestOrder = false;
-    bool m_flipped = false;
+    LobeMapControl* m_control;
     bool m_binding = false;
     std::function<void(int)> m_onHiliteChange;
 };
@@ -241,7 +221,6 @@ MeasuringWindow::MeasuringWindow(MainWindow& main, QWidget* parent) : QWidget(pa
     m_diagram->OnHiliteChange([this](int slot) {
         if (!m_session) return;
         m_session->HiliteChange(slot);
-        m_diagram->SetHighlitedLobe(slot);
         RefreshControls();
     });
 }
@@ -542,11 +521,7 @@ void MeasuringWindow::BindDiagram() {
     if (!m_session) return;
     const MeasuringSession& s = *m_session;
     m_boundShaft = s.CurrentShaft();
-    m_diagram->BindShaft(s.Data().Setup.Shaft(s.CurrentShaft()));
-    m_diagram->SetFlipped(s.Settings().Flipped);
-    m_diagram->SetHighlitedLobe(s.CurrentSlot());
-    m_diagram->SetUseTestOrder(s.Settings().UseTestOrder);
-    m_diagram->Refresh();
+    m_diagram->Bind(s.Data().Setup.Shaft(s.CurrentShaft()), s.CurrentSlot(), s.Settings().UseTestOrder, s.Settings().Flipped);
 }
 
 void MeasuringWindow::HighlightSlot(int slot) {

@@ -19,6 +19,7 @@
 #include "app/graph_window.h"
 #include "app/measuring_window.h"
 #include "controls/grid_list.h"
+#include "controls/lobe_map_control.h"
 #include "gui_test_environment.h"
 #include "lobe/cam_lobe.h"
 #include "measure/device/device_messages.h"
@@ -293,7 +294,17 @@ void MeasuringWindowTest::measuringOrderTogglesAndIsHandedBack() {
     // Intake, exhaust, keyway and F slots are numbered; journals are not.
     const ShaftDef& shaft = m_window->Session()->Data().Setup.Shaft(1);
     const int expected[] = {0, 1, 2, 0, 3, 4, 0};
-    for (int slot = 1; slot <= 7; ++slot) QCOMPARE(shaft.Slot(slot).MeasureOrder, expected[slot - 1]);
+    for (int slot = 1; slot <= 7; ++slot) QCOMPARE(int{shaft.Slot(slot).MeasureOrder}, expected[slot - 1]);
+    // The diagram shows them, and a click on it moves the session's highlight.
+    auto* map = qobject_cast<LobeMapControl*>(m_window->Diagram());
+    QVERIFY(map);
+    QVERIFY(map->UseTestOrder());
+    QCOMPARE(map->Shaft().Slot(6).MeasureOrder, std::int16_t{4});
+    emit map->HiliteChange(3);
+    QCOMPARE(m_window->Session()->CurrentSlot(), 3);
+    m_window->Action(QStringLiteral("&Flip Shaft"))->trigger();
+    QVERIFY(map->Flipped());
+    QCOMPARE(map->HighlitedLobe(), 3);
 
     // Closing asks about the changed order; No still hands it to the setup in use.
     SubWindow()->close();
@@ -301,7 +312,8 @@ void MeasuringWindowTest::measuringOrderTogglesAndIsHandedBack() {
     QVERIFY(!m_window);
     QCOMPARE(m_env->ui.questions.back(), std::string(kMsgSaveMeasuringOrder));
     QVERIFY(m_env->session->Settings().Measuring.UseTestOrder);
-    QCOMPARE(m_env->session->Setup().Shaft(1).Slot(6).MeasureOrder, 4);
+    QVERIFY(m_env->session->Settings().Measuring.Flipped);
+    QCOMPARE(int{m_env->session->Setup().Shaft(1).Slot(6).MeasureOrder}, 4);
 }
 
 void MeasuringWindowTest::shaftButtonsFollowTheCamCount() {
