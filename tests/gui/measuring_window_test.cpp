@@ -101,10 +101,14 @@ private slots:
     void shaftButtonsFollowTheCamCount();
     void closingDuringARunStopsItFirst();
     void usbBoxMeasuresWithTheOperatorRunningTheMotor();
+    void withoutTheStandTheCardIsNotFound();
+    void simulatedStandRunsTheCardInRealTime();
 
 private:
     // Starts the program with the test setup and opens the measuring window on the stand.
     MeasuringWindow* Open(FrontEnd front, StandOptions stand = {}, int shafts = 1);
+    // The same with the rig the program builds itself.
+    MeasuringWindow* OpenWithProgramRig();
     // Passes of the loop, the stand's clock moving 2 ms each, until `done` (false after `limit`).
     bool TickUntil(const std::function<bool()>& done, int limit = 20000);
     // Linear zero on a base circle, rotary zero at cam angle 0.
@@ -141,21 +145,33 @@ void MeasuringWindowTest::cleanup() {
     m_env.reset();
     FileNameDialog::SetDialogOverride({});
     MeasuringWindow::SetRigFactory({});
+    MeasuringWindow::SetSimulatedStand(false);
     m_rig = nullptr;
 }
 
+MeasuringWindow* MeasuringWindowTest::OpenWithProgramRig() {
+    MainWindow& w = m_env->Start();
+    AppSession& app = *m_env->session;
+    app.Setup() = EngineSetup(1);
+    app.Settings().Paths.MeasurementSetup = (m_env->root + QStringLiteral("SETUP.CDF")).toStdString();
+    app.Settings().Paths.NewCamFile = "PREVIOUS.LBF";
+    app.Settings().Measuring.UseTestOrder = false;
+    m_window = w.Measure();
+    return m_window;
+}
+
 MeasuringWindow* MeasuringWindowTest::Open(FrontEnd front, StandOptions stand, int shafts) {
+    MeasuringWindow::SetRigFactory([this, front, stand](const MeasurementSetup& setup, UserInterface& ui) {
+        auto rig = std::make_unique<TestRig>(setup, front, stand, ui);
+        m_rig = rig.get();
+        return rig;
+    });
     MainWindow& w = m_env->Start();
     AppSession& app = *m_env->session;
     app.Setup() = EngineSetup(shafts);
     app.Settings().Paths.MeasurementSetup = (m_env->root + QStringLiteral("SETUP.CDF")).toStdString();
     app.Settings().Paths.NewCamFile = "PREVIOUS.LBF";
     app.Settings().Measuring.UseTestOrder = false;
-    MeasuringWindow::SetRigFactory([this, front, stand](const MeasurementSetup& setup, UserInterface& ui) {
-        auto rig = std::make_unique<TestRig>(setup, front, stand, ui);
-        m_rig = rig.get();
-        return rig;
-    });
     m_window = w.Measure();
     return m_window;
 }
@@ -370,6 +386,31 @@ void MeasuringWindowTest::usbBoxMeasuresWithTheOperatorRunningTheMotor() {
     const CamLobe* lobe = Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(3)));
     QVERIFY(lobe);
     QVERIFY2(std::fabs(lobe->MeasuredCL - kDemoExhaustCL) < 0.05, std::to_string(lobe->MeasuredCL).c_str());
+}
+
+void MeasuringWindowTest::withoutTheStandTheCardIsNotFound() {
+    // The settings ask for the counter card (the default); this system has no card library.
+    QVERIFY(OpenWithProgramRig());
+    QVERIFY(std::find(m_env->ui.messages.begin(), m_env->ui.messages.end(), std::string(kMsgCardInitFailed)) !=
+            m_env->ui.messages.end());
+    m_window->Tick();
+    m_window->Tick();
+    QCOMPARE(m_window->AngleText(), QStringLiteral("------"));
+    QCOMPARE(m_window->LiftText(), QStringLiteral("------"));
+    // MEASURE does nothing without a device that is ready.
+    m_window->Button(QStringLiteral("cmdMeasure"))->click();
+    m_window->Tick();
+    QCOMPARE(m_window->Session()->State(), MeasureState::Idle);
+}
+
+void MeasuringWindowTest::simulatedStandRunsTheCardInRealTime() {
+    MeasuringWindow::SetSimulatedStand(true);
+    QVERIFY(OpenWithProgramRig());
+    m_window->Tick();
+    // The card is read every 75 ms of real time while idle.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->AngleText() != QStringLiteral("------"), 2000);
+    QVERIFY(m_env->ui.messages.empty());
+    QVERIFY(m_window->LiftText() != QStringLiteral("------"));
 }
 
 QTEST_MAIN(MeasuringWindowTest)
