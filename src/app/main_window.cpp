@@ -455,6 +455,16 @@ void MainWindow::SaveProject() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     ETracker t(kModule, "Form_Unload");
     try {
+        // A measuring session ends first, so its file is finished and the lobe data file name and
+        // measuring order it hands back are among the settings written below.
+        if (m_measuring) {
+            for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+                if (sub->widget() == m_measuring && !sub->close()) {
+                    event->ignore();
+                    return;
+                }
+            }
+        }
         if (!m_session.QueryExit()) {
             event->ignore();
             m_noProjectWrite = false;

@@ -422,12 +422,11 @@ void MeasuringWindow::Tick() {
 }
 
 void MeasuringWindow::Yield() {
-    if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kYieldEveryMs) {
-        QCoreApplication::processEvents();
-        m_sinceEvents.restart();
-    }
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kYieldEveryMs) return;
     // The card's sampling loop: the digits follow the shaft.
     if (m_inTick && m_session && m_session->State() == MeasureState::Sampling) RefreshControls();
+    QCoreApplication::processEvents();
+    m_sinceEvents.restart();
 }
 
 // ---- display ------------------------------------------------------------------------------------

@@ -100,6 +100,7 @@ private slots:
     void measuringOrderTogglesAndIsHandedBack();
     void shaftButtonsFollowTheCamCount();
     void closingDuringARunStopsItFirst();
+    void leavingTheProgramEndsTheSessionFirst();
     void usbBoxMeasuresWithTheOperatorRunningTheMotor();
     void withoutTheStandTheCardIsNotFound();
     void simulatedStandRunsTheCardInRealTime();
@@ -370,6 +371,20 @@ void MeasuringWindowTest::closingDuringARunStopsItFirst() {
     // Nothing was stored, so the previous file name comes back.
     QVERIFY(!Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(2))));
     QCOMPARE(m_env->session->Settings().Paths.NewCamFile, std::string("PREVIOUS.LBF"));
+}
+
+void MeasuringWindowTest::leavingTheProgramEndsTheSessionFirst() {
+    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 360}));
+    m_window->Tick();
+    Zero();
+    Measure(2);
+    QVERIFY(!C2FileIsChangeable(m_file.toStdString()));
+    m_rig = nullptr;
+    QVERIFY(m_env->window->close());
+    Settle();
+    QVERIFY(!m_window);
+    QVERIFY(C2FileIsChangeable(m_file.toStdString()));
+    QCOMPARE(QString::fromStdString(m_env->session->Settings().Paths.NewCamFile), m_file);
 }
 
 void MeasuringWindowTest::usbBoxMeasuresWithTheOperatorRunningTheMotor() {
