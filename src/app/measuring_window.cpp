@@ -66,18 +66,17 @@ QString ButtonText(std::string_view s) {
     return text;
 }
 
-// A device with nothing more to keep alive than what it owns here.
-class OwnedRig : public MeasuringRig {
-public:
-    MeasuringDevice* Device() override { return m_device.get(); }
-    std::unique_ptr<MeasuringDevice> m_device;
-    std::unique_ptr<HidChannel> m_channel;
-    std::unique_ptr<PosixSerialPortOpener> m_ports;
-    std::unique_ptr<CounterCard> m_card;
-    std::unique_ptr<MotorCard> m_motor;
-    CardProcessState m_process;
+// A device and the transport or cards it works through. The device is declared last so that it
+// goes first, while its transport is still there.
+struct OwnedRig : MeasuringRig {
+    MeasuringDevice* Device() override { return Owned.get(); }
 
-    ~OwnedRig() override { m_device.reset(); }
+    std::unique_ptr<HidChannel> Channel;
+    std::unique_ptr<PosixSerialPortOpener> Ports;
+    std::unique_ptr<CounterCard> Card;
+    std::unique_ptr<MotorCard> Motor;
+    CardProcessState Process;
+    std::unique_ptr<MeasuringDevice> Owned;
 };
 
 // No vendor library for the counter card or the motor card exists on this system: without the
@@ -170,18 +169,18 @@ std::unique_ptr<MeasuringRig> MeasuringWindow::MakeRig(const MeasurementSetup& s
     auto rig = std::make_unique<OwnedRig>();
     Clock& clock = SteadyClock::Instance();
     if (encoders.TracerUseHardware) {
-        rig->m_card = std::make_unique<AbsentCounterCard>();
-        rig->m_motor = std::make_unique<AbsentMotorCard>();
-        rig->m_device = std::make_unique<CounterCardDevice>(*rig->m_card, *rig->m_motor, rig->m_process, encoders, ui, clock);
+        rig->Card = std::make_unique<AbsentCounterCard>();
+        rig->Motor = std::make_unique<AbsentMotorCard>();
+        rig->Owned = std::make_unique<CounterCardDevice>(*rig->Card, *rig->Motor, rig->Process, encoders, ui, clock);
     } else if (sensorPort == 0) {
-        rig->m_channel = MakeHostHidChannel();
-        rig->m_device = std::make_unique<UsbBoxDevice>(*rig->m_channel, ReadUsbBoxIds(store), encoders);
+        rig->Channel = MakeHostHidChannel();
+        rig->Owned = std::make_unique<UsbBoxDevice>(*rig->Channel, ReadUsbBoxIds(store), encoders);
     } else {
-        // "COM n" is the n-th port this machine lists; without that many the port cannot open.
-        rig->m_ports = std::make_unique<PosixSerialPortOpener>();
-        const QString device = SerialPorts::DeviceOf(sensorPort);
-        if (!device.isEmpty()) rig->m_ports->SetPortPath(sensorPort, device.toStdString());
-        rig->m_device = std::make_unique<SerialBoardDevice>(*rig->m_ports, sensorPort, encoders, ui, clock);
+        // "COM n" is the n-th port this machine lists. Without that many ports the path stays
+        // empty and the port cannot open (never a guessed device of that number).
+        rig->Ports = std::make_unique<PosixSerialPortOpener>();
+        rig->Ports->SetPortPath(sensorPort, SerialPorts::DeviceOf(sensorPort).toStdString());
+        rig->Owned = std::make_unique<SerialBoardDevice>(*rig->Ports, sensorPort, encoders, ui, clock);
     }
     return rig;
 }

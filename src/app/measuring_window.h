@@ -12,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QKeySequence>
-#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>

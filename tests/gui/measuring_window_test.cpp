@@ -104,12 +104,13 @@ private slots:
     void usbBoxMeasuresWithTheOperatorRunningTheMotor();
     void withoutTheStandTheCardIsNotFound();
     void simulatedStandRunsTheCardInRealTime();
+    void aComPortThisMachineDoesNotListCannotOpen();
 
 private:
     // Starts the program with the test setup and opens the measuring window on the stand.
     MeasuringWindow* Open(FrontEnd front, StandOptions stand = {}, int shafts = 1);
     // The same with the rig the program builds itself.
-    MeasuringWindow* OpenWithProgramRig();
+    MeasuringWindow* OpenWithProgramRig(const std::function<void(AppSession&)>& settings = {});
     // Passes of the loop, the stand's clock moving 2 ms each, until `done` (false after `limit`).
     bool TickUntil(const std::function<bool()>& done, int limit = 20000);
     // Linear zero on a base circle, rotary zero at cam angle 0.
@@ -150,9 +151,10 @@ void MeasuringWindowTest::cleanup() {
     m_rig = nullptr;
 }
 
-MeasuringWindow* MeasuringWindowTest::OpenWithProgramRig() {
+MeasuringWindow* MeasuringWindowTest::OpenWithProgramRig(const std::function<void(AppSession&)>& settings) {
     MainWindow& w = m_env->Start();
     AppSession& app = *m_env->session;
+    if (settings) settings(app);
     app.Setup() = EngineSetup(1);
     app.Settings().Paths.MeasurementSetup = (m_env->root + QStringLiteral("SETUP.CDF")).toStdString();
     app.Settings().Paths.NewCamFile = "PREVIOUS.LBF";
@@ -426,6 +428,18 @@ void MeasuringWindowTest::simulatedStandRunsTheCardInRealTime() {
     QTRY_VERIFY_WITH_TIMEOUT(m_window->AngleText() != QStringLiteral("------"), 2000);
     QVERIFY(m_env->ui.messages.empty());
     QVERIFY(m_window->LiftText() != QStringLiteral("------"));
+}
+
+void MeasuringWindowTest::aComPortThisMachineDoesNotListCannotOpen() {
+    QVERIFY(OpenWithProgramRig([](AppSession& app) {
+        app.Encoders().TracerUseHardware = false;
+        app.Settings().Measuring.SensorPort = 32;
+    }));
+    QVERIFY(std::find(m_env->ui.messages.begin(), m_env->ui.messages.end(), std::string(kMsgComNotAvailable)) !=
+            m_env->ui.messages.end());
+    m_window->Tick();
+    m_window->Tick();
+    QCOMPARE(m_window->AngleText(), QStringLiteral("------"));
 }
 
 QTEST_MAIN(MeasuringWindowTest)
