@@ -596,6 +596,10 @@ void MeasuringWindow::ShowByLiftReport(SlotRef slot) {
 }
 
 void MeasuringWindow::AfterMeasuring(int action, SlotRef slot, bool journal) {
+    // MEASURE takes the focus before the action, so a report or the graph brought to the front
+    // stays there.
+    m_measure->setFocus();
+    m_wasMeasuring = false;
     switch (action) {
         case kAfterByLiftReport:
             if (!journal) ShowByLiftReport(slot);

@@ -18,6 +18,8 @@
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
 #include "app/measuring_window.h"
+#include "app/quick_report_window.h"
+#include "app/report_window.h"
 #include "controls/grid_list.h"
 #include "controls/lobe_map_control.h"
 #include "gui_test_environment.h"
@@ -101,6 +103,7 @@ private slots:
     void shaftButtonsFollowTheCamCount();
     void closingDuringARunStopsItFirst();
     void leavingTheProgramEndsTheSessionFirst();
+    void afterMeasuringActions();
     void usbBoxMeasuresWithTheOperatorRunningTheMotor();
     void withoutTheStandTheCardIsNotFound();
     void simulatedStandRunsTheCardInRealTime();
@@ -108,7 +111,7 @@ private slots:
 
 private:
     // Starts the program with the test setup and opens the measuring window on the stand.
-    MeasuringWindow* Open(FrontEnd front, StandOptions stand = {}, int shafts = 1);
+    MeasuringWindow* Open(FrontEnd front, StandOptions stand = {}, int shafts = 1, int afterMeasuring = 0);
     // The same with the rig the program builds itself.
     MeasuringWindow* OpenWithProgramRig(const std::function<void(AppSession&)>& settings = {});
     // Passes of the loop, the stand's clock moving 2 ms each, until `done` (false after `limit`).
@@ -163,7 +166,7 @@ MeasuringWindow* MeasuringWindowTest::OpenWithProgramRig(const std::function<voi
     return m_window;
 }
 
-MeasuringWindow* MeasuringWindowTest::Open(FrontEnd front, StandOptions stand, int shafts) {
+MeasuringWindow* MeasuringWindowTest::Open(FrontEnd front, StandOptions stand, int shafts, int afterMeasuring) {
     MeasuringWindow::SetRigFactory([this, front, stand](const MeasurementSetup& setup, UserInterface& ui) {
         auto rig = std::make_unique<TestRig>(setup, front, stand, ui);
         m_rig = rig.get();
@@ -175,6 +178,7 @@ MeasuringWindow* MeasuringWindowTest::Open(FrontEnd front, StandOptions stand, i
     app.Settings().Paths.MeasurementSetup = (m_env->root + QStringLiteral("SETUP.CDF")).toStdString();
     app.Settings().Paths.NewCamFile = "PREVIOUS.LBF";
     app.Settings().Measuring.UseTestOrder = false;
+    app.Settings().Measuring.AfterMeasuring = static_cast<std::int16_t>(afterMeasuring);
     m_window = w.Measure();
     return m_window;
 }
@@ -387,6 +391,33 @@ void MeasuringWindowTest::leavingTheProgramEndsTheSessionFirst() {
     QVERIFY(!m_window);
     QVERIFY(C2FileIsChangeable(m_file.toStdString()));
     QCOMPARE(QString::fromStdString(m_env->session->Settings().Paths.NewCamFile), m_file);
+}
+
+void MeasuringWindowTest::afterMeasuringActions() {
+    for (const int action : {kAfterByLiftReport, kAfterGraph, kAfterQuickReport}) {
+        QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 360}, 1, action));
+        m_window->Tick();
+        Zero();
+        Measure(2);
+        QMdiArea* mdi = m_env->window->Mdi();
+        switch (action) {
+            case kAfterByLiftReport:
+                QCOMPARE(mdi->subWindowList().size(), 3);
+                QVERIFY(qobject_cast<ReportWindow*>(mdi->currentSubWindow()->widget()));
+                break;
+            case kAfterGraph: QCOMPARE(mdi->currentSubWindow()->widget(), m_env->window->Graph()); break;
+            case kAfterQuickReport:
+                // Docked over the digits; a journal after it hides it.
+                QVERIFY(m_window->QuickReport()->isVisible());
+                QVERIFY(m_window->QuickReport()->width() < m_window->width() / 2);
+                Measure(1);
+                QVERIFY(m_window->Session()->Data().Setup.Shaft(1).Slot(1).Measured);
+                QVERIFY(!m_window->QuickReport()->isVisible());
+                break;
+        }
+        cleanup();
+        init();
+    }
 }
 
 void MeasuringWindowTest::usbBoxMeasuresWithTheOperatorRunningTheMotor() {
