@@ -55,7 +55,9 @@ constexpr int kMinDigitPoints = 12;
 bool g_simulatedStand = false;
 MeasuringWindow::RigFactory g_rigFactory;
 
-QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString Latin(std::string_view s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Captions carry the old carriage returns (with or without a line feed); a button breaks lines at
 // "\n" only.
@@ -82,7 +84,7 @@ struct OwnedRig : MeasuringRig {
 // No vendor library for the counter card or the motor card exists on this system: without the
 // simulated stand the card front end finds nothing and says so as it would without a card.
 class AbsentCounterCard : public CounterCard {
-public:
+  public:
     bool Find(std::array<std::int32_t, 8>&) override { return false; }
     bool Init(int) override { return false; }
     bool WritePar(int, int, std::int32_t) override { return false; }
@@ -91,7 +93,7 @@ public:
 };
 
 class AbsentMotorCard : public MotorCard {
-public:
+  public:
     static constexpr int kNoBoard = 1;
     int DeclareRevision(float) override { return kNoBoard; }
     int ErrHandling(int, int) override { return kNoBoard; }
@@ -100,19 +102,19 @@ public:
 };
 
 class DemoStandRig : public MeasuringRig {
-public:
+  public:
     DemoStandRig(const MeasurementSetup& setup, const EncoderSettings& encoders, UserInterface& ui) {
         StandOptions stand;
         stand.RotaryOnCrank = setup.RotaryOnCrank != 0;
         stand.LinearReversed = (setup.MotionFlags & 0x0001) != 0;
         stand.CamDegPerSecond = kDemoCamDegPerSecond;
-        m_rig = std::make_unique<SimulatedRig>(DemoCamshaft(setup), FrontEnd::CounterCard, stand, encoders, ui,
-                                               SerialLine::Memory, RigTiming::RealTime);
+        m_rig = std::make_unique<SimulatedRig>(DemoCamshaft(setup), FrontEnd::CounterCard, stand, encoders,
+                                               ui, SerialLine::Memory, RigTiming::RealTime);
     }
     MeasuringDevice* Device() override { return &m_rig->Device(); }
     void BeforeRun(SlotRef slot) override { m_rig->PrepareSlot(slot.Shaft, slot.Slot); }
 
-private:
+  private:
     std::unique_ptr<SimulatedRig> m_rig;
 };
 
@@ -122,7 +124,7 @@ private:
 // the diagram in the few words it needs; the control's own signals while the window binds it are
 // not the operator's clicks and are dropped.
 class ShaftDiagram {
-public:
+  public:
     explicit ShaftDiagram(QWidget* parent) : m_control(new LobeMapControl(parent)) {
         m_control->setObjectName(QStringLiteral("lobeMap"));
         m_control->SetUseHighlight(true);
@@ -150,7 +152,7 @@ public:
         m_binding = false;
     }
 
-private:
+  private:
     LobeMapControl* m_control;
     bool m_binding = false;
     std::function<void(int)> m_onHiliteChange;
@@ -158,9 +160,15 @@ private:
 
 // ---- the rig ------------------------------------------------------------------------------------
 
-void MeasuringWindow::SetSimulatedStand(bool on) { g_simulatedStand = on; }
-bool MeasuringWindow::SimulatedStand() { return g_simulatedStand; }
-void MeasuringWindow::SetRigFactory(RigFactory factory) { g_rigFactory = std::move(factory); }
+void MeasuringWindow::SetSimulatedStand(bool on) {
+    g_simulatedStand = on;
+}
+bool MeasuringWindow::SimulatedStand() {
+    return g_simulatedStand;
+}
+void MeasuringWindow::SetRigFactory(RigFactory factory) {
+    g_rigFactory = std::move(factory);
+}
 
 std::unique_ptr<MeasuringRig> MeasuringWindow::MakeRig(const MeasurementSetup& setup, UserInterface& ui,
                                                        const EncoderSettings& encoders, int sensorPort,
@@ -171,7 +179,8 @@ std::unique_ptr<MeasuringRig> MeasuringWindow::MakeRig(const MeasurementSetup& s
     if (encoders.TracerUseHardware) {
         rig->Card = std::make_unique<AbsentCounterCard>();
         rig->Motor = std::make_unique<AbsentMotorCard>();
-        rig->Owned = std::make_unique<CounterCardDevice>(*rig->Card, *rig->Motor, rig->Process, encoders, ui, clock);
+        rig->Owned =
+            std::make_unique<CounterCardDevice>(*rig->Card, *rig->Motor, rig->Process, encoders, ui, clock);
     } else if (sensorPort == 0) {
         rig->Channel = MakeHostHidChannel();
         rig->Owned = std::make_unique<UsbBoxDevice>(*rig->Channel, ReadUsbBoxIds(store), encoders);
@@ -202,7 +211,8 @@ MeasuringWindow::MeasuringWindow(MainWindow& main, QWidget* parent) : QWidget(pa
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("lblMessage"));
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setStyleSheet(QStringLiteral("background-color: red; color: white; border: 2px solid black; padding: 12px;"));
+    m_message->setStyleSheet(
+        QStringLiteral("background-color: red; color: white; border: 2px solid black; padding: 12px;"));
     QFont messageFont = m_message->font();
     messageFont.setPointSize(16);
     messageFont.setBold(true);
@@ -290,19 +300,24 @@ QWidget* MeasuringWindow::BuildButtons() {
         big->addWidget(b);
         return b;
     };
-    m_rotaryZero = button(QStringLiteral("cmdRotaryZero"), QStringLiteral("ROTARY  ZERO"), [this] { m_session->RotaryZeroClick(); });
-    m_linearZero = button(QStringLiteral("cmdLinearZero"), QStringLiteral("LINEAR  ZERO"), [this] { m_session->LinearZeroClick(); });
+    m_rotaryZero = button(QStringLiteral("cmdRotaryZero"), QStringLiteral("ROTARY  ZERO"),
+                          [this] { m_session->RotaryZeroClick(); });
+    m_linearZero = button(QStringLiteral("cmdLinearZero"), QStringLiteral("LINEAR  ZERO"),
+                          [this] { m_session->LinearZeroClick(); });
     m_measure = button(QStringLiteral("cmdMeasure"), QStringLiteral("MEASURE"), [this] {
         TakeDiagramBack();
         m_session->MeasureButton();
     });
-    m_pistonStop = button(QStringLiteral("cmdPistonStop"), QStringLiteral("PISTON  STOP"), [this] { m_session->PistonStopClick(); });
-    m_clear = button(QStringLiteral("cmdClear"), QStringLiteral("CLEAR"), [this] { m_session->ClearClick(); });
+    m_pistonStop = button(QStringLiteral("cmdPistonStop"), QStringLiteral("PISTON  STOP"),
+                          [this] { m_session->PistonStopClick(); });
+    m_clear =
+        button(QStringLiteral("cmdClear"), QStringLiteral("CLEAR"), [this] { m_session->ClearClick(); });
     rows->addLayout(big);
     return box;
 }
 
-QAction* MeasuringWindow::AddCommand(QMenu* menu, const QString& caption, std::function<void()> handler, const QKeySequence& key) {
+QAction* MeasuringWindow::AddCommand(QMenu* menu, const QString& caption, std::function<void()> handler,
+                                     const QKeySequence& key) {
     QAction* a = menu->addAction(caption);
     if (!key.isEmpty()) {
         a->setShortcut(key);
@@ -323,25 +338,32 @@ QAction* MeasuringWindow::AddCommand(QMenu* menu, const QString& caption, std::f
 }
 
 void MeasuringWindow::BuildMenu(QMenuBar* bar) {
-    auto notYet = [this] { m_main.Session().Ui().Message("This command is not available yet.", "Ridgeline", MsgIcon::Information); };
+    auto notYet = [this] {
+        m_main.Session().Ui().Message("This command is not available yet.", "Ridgeline",
+                                      MsgIcon::Information);
+    };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    AddCommand(file, QStringLiteral("&New Test"), [this] { NewTest(); }, QKeySequence(QStringLiteral("Ctrl+N")));
+    AddCommand(
+        file, QStringLiteral("&New Test"), [this] { NewTest(); }, QKeySequence(QStringLiteral("Ctrl+N")));
     AddCommand(file, QStringLiteral("&Raw Data Output"), notYet);
     file->addSeparator();
     AddCommand(file, QStringLiteral("E&xit Measuring"), [this] { m_session->ExitMeasuring(); });
     QMenu* measure = bar->addMenu(QStringLiteral("&Measure"));
-    m_orderAction = AddCommand(measure, QStringLiteral("Measuring &Order"), [this] { ToggleMeasuringOrder(); });
+    m_orderAction =
+        AddCommand(measure, QStringLiteral("Measuring &Order"), [this] { ToggleMeasuringOrder(); });
     m_orderAction->setCheckable(true);
     AddCommand(measure, QStringLiteral("&Add All Lobes to Measuring Order"), [this] { AddAllLobes(); });
     measure->addSeparator();
     m_reportAction = AddCommand(measure, QStringLiteral("&Report"), [this] { ReportCommand(); });
-    m_quickReportAction = AddCommand(measure, QStringLiteral("&Quick Report"), [this] { m_session->QuickReportClick(); });
+    m_quickReportAction =
+        AddCommand(measure, QStringLiteral("&Quick Report"), [this] { m_session->QuickReportClick(); });
     measure->addSeparator();
     AddCommand(measure, QStringLiteral("&Encoders"), notYet);
     AddCommand(measure, QStringLiteral("&Linear Encoder Offset"), notYet);
     AddCommand(measure, QStringLiteral("&Flip Shaft"), [this] { FlipShaft(); });
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    AddCommand(help, QStringLiteral("&Help on Measuring"), [this] { m_main.ShowHelp(m_session->HelpTopic()); });
+    AddCommand(help, QStringLiteral("&Help on Measuring"),
+               [this] { m_main.ShowHelp(m_session->HelpTopic()); });
 }
 
 QAction* MeasuringWindow::Action(const QString& caption) const {
@@ -349,13 +371,23 @@ QAction* MeasuringWindow::Action(const QString& caption) const {
     return it == m_actions.end() ? nullptr : it->second;
 }
 
-QPushButton* MeasuringWindow::Button(const QString& objectName) const { return findChild<QPushButton*>(objectName); }
+QPushButton* MeasuringWindow::Button(const QString& objectName) const {
+    return findChild<QPushButton*>(objectName);
+}
 
-QWidget* MeasuringWindow::Diagram() const { return m_diagram->Widget(); }
+QWidget* MeasuringWindow::Diagram() const {
+    return m_diagram->Widget();
+}
 
-QString MeasuringWindow::AngleText() const { return m_angle->text(); }
-QString MeasuringWindow::LiftText() const { return m_lift->text(); }
-QString MeasuringWindow::AngleCaption() const { return m_angleCaption->text(); }
+QString MeasuringWindow::AngleText() const {
+    return m_angle->text();
+}
+QString MeasuringWindow::LiftText() const {
+    return m_lift->text();
+}
+QString MeasuringWindow::AngleCaption() const {
+    return m_angleCaption->text();
+}
 
 SessionSettings MeasuringWindow::MakeSessionSettings() {
     AppSession& app = m_main.Session();
@@ -385,15 +417,17 @@ void MeasuringWindow::Start() {
     m_setup.Path = app.Settings().Paths.MeasurementSetup;
     try {
         m_rig = g_rigFactory ? g_rigFactory(m_setup.Setup, app.Ui())
-                             : MakeRig(m_setup.Setup, app.Ui(), app.Encoders(), app.Settings().Measuring.SensorPort, app.Store());
+                             : MakeRig(m_setup.Setup, app.Ui(), app.Encoders(),
+                                       app.Settings().Measuring.SensorPort, app.Store());
     } catch (const RidgelineError& e) {
         // No device at all (a simulated line that cannot be made): the window opens without one.
         app.Ui().Message(e.Description(), "Ridgeline", MsgIcon::Warning);
         m_rig.reset();
     }
     MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
-    m_session = std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(), app.Settings().Paths.NewCamFile,
-                                                   app.Lobes(), app.Ui(), *this);
+    m_session =
+        std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(),
+                                           app.Settings().Paths.NewCamFile, app.Lobes(), app.Ui(), *this);
     m_session->Open();
     BindDiagram();
     RefreshControls();
@@ -502,8 +536,12 @@ void MeasuringWindow::ShowMessageText(std::string_view text, bool vanishing) {
     if (vanishing) m_vanishTimer->start(kVanishingMs);
 }
 
-void MeasuringWindow::ShowVanishing(std::string_view text) { ShowMessageText(text, true); }
-void MeasuringWindow::ShowMessage(std::string_view text) { ShowMessageText(text, false); }
+void MeasuringWindow::ShowVanishing(std::string_view text) {
+    ShowMessageText(text, true);
+}
+void MeasuringWindow::ShowMessage(std::string_view text) {
+    ShowMessageText(text, false);
+}
 
 // ---- the diagram --------------------------------------------------------------------------------
 
@@ -512,14 +550,16 @@ void MeasuringWindow::TakeDiagramBack() {
     // The diagram works on its own copy; only the measuring order is edited there.
     const ShaftDef shown = m_diagram->Shaft();
     ShaftDef& mine = m_session->Setup().Shaft(m_session->CurrentShaft());
-    for (int slot = 1; slot <= kSlotsPerShaft; ++slot) mine.Slot(slot).MeasureOrder = shown.Slot(slot).MeasureOrder;
+    for (int slot = 1; slot <= kSlotsPerShaft; ++slot)
+        mine.Slot(slot).MeasureOrder = shown.Slot(slot).MeasureOrder;
 }
 
 void MeasuringWindow::BindDiagram() {
     if (!m_session) return;
     const MeasuringSession& s = *m_session;
     m_boundShaft = s.CurrentShaft();
-    m_diagram->Bind(s.Data().Setup.Shaft(s.CurrentShaft()), s.CurrentSlot(), s.Settings().UseTestOrder, s.Settings().Flipped);
+    m_diagram->Bind(s.Data().Setup.Shaft(s.CurrentShaft()), s.CurrentSlot(), s.Settings().UseTestOrder,
+                    s.Settings().Flipped);
 }
 
 void MeasuringWindow::HighlightSlot(int slot) {
@@ -580,7 +620,9 @@ int MeasuringWindow::LoadedRow(SlotRef slot) const {
     return 0;
 }
 
-void MeasuringWindow::ReportCommand() { ShowByLiftReport(m_session->Current()); }
+void MeasuringWindow::ReportCommand() {
+    ShowByLiftReport(m_session->Current());
+}
 
 // The by-lift report of the slot's lobe (valve lift when the linear encoder sits on the valve).
 void MeasuringWindow::ShowByLiftReport(SlotRef slot) {
@@ -610,8 +652,11 @@ void MeasuringWindow::AfterMeasuring(int action, SlotRef slot, bool journal) {
                     if (sub->widget() == m_main.Graph()) mdi->setActiveSubWindow(sub);
             }
             break;
-        case kAfterQuickReport: m_quickReport->hide(); break;
-        default: break;
+        case kAfterQuickReport:
+            m_quickReport->hide();
+            break;
+        default:
+            break;
     }
 }
 

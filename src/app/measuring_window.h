@@ -36,7 +36,7 @@ class ShaftDiagram;
 // A measuring device and whatever keeps it alive (a port opener, a HID channel, the simulated
 // stand). The window builds one when it opens and drops it after the session has closed.
 class MeasuringRig {
-public:
+  public:
     virtual ~MeasuringRig() = default;
     // Null: the window runs without a device (positions show dashes, MEASURE does nothing).
     virtual MeasuringDevice* Device() = 0;
@@ -47,9 +47,10 @@ public:
 class MeasuringWindow : public QWidget, public MeasuringView {
     Q_OBJECT
 
-public:
+  public:
     // Builds the rig for the setup being measured.
-    using RigFactory = std::function<std::unique_ptr<MeasuringRig>(const MeasurementSetup& setup, UserInterface& ui)>;
+    using RigFactory =
+        std::function<std::unique_ptr<MeasuringRig>(const MeasurementSetup& setup, UserInterface& ui)>;
 
     explicit MeasuringWindow(MainWindow& main, QWidget* parent = nullptr);
     ~MeasuringWindow() override;
@@ -93,17 +94,18 @@ public:
     // How long a vanishing message stays, ms.
     static constexpr int kVanishingMs = 2000;
 
-public slots:
+  public slots:
     // One pass of the session's loop (the timer's slot; tests call it directly).
     void Tick();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void BuildMenu(QMenuBar* bar);
-    QAction* AddCommand(QMenu* menu, const QString& caption, std::function<void()> handler, const QKeySequence& key = {});
+    QAction* AddCommand(QMenu* menu, const QString& caption, std::function<void()> handler,
+                        const QKeySequence& key = {});
     QWidget* BuildDisplay();
     QWidget* BuildButtons();
     SessionSettings MakeSessionSettings();

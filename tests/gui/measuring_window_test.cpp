@@ -74,7 +74,7 @@ MeasurementSetup EngineSetup(int shafts = 1) {
 // The stand in virtual time; the operator's hands put the follower on the slot before each run
 // and run the motor for the front ends that do not switch it themselves.
 class TestRig : public MeasuringRig {
-public:
+  public:
     TestRig(const MeasurementSetup& setup, FrontEnd front, const StandOptions& stand, UserInterface& ui)
         : rig(DemoCamshaft(setup), front, stand, EncoderSettings{}, ui) {}
     MeasuringDevice* Device() override { return &rig.Device(); }
@@ -93,7 +93,7 @@ const QString kClearStopTest = QStringLiteral("    CLEAR\n(Stop Test)");
 class MeasuringWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void opensAsksForTheFileAndMeasuresALobeIntoIt();
@@ -109,7 +109,7 @@ private slots:
     void simulatedStandRunsTheCardInRealTime();
     void aComPortThisMachineDoesNotListCannotOpen();
 
-private:
+  private:
     // Starts the program with the test setup and opens the measuring window on the stand.
     MeasuringWindow* Open(FrontEnd front, StandOptions stand = {}, int shafts = 1, int afterMeasuring = 0);
     // The same with the rig the program builds itself.
@@ -138,11 +138,12 @@ void MeasuringWindowTest::init() {
     m_file = m_env->root + QStringLiteral("LBF/MEASURED.LBF");
     m_fileQuestions = 0;
     m_cancelFile = false;
-    FileNameDialog::SetDialogOverride([this](const FileNameKind&, const std::string&) -> std::optional<std::string> {
-        ++m_fileQuestions;
-        if (m_cancelFile) return std::nullopt;
-        return m_file.toStdString();
-    });
+    FileNameDialog::SetDialogOverride(
+        [this](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+            ++m_fileQuestions;
+            if (m_cancelFile) return std::nullopt;
+            return m_file.toStdString();
+        });
 }
 
 void MeasuringWindowTest::cleanup() {
@@ -166,7 +167,8 @@ MeasuringWindow* MeasuringWindowTest::OpenWithProgramRig(const std::function<voi
     return m_window;
 }
 
-MeasuringWindow* MeasuringWindowTest::Open(FrontEnd front, StandOptions stand, int shafts, int afterMeasuring) {
+MeasuringWindow* MeasuringWindowTest::Open(FrontEnd front, StandOptions stand, int shafts,
+                                           int afterMeasuring) {
     MeasuringWindow::SetRigFactory([this, front, stand](const MeasurementSetup& setup, UserInterface& ui) {
         auto rig = std::make_unique<TestRig>(setup, front, stand, ui);
         m_rig = rig.get();
@@ -245,7 +247,8 @@ void MeasuringWindowTest::opensAsksForTheFileAndMeasuresALobeIntoIt() {
     // A second rotary zero is refused in the red box.
     window->Button(QStringLiteral("cmdRotaryZero"))->click();
     QVERIFY(window->MessageBox()->isVisible());
-    QCOMPARE(window->MessageBox()->text(), QStringLiteral("Rotary is already Zeroed\nYou must press CLEAR before you can re-zero"));
+    QCOMPARE(window->MessageBox()->text(),
+             QStringLiteral("Rotary is already Zeroed\nYou must press CLEAR before you can re-zero"));
     // The idle update shows where the shaft stands.
     QVERIFY(TickUntil([window] { return window->AngleText() != QStringLiteral("------"); }));
     QCOMPARE(window->AngleText(), QStringLiteral("0.000"));
@@ -405,7 +408,9 @@ void MeasuringWindowTest::afterMeasuringActions() {
                 QCOMPARE(mdi->subWindowList().size(), 3);
                 QVERIFY(qobject_cast<ReportWindow*>(mdi->currentSubWindow()->widget()));
                 break;
-            case kAfterGraph: QCOMPARE(mdi->currentSubWindow()->widget(), m_env->window->Graph()); break;
+            case kAfterGraph:
+                QCOMPARE(mdi->currentSubWindow()->widget(), m_env->window->Graph());
+                break;
             case kAfterQuickReport:
                 // Docked over the digits; a journal after it hides it.
                 QVERIFY(m_window->QuickReport()->isVisible());
@@ -439,8 +444,8 @@ void MeasuringWindowTest::usbBoxMeasuresWithTheOperatorRunningTheMotor() {
 void MeasuringWindowTest::withoutTheStandTheCardIsNotFound() {
     // The settings ask for the counter card (the default); this system has no card library.
     QVERIFY(OpenWithProgramRig());
-    QVERIFY(std::find(m_env->ui.messages.begin(), m_env->ui.messages.end(), std::string(kMsgCardInitFailed)) !=
-            m_env->ui.messages.end());
+    QVERIFY(std::find(m_env->ui.messages.begin(), m_env->ui.messages.end(),
+                      std::string(kMsgCardInitFailed)) != m_env->ui.messages.end());
     m_window->Tick();
     m_window->Tick();
     QCOMPARE(m_window->AngleText(), QStringLiteral("------"));
@@ -466,8 +471,8 @@ void MeasuringWindowTest::aComPortThisMachineDoesNotListCannotOpen() {
         app.Encoders().TracerUseHardware = false;
         app.Settings().Measuring.SensorPort = 32;
     }));
-    QVERIFY(std::find(m_env->ui.messages.begin(), m_env->ui.messages.end(), std::string(kMsgComNotAvailable)) !=
-            m_env->ui.messages.end());
+    QVERIFY(std::find(m_env->ui.messages.begin(), m_env->ui.messages.end(),
+                      std::string(kMsgComNotAvailable)) != m_env->ui.messages.end());
     m_window->Tick();
     m_window->Tick();
     QCOMPARE(m_window->AngleText(), QStringLiteral("------"));

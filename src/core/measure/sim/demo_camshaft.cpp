@@ -18,10 +18,17 @@ struct DemoLobe {
 // Intakes a little taller and wider than exhausts, so the two are told apart on the graph.
 bool DemoLobeOf(SlotKind kind, DemoLobe& lobe) {
     switch (kind) {
-        case SlotKind::Intake: lobe = {kDemoIntakeCL, 0.32, 105}; return true;
-        case SlotKind::Exhaust: lobe = {kDemoExhaustCL, 0.30, 100}; return true;
-        case SlotKind::FLobe: lobe = {kDemoFLobeCL, 0.20, 80}; return true;
-        default: return false;
+        case SlotKind::Intake:
+            lobe = {kDemoIntakeCL, 0.32, 105};
+            return true;
+        case SlotKind::Exhaust:
+            lobe = {kDemoExhaustCL, 0.30, 100};
+            return true;
+        case SlotKind::FLobe:
+            lobe = {kDemoFLobeCL, 0.20, 80};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -45,7 +52,8 @@ VirtualCamshaft DemoCamshaft(const MeasurementSetup& setup) {
             DemoLobe lobe{};
             if (!DemoLobeOf(static_cast<SlotKind>(slot.Kind), lobe)) continue;
             // Raw angle 0 sits where a lobe of this centerline sits on this setup.
-            shaft.SetLobe(s, j, SymmetricLift(lobe.Peak, lobe.HalfWidth), lobe.MeasuredCL - MeasuredAdjForCL(setup, slot));
+            shaft.SetLobe(s, j, SymmetricLift(lobe.Peak, lobe.HalfWidth),
+                          lobe.MeasuredCL - MeasuredAdjForCL(setup, slot));
         }
     }
     return shaft;
