@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <cmath>
 
 #include "app/file_name_dialog.h"
@@ -163,7 +164,8 @@ MeasuringWindow* MeasuringWindowTest::OpenWithProgramRig(const std::function<voi
     app.Settings().Paths.MeasurementSetup = (m_env->root + QStringLiteral("SETUP.CDF")).toStdString();
     app.Settings().Paths.NewCamFile = "PREVIOUS.LBF";
     app.Settings().Measuring.UseTestOrder = false;
-    m_window = w.Measure();
+    w.Action(QStringLiteral("&Measure"))->trigger();
+    m_window = w.findChild<MeasuringWindow*>();
     return m_window;
 }
 
@@ -181,7 +183,8 @@ MeasuringWindow* MeasuringWindowTest::Open(FrontEnd front, StandOptions stand, i
     app.Settings().Paths.NewCamFile = "PREVIOUS.LBF";
     app.Settings().Measuring.UseTestOrder = false;
     app.Settings().Measuring.AfterMeasuring = static_cast<std::int16_t>(afterMeasuring);
-    m_window = w.Measure();
+    w.Action(QStringLiteral("&Measure"))->trigger();
+    m_window = w.findChild<MeasuringWindow*>();
     return m_window;
 }
 
@@ -230,7 +233,13 @@ void MeasuringWindowTest::opensAsksForTheFileAndMeasuresALobeIntoIt() {
     QVERIFY(window);
     QVERIFY(SubWindow() && SubWindow()->isMaximized());
     // "&Measure" again only brings the open window to the front.
-    QCOMPARE(m_env->window->Measure(), window);
+    m_env->window->Mdi()->setActiveSubWindow(nullptr);
+    QAction* toolbarMeasure = nullptr;
+    for (QAction* a : m_env->window->ToolBar()->actions())
+        if (a->text() == QStringLiteral("Measure")) toolbarMeasure = a;
+    QVERIFY(toolbarMeasure);
+    toolbarMeasure->trigger();
+    QCOMPARE(m_env->window->Mdi()->currentSubWindow(), SubWindow());
     QCOMPARE(m_env->window->Mdi()->subWindowList().size(), 2);
 
     window->Tick();
