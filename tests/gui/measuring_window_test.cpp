@@ -368,8 +368,9 @@ void MeasuringWindowTest::shaftButtonsFollowTheCamCount() {
 }
 
 void MeasuringWindowTest::closingDuringARunStopsItFirst() {
-    // A slow motor: the card's sampling loop hands out events many times before the run ends.
-    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 36}));
+    // A slow motor: the sampling loop runs for some 100 ms of real time, handing out events every
+    // 10 ms, so the close arrives in the middle of the run.
+    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 12}));
     m_window->Tick();
     Zero();
     m_window->HighlightSlot(2);
