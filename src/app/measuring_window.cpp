@@ -20,7 +20,7 @@
 #include "app/quick_report_window.h"
 #include "app/serial_ports.h"
 #include "app/upload_window.h"
-#include "controls/lobe_map_control.h"
+#include "lobemap/lobe_map_control.h"
 #include "lobe/cam_lobe.h"
 #include "measure/device/counter_card_device.h"
 #include "measure/device/hid_channel.h"

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "controls/lobe_map_control.h"
+#include "lobemap/lobe_map_control.h"
 
 using ridgeline::LobeMapControl;
 using ridgeline::LobeSlot;

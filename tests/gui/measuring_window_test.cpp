@@ -22,7 +22,7 @@
 #include "app/quick_report_window.h"
 #include "app/report_window.h"
 #include "controls/grid_list.h"
-#include "controls/lobe_map_control.h"
+#include "lobemap/lobe_map_control.h"
 #include "gui_test_environment.h"
 #include "lobe/cam_lobe.h"
 #include "measure/device/device_messages.h"

@@ -1,4 +1,4 @@
-#include "controls/lobe_map_control.h"
+#include "lobemap/lobe_map_control.h"
 
 #include <QFontDatabase>
 #include <QLabel>
