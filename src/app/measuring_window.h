@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 
+#include "app/measuring_rig.h"
 #include "measure/session/measuring_session.h"
 
 class QLabel;
@@ -32,17 +33,6 @@ namespace ridgeline {
 class MainWindow;
 class QuickReportWindow;
 class ShaftDiagram;
-
-// A measuring device and whatever keeps it alive (a port opener, a HID channel, the simulated
-// stand). The window builds one when it opens and drops it after the session has closed.
-class MeasuringRig {
-  public:
-    virtual ~MeasuringRig() = default;
-    // Null: the window runs without a device (positions show dashes, MEASURE does nothing).
-    virtual MeasuringDevice* Device() = 0;
-    // Just before a run starts on `slot`: the simulated stand moves its follower there.
-    virtual void BeforeRun(SlotRef slot) { (void)slot; }
-};
 
 class MeasuringWindow : public QWidget, public MeasuringView {
     Q_OBJECT
@@ -64,11 +54,6 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     static bool SimulatedStand();
     // Replaces how the rig is built (tests hand in a stand in virtual time); empty restores it.
     static void SetRigFactory(RigFactory factory);
-    // The rig the settings ask for: the simulated stand, the counter card, the USB box or the
-    // serial board on "COM n".
-    static std::unique_ptr<MeasuringRig> MakeRig(const MeasurementSetup& setup, UserInterface& ui,
-                                                 const EncoderSettings& encoders, int sensorPort,
-                                                 const SettingsStore& store);
 
     MeasuringSession* Session() const { return m_session.get(); }
     // The slot the operator highlighted, as a click on the diagram gives it.

@@ -1,0 +1,96 @@
+#include "app/measuring_rig.h"
+
+#include "app/serial_ports.h"
+#include "app/upload_window.h"
+#include "measure/device/counter_card_device.h"
+#include "measure/device/hid_channel.h"
+#include "measure/device/posix_serial_port.h"
+#include "measure/device/serial_board_device.h"
+#include "measure/device/usb_box_device.h"
+#include "measure/sim/demo_camshaft.h"
+#include "measure/sim/simulated_rig.h"
+#include "util/settings_store.h"
+
+namespace ridgeline {
+namespace {
+
+// The demonstration stand's motor: a revolution in five seconds.
+constexpr double kDemoCamDegPerSecond = 72;
+
+// A device and the transport or cards it works through. The device is declared last so that it
+// goes first, while its transport is still there.
+struct OwnedRig : MeasuringRig {
+    MeasuringDevice* Device() override { return Owned.get(); }
+
+    std::unique_ptr<HidChannel> Channel;
+    std::unique_ptr<PosixSerialPortOpener> Ports;
+    std::unique_ptr<CounterCard> Card;
+    std::unique_ptr<MotorCard> Motor;
+    CardProcessState Process;
+    std::unique_ptr<MeasuringDevice> Owned;
+};
+
+// No vendor library for the counter card or the motor card exists on this system: without the
+// simulated stand the card front end finds nothing and says so as it would without a card.
+class AbsentCounterCard : public CounterCard {
+  public:
+    bool Find(std::array<std::int32_t, 8>&) override { return false; }
+    bool Init(int) override { return false; }
+    bool WritePar(int, int, std::int32_t) override { return false; }
+    bool Reset(int) override { return false; }
+    bool Read48(int, int, double&) override { return false; }
+};
+
+class AbsentMotorCard : public MotorCard {
+  public:
+    static constexpr int kNoBoard = 1;
+    int DeclareRevision(float) override { return kNoBoard; }
+    int ErrHandling(int, int) override { return kNoBoard; }
+    int GetConfig(int, int, int, int, int&) override { return kNoBoard; }
+    int DOut(int, int, int) override { return kNoBoard; }
+};
+
+class DemoStandRig : public MeasuringRig {
+  public:
+    DemoStandRig(const MeasurementSetup& setup, const EncoderSettings& encoders, UserInterface& ui) {
+        StandOptions stand;
+        stand.RotaryOnCrank = setup.RotaryOnCrank != 0;
+        stand.LinearReversed = (setup.MotionFlags & 0x0001) != 0;
+        stand.CamDegPerSecond = kDemoCamDegPerSecond;
+        m_rig = std::make_unique<SimulatedRig>(DemoCamshaft(setup), FrontEnd::CounterCard, stand, encoders,
+                                               ui, SerialLine::Memory, RigTiming::RealTime);
+    }
+    MeasuringDevice* Device() override { return &m_rig->Device(); }
+    void BeforeRun(SlotRef slot) override { m_rig->PrepareSlot(slot.Shaft, slot.Slot); }
+
+  private:
+    std::unique_ptr<SimulatedRig> m_rig;
+};
+
+}  // namespace
+
+std::unique_ptr<MeasuringRig> MakeMeasuringRig(const MeasurementSetup& setup, UserInterface& ui,
+                                              const EncoderSettings& encoders, int sensorPort, const SettingsStore& store,
+                                              bool simulatedStand) {
+    if (simulatedStand) return std::make_unique<DemoStandRig>(setup, encoders, ui);
+    auto rig = std::make_unique<OwnedRig>();
+    Clock& clock = SteadyClock::Instance();
+    if (encoders.TracerUseHardware) {
+        rig->Card = std::make_unique<AbsentCounterCard>();
+        rig->Motor = std::make_unique<AbsentMotorCard>();
+        rig->Owned =
+            std::make_unique<CounterCardDevice>(*rig->Card, *rig->Motor, rig->Process, encoders, ui, clock);
+    } else if (sensorPort == 0) {
+        rig->Channel = MakeHostHidChannel();
+        rig->Owned = std::make_unique<UsbBoxDevice>(*rig->Channel, ReadUsbBoxIds(store), encoders);
+    } else {
+        // "COM n" is the n-th port this machine lists. Without that many ports the path stays
+        // empty and the port cannot open (never a guessed device of that number).
+        rig->Ports = std::make_unique<PosixSerialPortOpener>();
+        rig->Ports->SetPortPath(sensorPort, SerialPorts::DeviceOf(sensorPort).toStdString());
+        rig->Owned = std::make_unique<SerialBoardDevice>(*rig->Ports, sensorPort, encoders, ui, clock);
+    }
+    return rig;
+}
+
+}  // namespace ridgeline
