@@ -3,7 +3,10 @@
 #include <new>
 
 #include "lobe/cam_lobe.h"
+#include "measure/device/counter_card_device.h"
 #include "measure/device/device_messages.h"
+#include "measure/device/serial_board_device.h"
+#include "measure/device/usb_box_device.h"
 #include "measure/session/session_messages.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"
@@ -14,6 +17,17 @@ namespace ridgeline {
 namespace {
 
 constexpr std::string_view kModule = "frmMeasure";
+
+// The front ends take new encoder choices each in their own way (the card initialises itself
+// again when a card option changed); the interface leaves them out, so they are reached here.
+void ChangeDeviceSettings(MeasuringDevice& device, const EncoderSettings& settings) {
+    if (auto* card = dynamic_cast<CounterCardDevice*>(&device))
+        card->ChangeSettings(settings);
+    else if (auto* box = dynamic_cast<UsbBoxDevice*>(&device))
+        box->ChangeSettings(settings);
+    else if (auto* board = dynamic_cast<SerialBoardDevice*>(&device))
+        board->ChangeSettings(settings);
+}
 
 }  // namespace
 
@@ -58,6 +72,18 @@ void MeasuringSession::Open() {
         }
         m_needFileName = true;
     });
+}
+
+bool MeasuringSession::ChangeEncoderSettings(const EncoderSettings& settings) {
+    if (m_measureState != MeasureState::Idle || m_pStopStep != 0) return false;
+    Guarded("ChangeEncoderSettings", [&] {
+        if (!m_device) return;
+        ChangeDeviceSettings(*m_device, settings);
+        m_device->AdjustSettingsForHardwareVersion(SetupInfo());
+        m_device->InitRemote(SetupInfo());
+        m_rotaryLocked = m_device->State().RotaryLocked;
+    });
+    return true;
 }
 
 bool MeasuringSession::Tick() {

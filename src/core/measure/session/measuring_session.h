@@ -94,6 +94,17 @@ public:
     void ToggleMeasuringOrder();
     void FlipShaft() { m_settings.Flipped = !m_settings.Flipped; }
     void ExitMeasuring() { m_exitRequested = true; }
+    // Settings changed from the window's dialogs while the session runs. New encoder choices go
+    // to the device, which is then set up again (a card whose options changed is initialised
+    // again); they are refused (false) while a run or a piston stop is under way, since the
+    // counts already taken would change their meaning. Raw output and the linear offset apply
+    // from the next stored lobe.
+    bool ChangeEncoderSettings(const EncoderSettings& settings);
+    void ChangeRawOutput(const RawOutputSettings& raw) { m_settings.Measure.Raw = raw; }
+    void ChangeLinearOffset(bool use, double inches) {
+        m_settings.Measure.UseLinearOffset = use;
+        m_settings.Measure.LinearOffset = inches;
+    }
     // "&Quick Report": the highlighted slot's lobe as the quick report.
     void QuickReportClick();
     // The builder of the quick report (the report runner unless replaced).

@@ -1,0 +1,34 @@
+#include "measure/session/offset_entry.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "util/numbers.h"
+
+namespace ridgeline {
+namespace {
+
+double InDisplayUnit(double inches, bool metric) {
+    const double v = metric ? inches * kMmPerInch : inches;
+    return std::isfinite(v) ? v : 0;
+}
+
+}  // namespace
+
+double OffsetEntryInches(std::string_view text, bool metric) {
+    const double value = SafeDouble(text);
+    if (!std::isfinite(value)) return 0;
+    return metric ? value / kMmPerInch : value;
+}
+
+std::string FormatLinearOffset(double inches, bool metric) {
+    return FixedText(InDisplayUnit(inches, metric), 1, metric ? 4 : 5);
+}
+
+std::string FormatRawOffset(double inches, bool metric) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, metric ? "%06.3f" : "%07.4f", InDisplayUnit(inches, metric));
+    return buf;
+}
+
+}  // namespace ridgeline
