@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "diagram/lobe_designation.h"
 #include "util/settings_store.h"
 
 namespace ridgeline {
@@ -58,6 +59,12 @@ void WriteBool(SettingsStore& store, std::string_view keyPath, std::string_view 
 }
 
 int ClampPosition(int p) { return std::clamp(p, 1, kSlotsPerShaft); }
+
+// The shaft name as the name box commits it: leading blanks dropped, 12 characters kept.
+std::string NameFromText(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return std::string(text.substr(0, 12));
+}
 
 }  // namespace
 
@@ -155,20 +162,27 @@ void LobeMapModel::BindShaft(const ShaftDef& passedShaft) {
     if (m_flipped) ReverseUsed(m_shaft, m_usedCount);
     m_hlLobe = ClampPosition(FromCallerNumber(callerHL));
     m_offset = 0;
+    // Whatever was typed belonged to the shaft that was bound before.
+    m_nameText = m_shaft.Name;
+    RefillEdit();
 }
 
 ShaftDef LobeMapModel::Shaft() const {
     ShaftDef copy = m_shaft;
+    if (m_editText != m_editBaseline) ApplyEdit(copy, m_editText);
+    if (m_nameText != m_shaft.Name) copy.Name = NameFromText(m_nameText);
     if (m_flipped) ReverseUsed(copy, CountUsed(copy));
     return copy;
 }
 
 void LobeMapModel::SetFlipped(bool on) {
     if (on == m_flipped) return;
+    CommitEdit();
     RecountUsed();
     ReverseUsed(m_shaft, m_usedCount);
     if (m_hlLobe <= m_usedCount) m_hlLobe = m_usedCount - m_hlLobe + 1;
     m_flipped = on;
+    RefillEdit();
 }
 
 std::string_view LobeMapModel::FrontLabel() const {
@@ -180,12 +194,23 @@ void LobeMapModel::SetBlinkHighlight(bool on) {
     m_blinkPhase = false;
 }
 
+void LobeMapModel::SetUseTestOrder(bool on) {
+    // Typed text belongs to the mode it was typed in.
+    CommitEdit();
+    m_useTestOrder = on;
+    RefillEdit();
+}
+
 void LobeMapModel::SetEditLobes(bool on) {
+    CommitEdit();
     m_editLobes = on;
     if (on) m_useTestOrder = false;
+    RefillEdit();
 }
 
 void LobeMapModel::SetEnabled(bool on) {
+    // Measuring starts: an order number being typed is kept, as when the box loses the focus.
+    if (!on) CommitEdit();
     m_enabled = on;
     SetInsDelStates();
 }
@@ -201,11 +226,14 @@ LobeMapLayout LobeMapModel::Refresh(int widthTwips, int heightTwips, const LobeM
     m_visibleCount = layout.VisibleCount;
     RedrawRow();
     // A narrower control may have pushed the highlighted position out of view.
-    if (m_useHighlight && IsUsed(m_hlLobe) && CellOf(m_hlLobe) < 0) {
-        m_offset = m_hlLobe + m_offset - 1 < 0 ? 1 - m_hlLobe : m_visibleCount - m_hlLobe;
-        RedrawRow();
-    }
+    if (m_useHighlight) KeepHighlightInView();
     return layout;
+}
+
+void LobeMapModel::KeepHighlightInView() {
+    if (!IsUsed(m_hlLobe) || CellOf(m_hlLobe) >= 0) return;
+    m_offset = m_hlLobe + m_offset - 1 < 0 ? 1 - m_hlLobe : m_visibleCount - m_hlLobe;
+    RedrawRow();
 }
 
 LobeMapScrollRange LobeMapModel::ScrollRange() const {
@@ -311,6 +339,8 @@ void LobeMapModel::RaiseMoveEvent() const {
 }
 
 void LobeMapModel::MoveLobeHLto(int newHL) {
+    // Typed text belongs to the position it was typed on.
+    CommitEdit();
     newHL = ClampPosition(newHL);
     const int oldHL = m_hlLobe;
     m_hlLobe = newHL;
@@ -319,10 +349,12 @@ void LobeMapModel::MoveLobeHLto(int newHL) {
         m_blinkPhase = false;  // a new highlight shows at once, not on the next tick
     }
     ShowLobe(newHL);
+    RefillEdit();
     if (oldHL != newHL) RaiseMoveEvent();
 }
 
 void LobeMapModel::MoveLobeHLAndMakeVisible(int newHL) {
+    CommitEdit();
     newHL = ClampPosition(newHL);
     if (CellOf(newHL) >= 0) {
         MoveLobeHLto(newHL);
@@ -333,6 +365,7 @@ void LobeMapModel::MoveLobeHLAndMakeVisible(int newHL) {
     const int oldHL = m_hlLobe;
     m_hlLobe = newHL;
     RedrawRow();
+    RefillEdit();
     if (oldHL != newHL) RaiseMoveEvent();
 }
 
@@ -342,6 +375,211 @@ bool LobeMapModel::ClickCell(int cell) {
     if (!IsUsed(lobeNo)) return false;
     MoveLobeHLto(lobeNo);
     return true;
+}
+
+// ---- editing -------------------------------------------------------------------------------
+
+std::string LobeMapModel::GetEditValue() const {
+    const LobeSlot& slot = m_shaft.Slot(ClampPosition(m_hlLobe));
+    switch (EditBoxMode()) {
+        case LobeEditBoxMode::Order: return std::to_string(slot.MeasureOrder);
+        case LobeEditBoxMode::Designation: {
+            std::string text = LobeOneLineLabel(slot);
+            if (text.size() < 4) text.resize(4, ' ');
+            return text;
+        }
+        default: return " ";
+    }
+}
+
+bool LobeMapModel::EditAcceptsChar(char c) const {
+    const bool digitOrBackspace = (c >= '0' && c <= '9') || c == '\b';
+    return digitOrBackspace || EditBoxMode() == LobeEditBoxMode::Designation;
+}
+
+void LobeMapModel::RefillEdit() { m_editText = m_editBaseline = GetEditValue(); }
+
+void LobeMapModel::EditGetFocus() {
+    m_focusPart = kFocusEdit;
+    RefillEdit();
+}
+
+std::string LobeMapModel::ApplyEdit(ShaftDef& shaft, std::string_view text) const {
+    LobeSlot& slot = shaft.Slot(ClampPosition(m_hlLobe));
+    switch (EditBoxMode()) {
+        case LobeEditBoxMode::Order: {
+            // Order numbers are not checked for duplicates: the operator renumbers one at a time.
+            const int order = ReadOrderNumber(TrimBlanks(text));
+            slot.MeasureOrder = static_cast<std::int16_t>(order);
+            return order == 0 ? std::string("  ") : std::string(TrimBlanks(text));
+        }
+        case LobeEditBoxMode::Designation: ApplyDesignation(slot, text); return std::string(text);
+        default: return std::string(text);
+    }
+}
+
+bool LobeMapModel::CommitEdit() {
+    if (m_editText == m_editBaseline) return false;
+    m_editText = m_editBaseline = ApplyEdit(m_shaft, m_editText);
+    // A designation may end the shaft here or continue it: the whole row is recounted at once,
+    // so Tab, Insert and Delete see the shaft as it now is.
+    if (EditBoxMode() == LobeEditBoxMode::Designation) {
+        RedrawRow();
+    } else {
+        ShowLobe(m_hlLobe);
+    }
+    return true;
+}
+
+void LobeMapModel::NameLostFocus() {
+    m_shaft.Name = NameFromText(m_nameText);
+    m_nameText = m_shaft.Name;
+}
+
+bool LobeMapModel::InsertLobe() {
+    CommitEdit();
+    if (!m_enabled || m_usedCount >= kSlotsPerShaft) return false;
+    // Beyond the end of the shaft the journal goes right after its last position, never after a gap
+    // that would hide it.
+    const int at = std::min(m_hlLobe, m_usedCount + 1);
+    auto& lobes = m_shaft.Lobes;
+    std::move_backward(lobes.begin() + (at - 1), lobes.end() - 1, lobes.end());
+    m_shaft.Slot(at) = LobeSlot{};
+    m_shaft.Slot(at).Kind = static_cast<std::int16_t>(SlotKind::Journal);
+    m_hlLobe = at;
+    AfterInsertOrDelete();
+    return true;
+}
+
+bool LobeMapModel::DeleteLobe() {
+    CommitEdit();
+    if (!m_enabled || m_usedCount <= 1) return false;
+    const bool wasLast = m_hlLobe == m_usedCount;
+    auto& lobes = m_shaft.Lobes;
+    std::move(lobes.begin() + m_hlLobe, lobes.end(), lobes.begin() + (m_hlLobe - 1));
+    lobes.back() = LobeSlot{};
+    if (wasLast) --m_hlLobe;
+    AfterInsertOrDelete();
+    return true;
+}
+
+void LobeMapModel::AfterInsertOrDelete() {
+    RedrawRow();
+    KeepHighlightInView();
+    EditGetFocus();
+    RaiseMoveEvent();
+}
+
+// ---- focus ---------------------------------------------------------------------------------
+
+bool LobeMapModel::PartCanTakeFocus(int part) const {
+    if (!m_editLobes || !m_enabled) return false;
+    switch (part) {
+        case kFocusDelete: return m_deleteEnabled;
+        case kFocusInsert: return m_insertEnabled;
+        case kFocusName: return true;
+        default: return false;
+    }
+}
+
+LobeFocusTarget LobeMapModel::TakeFocus(int part) {
+    m_focusPart = part;
+    switch (part) {
+        case kFocusDelete: return LobeFocusTarget::DeleteButton;
+        case kFocusInsert: return LobeFocusTarget::InsertButton;
+        default: return LobeFocusTarget::NameBox;
+    }
+}
+
+std::optional<LobeFocusTarget> LobeMapModel::FirstOf(std::initializer_list<int> parts) {
+    for (int part : parts) {
+        if (PartCanTakeFocus(part)) return TakeFocus(part);
+    }
+    return std::nullopt;
+}
+
+LobeFocusTarget LobeMapModel::MoveFocus(int focusToDo) {
+    focusToDo = ((focusToDo % 5) + 5) % 5;
+    if (focusToDo == kFocusNone) {
+        SetInsDelStates();
+        return SetFocusOnLobes();
+    }
+    for (int part = focusToDo; part < kFocusEdit; ++part) {
+        if (PartCanTakeFocus(part)) return TakeFocus(part);
+    }
+    return SetFocusOnLobes();
+}
+
+LobeFocusTarget LobeMapModel::FocusEditBox() {
+    if (!m_enabled) return LobeFocusTarget::Stay;
+    EditGetFocus();
+    return LobeFocusTarget::EditBox;
+}
+
+LobeFocusTarget LobeMapModel::SetFocusOnLobes() { return FocusPosition(m_hlLobe); }
+
+LobeFocusTarget LobeMapModel::FocusPosition(int lobeNo) {
+    MoveLobeHLAndMakeVisible(lobeNo);
+    return FocusEditBox();
+}
+
+LobeFocusTarget LobeMapModel::EnterByTab(bool backwards) {
+    SetInsDelStates();
+    // A disabled control lets the focus pass on instead of holding it where nothing answers.
+    if (!m_enabled) return backwards ? LobeFocusTarget::LeaveBackward : LobeFocusTarget::LeaveForward;
+    if (backwards || m_tabRightToLeft) return FocusPosition(m_usedCount);
+    return MoveFocus(kFocusDelete);
+}
+
+LobeFocusTarget LobeMapModel::TabFrom(bool forward) {
+    const LobeFocusTarget out = forward ? LobeFocusTarget::LeaveForward : LobeFocusTarget::LeaveBackward;
+    if (!m_enabled) return out;
+    // The inner parts in tab order: "Delete Lobe", "Insert Lobe", the name box, the positions
+    // (entered at position 1, where the operator starts typing a shaft).
+    std::optional<LobeFocusTarget> next;
+    switch (m_focusPart) {
+        case kFocusDelete: next = forward ? FirstOf({kFocusInsert, kFocusName}) : std::optional(out); break;
+        case kFocusInsert: next = forward ? FirstOf({kFocusName}) : FirstOf({kFocusDelete}).value_or(out); break;
+        case kFocusName:
+            if (!forward) next = FirstOf({kFocusInsert, kFocusDelete}).value_or(out);
+            break;
+        case kFocusEdit: return EditTab(forward);
+        default: return EnterByTab(!forward);
+    }
+    return next ? *next : FocusPosition(1);
+}
+
+LobeFocusTarget LobeMapModel::EditTab(bool forward) {
+    CommitEdit();
+    if (forward) {
+        if (m_hlLobe >= m_usedCount) return LobeFocusTarget::LeaveForward;
+        return FocusPosition(m_hlLobe + 1);
+    }
+    if (m_hlLobe <= 1) {
+        // Outside edit mode nothing sits before the positions: Shift+Tab leaves the control rather
+        // than coming back to position 1 for ever.
+        return m_editLobes ? MoveFocus(kFocusName) : LobeFocusTarget::LeaveBackward;
+    }
+    return FocusPosition(std::min(m_hlLobe - 1, m_usedCount));
+}
+
+LobeFocusTarget LobeMapModel::Navigate(LobeNavigationKey key) {
+    CommitEdit();
+    int target = m_hlLobe;
+    switch (key) {
+        case LobeNavigationKey::Left: target = std::min(m_hlLobe - 1, m_usedCount); break;
+        case LobeNavigationKey::Right: target = m_hlLobe + 1; break;
+        case LobeNavigationKey::Home: target = 1; break;
+        case LobeNavigationKey::End: target = m_usedCount; break;
+    }
+    return FocusPosition(std::clamp(target, 1, m_usedCount));
+}
+
+void LobeMapModel::LeaveControl() {
+    CommitEdit();
+    if (m_focusPart == kFocusName) NameLostFocus();
+    DisableInsDel();
+    m_focusPart = kFocusNone;
 }
 
 void LobeMapModel::ReadProperties(const SettingsStore& store, std::string_view keyPath) {

@@ -11,6 +11,8 @@
 // Layout numbers are twips (1/1440 inch); the control converts them at a fixed 15 twips per pixel.
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +94,20 @@ struct LobeCellView {
 // The edit box's modes: which row it sits over and how many characters it takes.
 enum class LobeEditBoxMode { Hidden, Order, Designation };
 
+// The inner parts of the control that can hold the focus, as FocusPart numbers them.
+inline constexpr int kFocusNone = 0;
+inline constexpr int kFocusDelete = 1;
+inline constexpr int kFocusInsert = 2;
+inline constexpr int kFocusName = 3;
+inline constexpr int kFocusEdit = 4;
+
+// Where the keyboard focus goes after a key, a click or a command, as the model decides it; the
+// control moves the real focus. Stay: nothing can take it (the control is disabled).
+enum class LobeFocusTarget { Stay, DeleteButton, InsertButton, NameBox, EditBox, LeaveForward, LeaveBackward };
+
+// Keys in the edit box that move the highlight without leaving the control.
+enum class LobeNavigationKey { Left, Right, Home, End };
+
 // Where the edit box goes, twips; MaxLength in characters.
 struct LobeEditBoxPlacement {
     int Left = 0, Top = 0, Width = 0, Height = 0;
@@ -122,7 +138,8 @@ public:
     // Copies the shaft (reversed when Flipped) and scrolls to the start. The highlighted position
     // keeps its number in the caller's numbering. Call Refresh or RedrawRow afterwards.
     void BindShaft(const ShaftDef& passedShaft);
-    // A copy in the caller's numbering.
+    // A copy in the caller's numbering, with whatever is typed in the edit box or the name box and
+    // not yet committed applied to it (the model itself is left as it is; see CommitEdit).
     ShaftDef Shaft() const;
     // The copy in display order, for drawing and editing.
     const ShaftDef& ShaftCopy() const { return m_shaft; }
@@ -152,7 +169,7 @@ public:
     // The blink timer runs only with a highlight that blinks and a period to blink with.
     bool BlinkTimerRuns() const { return m_useHighlight && m_blinkHighlight && m_blinkDelay > 0; }
     bool UseTestOrder() const { return m_useTestOrder; }
-    void SetUseTestOrder(bool on) { m_useTestOrder = on; }
+    void SetUseTestOrder(bool on);
     bool EditLobes() const { return m_editLobes; }
     // Edit mode and measuring-order mode exclude each other: edit mode wins.
     void SetEditLobes(bool on);
@@ -207,12 +224,78 @@ public:
     // position. Returns whether it did.
     bool ClickCell(int cell);
 
+    // ---- editing (edit mode and measuring-order mode) ----
+    // What the edit box shows for the highlighted position: its order number in measuring-order
+    // mode, its one-line label padded to 4 characters in edit mode, " " otherwise.
+    std::string GetEditValue() const;
+    // The edit box's current text. The control passes every change the operator makes.
+    const std::string& EditText() const { return m_editText; }
+    void SetEditText(std::string text) { m_editText = std::move(text); }
+    // Keys typed into the box: digits and Backspace always, any character in edit mode.
+    bool EditAcceptsChar(char c) const;
+    // The box took the focus: FocusPart 4, refilled from the highlighted position.
+    void EditGetFocus();
+    // The box lost the focus (or the shaft is read, or a click moves the highlight): commits.
+    void EditLostFocus() { CommitEdit(); }
+    // Applies the box's text to the highlighted position when the operator changed it since it
+    // was filled, so that passing over a position never rewrites it. Returns whether it did.
+    bool CommitEdit();
+
+    // The shaft-name box: its text as typed; committed (leading blanks dropped, 12 characters
+    // kept) when it loses the focus.
+    const std::string& NameText() const { return m_nameText; }
+    void SetNameText(std::string text) { m_nameText = std::move(text); }
+    void NameGotFocus() { m_focusPart = kFocusName; }
+    void NameLostFocus();
+
+    // "Insert Lobe": a journal before the highlighted position. "Delete Lobe": removes it. Both
+    // commit an open edit first, redraw, give the edit box the focus and raise HiliteChange;
+    // they return false (and change nothing) when the command is not allowed.
+    bool InsertLobe();
+    bool DeleteLobe();
+
+    // ---- focus inside the control ----
+    // Tries "Delete Lobe" (1), "Insert Lobe" (2), the name box (3), the positions (4) from
+    // `focusToDo` on; 0 updates the insert/delete states and goes to the positions.
+    LobeFocusTarget MoveFocus(int focusToDo);
+    // Scrolls the highlighted position into view; the edit box takes the focus when Enabled.
+    LobeFocusTarget SetFocusOnLobes();
+    // Focus arrives from outside by Tab (backwards: by Shift+Tab, which, like TabRightToLeft,
+    // starts at the last used position).
+    LobeFocusTarget EnterByTab(bool backwards);
+    // Tab (forward) or Shift+Tab from the part that has the focus; Enter in the edit box and the
+    // name box is a Tab.
+    LobeFocusTarget TabFrom(bool forward);
+    // Arrows, Home and End in the edit box: commit, then move the highlight among the used
+    // positions; the box keeps the focus.
+    LobeFocusTarget Navigate(LobeNavigationKey key);
+    // A click on the control's background: back to the part that had the focus.
+    LobeFocusTarget ClickBackground() { return MoveFocus(m_focusPart); }
+    // After a click on a cell (ClickCell returned true): the edit box takes the focus.
+    LobeFocusTarget FocusEditBox();
+    // The focus enters the control / leaves it: leaving commits, disables "Insert Lobe" and
+    // "Delete Lobe" and clears FocusPart.
+    void EnterControl() { SetInsDelStates(); }
+    void LeaveControl();
+
     // The persisted properties of the form that holds the control, under `keyPath`.
     void ReadProperties(const SettingsStore& store, std::string_view keyPath);
     void WriteProperties(SettingsStore& store, std::string_view keyPath) const;
 
 private:
     bool IsUsed(int lobeNo) const;
+    // Applies `text` as the edit box's commit to the highlighted position of `shaft`; returns what
+    // the box shows afterwards.
+    std::string ApplyEdit(ShaftDef& shaft, std::string_view text) const;
+    void RefillEdit();
+    void KeepHighlightInView();
+    bool PartCanTakeFocus(int part) const;
+    LobeFocusTarget TakeFocus(int part);
+    // The first of `parts` that can take the focus, given it.
+    std::optional<LobeFocusTarget> FirstOf(std::initializer_list<int> parts);
+    LobeFocusTarget FocusPosition(int lobeNo);
+    LobeFocusTarget EditTab(bool forward);
+    void AfterInsertOrDelete();
     LobeCellView ViewOf(int lobeNo);
     static void ReverseUsed(ShaftDef& shaft, int usedCount);
     static int CountUsed(const ShaftDef& shaft);
@@ -236,6 +319,9 @@ private:
     bool m_insertEnabled = false;
     bool m_deleteEnabled = false;
     std::vector<LobeCellView> m_cells;
+    std::string m_editText = " ";
+    std::string m_editBaseline = " ";  // what the box was filled with; unchanged text is no edit
+    std::string m_nameText;
     HiliteChangeHandler m_hiliteChange;
 };
 
