@@ -38,6 +38,7 @@
 #include "app/quick_report_window.h"
 #include "app/report_setup_dialog.h"
 #include "app/report_window.h"
+#include "app/setup_dialog.h"
 #include "app/splash_window.h"
 #include "app/upload_window.h"
 #include "controls/color_ref.h"
@@ -228,7 +229,7 @@ void MainWindow::BuildMenus() {
     QMenu* measure = menuBar()->addMenu(QStringLiteral("&Measure"));
     Add(measure, QStringLiteral("&Measure"), [this] { Measure(); });
     Add(measure, QStringLiteral("&Load Measurement Setup"), [this] { LoadMeasurementSetup(); }, {}, true);
-    AddNotYet(measure, QStringLiteral("&Edit Measurement Setup"), {}, true);
+    Add(measure, QStringLiteral("&Edit Measurement Setup"), [this] { EditMeasurementSetup(); }, {}, true);
     Add(measure, QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"), [this] { UploadStandardLobe(); });
     // Lobes come and go by many ways (pickers, keyboard entry, conversions); the menu looks again.
     connect(measure, &QMenu::aboutToShow, this, &MainWindow::ApplyUploadRule);
@@ -795,6 +796,13 @@ void MainWindow::LoadMeasurementSetup() {
     m_session.SetupValveTrain() = valveTrain;
     paths.MeasurementSetup = path->toStdString();
     UpdateStatusBar();
+}
+
+void MainWindow::EditMeasurementSetup() {
+    SetupDialog dialog(m_session, [this] { return !m_measuring.isNull(); }, this);
+    connect(&dialog, &SetupDialog::HelpRequested, this, &MainWindow::ShowHelp);
+    dialog.exec();
+    if (dialog.Saved()) UpdateStatusBar();
 }
 
 void MainWindow::KeyboardEntry(bool newLobe) {

@@ -87,6 +87,8 @@ public:
     void MateLobes();
     // "&Load Measurement Setup": a setup file chosen, read and made current.
     void LoadMeasurementSetup();
+    // "&Edit Measurement Setup": the setup dialog, modal; a saved setup is current afterwards.
+    void EditMeasurementSetup();
     // Keyboard entry of a new lobe, or of the highlighted lobe.
     void KeyboardEntry(bool newLobe);
     // The lobe editor on the highlighted lobe.
