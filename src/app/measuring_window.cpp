@@ -15,10 +15,13 @@
 #include <algorithm>
 
 #include "app/ask_file_name.h"
+#include "app/encoders_dialog.h"
 #include "app/graph_window.h"
+#include "app/linear_offset_dialog.h"
 #include "app/main_window.h"
 #include "app/measuring_rig.h"
 #include "app/quick_report_window.h"
+#include "app/raw_output_dialog.h"
 #include "lobemap/lobe_map_control.h"
 #include "lobe/cam_lobe.h"
 #include "reports/report.h"
@@ -43,6 +46,8 @@ constexpr int kMaxDigitPoints = 110;
 constexpr int kMinDigitPoints = 12;
 
 bool g_simulatedStand = false;
+// "Use Raw Linear" lasts while the program runs; it is not kept in the settings.
+bool g_rawUseRawLinear = false;
 MeasuringWindow::RigFactory g_rigFactory;
 
 QString Latin(std::string_view s) {
@@ -56,6 +61,18 @@ QString ButtonText(std::string_view s) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+// The encoder choices the device holds (the USB box and old serial boards change the linear one),
+// over the rest of the program's encoder settings (front end, linear offset).
+EncoderSettings WithDeviceChoices(EncoderSettings settings, const MeasuringDevice& device) {
+    const EncoderSettings& d = device.Settings();
+    settings.RotaryEncoder = d.RotaryEncoder;
+    settings.LinearEncoder = d.LinearEncoder;
+    settings.TracerRotaryRes = d.TracerRotaryRes;
+    settings.TracerLinearRes = d.TracerLinearRes;
+    settings.TracerRotaryReversed = d.TracerRotaryReversed;
+    return settings;
 }
 
 }  // namespace
@@ -255,14 +272,11 @@ QAction* MeasuringWindow::AddCommand(QMenu* menu, const QString& caption, std::f
 }
 
 void MeasuringWindow::BuildMenu(QMenuBar* bar) {
-    auto notYet = [this] {
-        m_main.Session().Ui().Message("This command is not available yet.", "Ridgeline",
-                                      MsgIcon::Information);
-    };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     AddCommand(
         file, QStringLiteral("&New Test"), [this] { NewTest(); }, QKeySequence(QStringLiteral("Ctrl+N")));
-    AddCommand(file, QStringLiteral("&Raw Data Output"), notYet);
+    m_rawAction = AddCommand(file, QStringLiteral("&Raw Data Output"), [this] { RawDataOutput(); });
+    m_rawAction->setCheckable(true);
     file->addSeparator();
     AddCommand(file, QStringLiteral("E&xit Measuring"), [this] { m_session->ExitMeasuring(); });
     QMenu* measure = bar->addMenu(QStringLiteral("&Measure"));
@@ -275,8 +289,8 @@ void MeasuringWindow::BuildMenu(QMenuBar* bar) {
     m_quickReportAction =
         AddCommand(measure, QStringLiteral("&Quick Report"), [this] { m_session->QuickReportClick(); });
     measure->addSeparator();
-    AddCommand(measure, QStringLiteral("&Encoders"), notYet);
-    AddCommand(measure, QStringLiteral("&Linear Encoder Offset"), notYet);
+    AddCommand(measure, QStringLiteral("&Encoders"), [this] { Encoders(); });
+    m_offsetAction = AddCommand(measure, QStringLiteral("&Linear Encoder Offset"), [this] { LinearOffset(); });
     AddCommand(measure, QStringLiteral("&Flip Shaft"), [this] { FlipShaft(); });
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     AddCommand(help, QStringLiteral("&Help on Measuring"),
@@ -317,7 +331,8 @@ SessionSettings MeasuringWindow::MakeSessionSettings() {
     s.Measure.Raw = RawOutputSettings{.Enabled = p.Measuring.RawEnabled,
                                       .CenterLobe = p.Measuring.RawCenterLobe,
                                       .Offset = p.Measuring.RawOffset,
-                                      .Format = p.Measuring.RawFormat};
+                                      .Format = p.Measuring.RawFormat,
+                                      .UseRawLinear = g_rawUseRawLinear};
     s.Measure.Metric = p.Measuring.UseMM;
     s.NameAdvance = p.Measuring.NameAdvance;
     s.UseTestOrder = p.Measuring.UseTestOrder;
@@ -346,6 +361,8 @@ void MeasuringWindow::Start() {
         std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(),
                                            app.Settings().Paths.NewCamFile, app.Lobes(), app.Ui(), *this);
     m_session->Open();
+    // The serial board has no use for the linear offset.
+    m_offsetAction->setVisible(Front() != FrontEnd::SerialBoard);
     BindDiagram();
     RefreshControls();
     m_timer->start(kFirstTickMs);
@@ -413,6 +430,7 @@ void MeasuringWindow::RefreshControls() {
         if (b->styleSheet() != style) b->setStyleSheet(style);
     }
     m_orderAction->setChecked(s.Settings().UseTestOrder);
+    m_rawAction->setChecked(s.Settings().Measure.Raw.Enabled);
     const bool report = s.ReportEnabled();
     m_reportAction->setEnabled(report);
     m_quickReportAction->setEnabled(report);
@@ -600,6 +618,67 @@ std::optional<std::string> MeasuringWindow::AskLobeFile(const std::string& sugge
     return AskFileName(this, kFileLobeResults, suggested, m_main.Session().Ui());
 }
 
+// ---- settings dialogs ---------------------------------------------------------------------------
+
+FrontEnd MeasuringWindow::Front() const {
+    if (const MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr) return device->Kind();
+    AppSession& app = m_main.Session();
+    return FrontEndOfSettings(app.Encoders(), app.Settings().Measuring.SensorPort);
+}
+
+// A dialog is not opened in the middle of a run: the counter card's sampling loop would wait
+// under it while the motor turns.
+bool MeasuringWindow::RefuseWhileMeasuring() {
+    if (!m_inTick && m_session->State() == MeasureState::Idle) return false;
+    m_main.Session().Ui().Beep();
+    return true;
+}
+
+void MeasuringWindow::RawDataOutput() {
+    if (RefuseWhileMeasuring()) return;
+    RawOutputSettings raw = m_session->Settings().Measure.Raw;
+    if (!RawOutputDialog::Edit(raw, m_session->Settings().Measure.Metric, this)) return;
+    MeasuringSettings& m = m_main.Session().Settings().Measuring;
+    m.RawEnabled = raw.Enabled;
+    m.RawCenterLobe = raw.CenterLobe;
+    m.RawOffset = static_cast<float>(raw.Offset);
+    m.RawFormat = raw.Format;
+    g_rawUseRawLinear = raw.UseRawLinear;
+    m_session->ChangeRawOutput(raw);
+}
+
+void MeasuringWindow::Encoders() {
+    if (RefuseWhileMeasuring()) return;
+    AppSession& app = m_main.Session();
+    const MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
+    const EncoderSettings current = device ? WithDeviceChoices(app.Encoders(), *device) : app.Encoders();
+    const FrontEnd front = Front();
+    const int version = device ? device->State().HardwareVersion : AssumedHardwareVersion(front);
+    EncodersForm form(front, version, device ? device->State().RevisionLetter : char{0}, current);
+    if (!EncodersDialog::Edit(form, this)) return;
+    // A run or a piston stop started from the device's own buttons while the dialog was open.
+    if (!m_session->ChangeEncoderSettings(form.Result())) {
+        app.Ui().Beep();
+        return;
+    }
+    app.Encoders() = device ? WithDeviceChoices(form.Result(), *device) : form.Result();
+    EncoderOptions(app.Store(), false, app.Encoders());
+    RefreshControls();
+    update();
+}
+
+void MeasuringWindow::LinearOffset() {
+    if (RefuseWhileMeasuring()) return;
+    bool use = m_session->Settings().Measure.UseLinearOffset;
+    double inches = m_session->Settings().Measure.LinearOffset;
+    if (!LinearOffsetDialog::Edit(use, inches, m_session->Settings().Measure.Metric, this)) return;
+    AppSession& app = m_main.Session();
+    app.Encoders().UseLinearOffset = use;
+    app.Encoders().LinearOffset = static_cast<float>(inches);
+    EncoderOptions(app.Store(), false, app.Encoders());
+    m_session->ChangeLinearOffset(use, inches);
+}
+
 // ---- closing ------------------------------------------------------------------------------------
 
 void MeasuringWindow::closeEvent(QCloseEvent* event) {
@@ -630,7 +709,7 @@ void MeasuringWindow::FinishSession() {
     p.Measuring.UseTestOrder = m_session->Settings().UseTestOrder;
     p.Measuring.Flipped = m_session->Settings().Flipped;
     p.Paths.NewCamFile = m_session->LobeFile();
-    if (m_rig && m_rig->Device()) app.Encoders() = m_rig->Device()->Settings();
+    if (m_rig && m_rig->Device()) app.Encoders() = WithDeviceChoices(app.Encoders(), *m_rig->Device());
     // The session copied its measuring order into our copy when the setup file stayed the same;
     // that copy becomes the program's setup again.
     if (m_setup.Path == p.Paths.MeasurementSetup) CopyMeasureOrder(m_setup.Setup, app.Setup());

@@ -103,6 +103,11 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     void ToggleMeasuringOrder();
     void FlipShaft();
     void ReportCommand();
+    FrontEnd Front() const;
+    bool RefuseWhileMeasuring();
+    void RawDataOutput();
+    void Encoders();
+    void LinearOffset();
     void ShowByLiftReport(SlotRef slot);
     // The workspace row of the slot's lobe in this session's file, 0 when it is not loaded.
     int LoadedRow(SlotRef slot) const;
@@ -132,6 +137,8 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     QPushButton* m_pistonStop = nullptr;
     QPushButton* m_clear = nullptr;
     QAction* m_orderAction = nullptr;
+    QAction* m_rawAction = nullptr;
+    QAction* m_offsetAction = nullptr;
     QAction* m_reportAction = nullptr;
     QAction* m_quickReportAction = nullptr;
     std::map<QString, QAction*> m_actions;

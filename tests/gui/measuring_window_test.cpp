@@ -6,6 +6,11 @@
 // on between passes, as the command-line tool drives a session.
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,8 +20,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
+#include <fstream>
 
+#include "app/encoders_dialog.h"
 #include "app/file_name_dialog.h"
+#include "app/linear_offset_dialog.h"
+#include "app/raw_output_dialog.h"
 #include "app/graph_window.h"
 #include "app/measuring_window.h"
 #include "app/quick_report_window.h"
@@ -86,6 +95,30 @@ class TestRig : public MeasuringRig {
     SimulatedRig rig;
 };
 
+// Answers the next modal dialog of type D: `fill` sets its controls, then OK or Cancel.
+template <class D>
+void AnswerDialog(std::function<void(D*)> fill, bool ok) {
+    QTimer::singleShot(0, [fill = std::move(fill), ok] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (QWidget* other = QApplication::activeModalWidget()) static_cast<QDialog*>(other)->reject();
+            return;
+        }
+        fill(dialog);
+        if (ok)
+            dialog->template findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        else
+            dialog->reject();
+    });
+}
+
+std::vector<std::string> TextLines(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 const QString kClearUnlock = QStringLiteral("       CLEAR\n(R Zero Unlock)");
 const QString kClearStopTest = QStringLiteral("    CLEAR\n(Stop Test)");
 
@@ -109,6 +142,11 @@ class MeasuringWindowTest : public QObject {
     void withoutTheStandTheCardIsNotFound();
     void simulatedStandRunsTheCardInRealTime();
     void aComPortThisMachineDoesNotListCannotOpen();
+    void rawDataOutputOkReachesTheSessionCancelLeavesIt();
+    void linearOffsetOkChangesTheBaseCircleRadiusCancelLeavesIt();
+    void encodersOkSetsTheCardUpAgainCancelLeavesIt();
+    void encodersOfASerialBoardFollowItsVersion();
+    void settingsDialogsWaitForTheRunToEnd();
 
   private:
     // Starts the program with the test setup and opens the measuring window on the stand.
@@ -486,6 +524,212 @@ void MeasuringWindowTest::aComPortThisMachineDoesNotListCannotOpen() {
     m_window->Tick();
     m_window->Tick();
     QCOMPARE(m_window->AngleText(), QStringLiteral("------"));
+}
+
+void MeasuringWindowTest::rawDataOutputOkReachesTheSessionCancelLeavesIt() {
+    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 360}));
+    m_window->Tick();
+    AppSession& app = *m_env->session;
+    QVERIFY(!m_window->Session()->Settings().Measure.Metric);
+    QAction* raw = m_window->Action(QStringLiteral("&Raw Data Output"));
+    QVERIFY(raw->isCheckable());
+    const RawOutputSettings before = m_window->Session()->Settings().Measure.Raw;
+    QCOMPARE(raw->isChecked(), before.Enabled);
+    const MeasuringSettings settingsBefore = app.Settings().Measuring;
+
+    AnswerDialog<RawOutputDialog>(
+        [](RawOutputDialog* d) {
+            d->CreateFiles()->setChecked(!d->CreateFiles()->isChecked());
+            d->FormatList()->setCurrentIndex(5);
+            d->OffsetBox()->setText(QStringLiteral("3"));
+        },
+        false);
+    raw->trigger();
+    const RawOutputSettings afterCancel = m_window->Session()->Settings().Measure.Raw;
+    QCOMPARE(afterCancel.Enabled, before.Enabled);
+    QCOMPARE(afterCancel.Format, before.Format);
+    QCOMPARE(afterCancel.Offset, before.Offset);
+    QCOMPARE(app.Settings().Measuring.RawEnabled, settingsBefore.RawEnabled);
+    QCOMPARE(app.Settings().Measuring.RawFormat, settingsBefore.RawFormat);
+    QCOMPARE(raw->isChecked(), before.Enabled);
+
+    QString offsetShown;
+    bool offsetEnabledWithRawLinear = true;
+    AnswerDialog<RawOutputDialog>(
+        [&](RawOutputDialog* d) {
+            QCOMPARE(d->FormatList()->count(), 7);
+            d->CreateFiles()->setChecked(true);
+            d->CenterLobe()->setChecked(true);
+            d->FormatList()->setCurrentIndex(2);
+            d->UseRawLinear()->setChecked(true);
+            offsetEnabledWithRawLinear = d->OffsetBox()->isEnabled();
+            d->UseRawLinear()->setChecked(false);
+            d->OffsetBox()->setText(QStringLiteral(".5"));
+            emit d->OffsetBox()->editingFinished();
+            offsetShown = d->OffsetBox()->text();
+        },
+        true);
+    raw->trigger();
+    QVERIFY(!offsetEnabledWithRawLinear);
+    QCOMPARE(offsetShown, QStringLiteral("00.5000"));
+    QVERIFY(raw->isChecked());
+    const RawOutputSettings& now = m_window->Session()->Settings().Measure.Raw;
+    QVERIFY(now.Enabled && now.CenterLobe && !now.UseRawLinear);
+    QCOMPARE(now.Format, 2);
+    QCOMPARE(now.Offset, 0.5);
+    QVERIFY(app.Settings().Measuring.RawEnabled);
+    QCOMPARE(app.Settings().Measuring.RawFormat, 2);
+    QCOMPARE(app.Settings().Measuring.RawOffset, 0.5f);
+
+    // The next lobe measured writes its raw data file.
+    Zero();
+    Measure(2);
+    const std::vector<std::string> lines = TextLines(m_env->root + QStringLiteral("LBF/MEASUREDIntake 3B.TXT"));
+    QVERIFY(lines.size() > 1000);
+    QCOMPARE(lines[0], std::string("Ridgeline raw data file for Intake 3B.  Data includes 00.5000 inch linear offset.\r"));
+    QCOMPARE(lines[1].substr(0, 1), std::string("Z"));
+}
+
+void MeasuringWindowTest::linearOffsetOkChangesTheBaseCircleRadiusCancelLeavesIt() {
+    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 360}));
+    m_window->Tick();
+    AppSession& app = *m_env->session;
+    QVERIFY(!m_window->Session()->Settings().Measure.Metric);
+    QAction* command = m_window->Action(QStringLiteral("&Linear Encoder Offset"));
+    QVERIFY(command->isVisible());
+    const EncoderSettings before = app.Encoders();
+
+    AnswerDialog<LinearOffsetDialog>(
+        [](LinearOffsetDialog* d) {
+            d->UseBox()->setChecked(!d->UseBox()->isChecked());
+            d->OffsetBox()->setText(QStringLiteral("9"));
+        },
+        false);
+    command->trigger();
+    QCOMPARE(app.Encoders(), before);
+    QCOMPARE(m_window->Session()->Settings().Measure.UseLinearOffset, before.UseLinearOffset);
+    QCOMPARE(m_window->Session()->Settings().Measure.LinearOffset, double{before.LinearOffset});
+
+    QString shown;
+    AnswerDialog<LinearOffsetDialog>(
+        [&](LinearOffsetDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Linear Encoder Offset"));
+            d->UseBox()->setChecked(true);
+            d->OffsetBox()->setText(QStringLiteral("0.75"));
+            emit d->OffsetBox()->editingFinished();
+            shown = d->OffsetBox()->text();
+        },
+        true);
+    command->trigger();
+    QCOMPARE(shown, QStringLiteral("0.75000"));
+    QVERIFY(app.Encoders().UseLinearOffset);
+    QCOMPARE(app.Encoders().LinearOffset, 0.75f);
+    QVERIFY(m_window->Session()->Settings().Measure.UseLinearOffset);
+    QCOMPARE(m_window->Session()->Settings().Measure.LinearOffset, 0.75);
+    EncoderSettings stored;
+    EncoderOptions(app.Store(), true, stored);
+    QVERIFY(stored.UseLinearOffset);
+
+    // Zeroed on the base circle: the base circle radius becomes the offset.
+    Zero();
+    Measure(2);
+    QVERIFY(Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(2))));
+    for (const auto& vt : m_window->Session()->Data().ValveTrains) QVERIFY(std::fabs(vt.BaseCircleRadius - 0.75) < 1e-3);
+    // Closing the window hands the device's encoder choices back, not its old offset.
+    SubWindow()->close();
+    Settle();
+    QVERIFY(!m_window);
+    QVERIFY(app.Encoders().UseLinearOffset);
+    QCOMPARE(app.Encoders().LinearOffset, 0.75f);
+}
+
+void MeasuringWindowTest::encodersOkSetsTheCardUpAgainCancelLeavesIt() {
+    QVERIFY(Open(FrontEnd::CounterCard));
+    m_window->Tick();
+    AppSession& app = *m_env->session;
+    QCOMPARE(m_window->AngleCaption(), QStringLiteral("DEG"));
+    QAction* command = m_window->Action(QStringLiteral("&Encoders"));
+    const EncoderSettings before = app.Encoders();
+
+    AnswerDialog<EncodersDialog>(
+        [](EncodersDialog* d) { d->Group(QStringLiteral("cardRotary"))->button(0)->setChecked(true); }, false);
+    command->trigger();
+    QCOMPARE(app.Encoders(), before);
+    QCOMPARE(m_rig->rig.Device().State().Scale.F, 4.0);
+    QCOMPARE(m_window->AngleCaption(), QStringLiteral("DEG"));
+
+    bool sawCardChoices = false;
+    AnswerDialog<EncodersDialog>(
+        [&](EncodersDialog* d) {
+            sawCardChoices = d->Group(QStringLiteral("cardLinear")) && d->Group(QStringLiteral("cardDirection")) &&
+                             !d->Group(QStringLiteral("rotary"));
+            QCOMPARE(d->Group(QStringLiteral("cardRotary"))->checkedId(), 1);  // "0.025 degree"
+            QCOMPARE(d->Group(QStringLiteral("cardRotary"))->button(0)->text(), QStringLiteral("0.100 degree"));
+            d->Group(QStringLiteral("cardRotary"))->button(0)->setChecked(true);
+        },
+        true);
+    command->trigger();
+    QVERIFY(sawCardChoices);
+    // The card was set up again: a tenth of a degree a count.
+    QCOMPARE(m_rig->rig.Device().State().Scale.F, 1.0);
+    QVERIFY(m_rig->rig.Device().IsReady());
+    QCOMPARE(m_window->AngleCaption(), QStringLiteral("ANGLE"));
+    QCOMPARE(int{app.Encoders().TracerRotaryRes}, 1);
+    EncoderSettings stored;
+    EncoderOptions(app.Store(), true, stored);
+    QCOMPARE(int{stored.TracerRotaryRes}, 1);
+}
+
+void MeasuringWindowTest::encodersOfASerialBoardFollowItsVersion() {
+    QVERIFY(Open(FrontEnd::SerialBoard));
+    m_window->Tick();
+    QVERIFY(!m_window->Action(QStringLiteral("&Linear Encoder Offset"))->isVisible());
+    QCOMPARE(m_rig->rig.Device().State().Scale.F, 1.0);
+    QStringList rotaryTexts;
+    AnswerDialog<EncodersDialog>(
+        [&](EncodersDialog* d) {
+            for (QAbstractButton* b : d->Group(QStringLiteral("rotary"))->buttons()) rotaryTexts << b->text();
+            QCOMPARE(d->Group(QStringLiteral("linear"))->buttons().size(), 2);
+            d->Group(QStringLiteral("rotary"))->button(3)->setChecked(true);  // "Optional Encoder", code 3
+        },
+        true);
+    m_window->Action(QStringLiteral("&Encoders"))->trigger();
+    // A version 4 board of revision "d" offers all five.
+    QCOMPARE(rotaryTexts, (QStringList{"Standard Encoder", "Optional Encoder (Fast)", "Economy Encoder",
+                                       "Optional Encoder", "Standard Encoder (Fast)"}));
+    QCOMPARE(int{m_env->session->Encoders().RotaryEncoder}, 3);
+    QCOMPARE(m_rig->rig.Device().State().Scale.F, 4.0);
+    QCOMPARE(m_window->AngleCaption(), QStringLiteral("DEG"));
+}
+
+void MeasuringWindowTest::settingsDialogsWaitForTheRunToEnd() {
+    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 360}));
+    m_window->Tick();
+    Zero();
+    m_window->HighlightSlot(2);
+    m_window->Button(QStringLiteral("cmdMeasure"))->click();
+    m_window->Tick();
+    QVERIFY(m_window->Session()->State() != MeasureState::Idle);
+    const int beeps = m_env->ui.beeps;
+    for (const char* caption : {"&Raw Data Output", "&Encoders", "&Linear Encoder Offset"}) {
+        // A dialog that opened anyway is cancelled, and counted.
+        bool opened = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [&opened] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                opened = true;
+                static_cast<QDialog*>(d)->reject();
+            }
+        });
+        guard.start(0);
+        m_window->Action(QString::fromLatin1(caption))->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY2(!opened, caption);
+    }
+    QCOMPARE(m_env->ui.beeps, beeps + 3);
+    QVERIFY(TickUntil([this] { return m_window->Session()->State() == MeasureState::Idle; }));
+    QVERIFY(Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(2))));
 }
 
 QTEST_MAIN(MeasuringWindowTest)
