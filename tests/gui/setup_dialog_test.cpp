@@ -1,0 +1,253 @@
+// The "Measurement Setup" dialog on the offscreen platform: filled from the current setup, the
+// engine map and the reserved diagram spaces, OK saving and making the setup current, a failing
+// check showing its page, and Cancel asking before changes are dropped.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/file_name_dialog.h"
+#include "app/setup_dialog.h"
+#include "gui_test_environment.h"
+#include "lobemap/lobe_map_control.h"
+#include "measure/setup_file.h"
+#include "measure/setup_rules.h"
+#include "workspace/file_name_request.h"
+
+using namespace ridgeline;
+using namespace ridgeline::gui_test;
+
+namespace {
+
+constexpr int kEngineMapTab = 3;
+
+// A V6 on an engine with two camshafts; valid as it stands.
+MeasurementSetup VSix() {
+    MeasurementSetup s = DefaultMeasurementSetup();
+    s.Name = "Bench V6";
+    s.TestLocation = 1;
+    s.VBlock = true;
+    s.CamCount = 2;
+    s.CylinderCount = 6;
+    for (int p = 0; p < 6; ++p) {
+        s.CylinderMap[p] = static_cast<std::int16_t>(p + 1);
+        s.FiringOrder[p] = static_cast<std::int16_t>(p + 1);
+    }
+    SetEvenFireAngles(s);
+    s.Shafts[1] = s.Shafts[0];
+    s.Shafts[1].Lobes[1].Cylinder = 2;
+    s.Shafts[1].Lobes[2].Cylinder = 2;
+    return s;
+}
+
+// Answers the setup file question with `path`.
+void SaveAs(const QString& path) {
+    FileNameDialog::SetDialogOverride([path](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+        return path.toStdString();
+    });
+}
+
+}  // namespace
+
+class SetupDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { FileNameDialog::SetDialogOverride({}); }
+    void openingFillsThePagesFromTheCurrentSetup();
+    void vBlockLaysOutTwoRowsOfCircles();
+    void camCountOneReservesTheOtherDiagrams();
+    void okWhileTypingSavesTheFileAndMakesItCurrent();
+    void failingCheckSwitchesToItsPage();
+    void cancelAsksOnlyAfterAChange();
+    void menuCommandUpdatesTheStatusBar();
+};
+
+void SetupDialogTest::openingFillsThePagesFromTheCurrentSetup() {
+    Environment env;
+    env.Start();
+    env.session->Setup() = VSix();
+    SetupDialog dialog(*env.session, [] { return false; });
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Measurement Setup"));
+    QCOMPARE(dialog.Tabs()->count(), 5);
+    QCOMPARE(dialog.Tabs()->tabText(4), QStringLiteral("Valve Train Adjustment"));
+    QCOMPARE(dialog.Box(SetupBox::Name)->text(), QStringLiteral("Bench V6"));
+    QCOMPARE(dialog.Box(SetupBox::CylinderCount)->text(), QStringLiteral("6"));
+    QCOMPARE(dialog.Box(SetupBox::PistonAngle)->text(), QStringLiteral("90.00"));
+    QCOMPARE(dialog.Box(SetupBox::RockerRatio, 0)->text(), QStringLiteral("1.5"));
+    QVERIFY(dialog.VBlockButton()->isChecked());
+    QVERIFY(dialog.Box(SetupBox::PistonAngle)->isEnabled());
+    // An engine (not a stand): no bore angles; the cam-advance box is off on a plain engine.
+    QVERIFY(!dialog.Box(SetupBox::BoreAngle, 0)->isEnabled());
+    QVERIFY(!dialog.Box(SetupBox::CamAdvance)->isEnabled());
+    dialog.Tabs()->setCurrentIndex(kEngineMapTab);
+    QCOMPARE(dialog.Box(SetupBox::FiringOrder)->text(), QStringLiteral("1-2-3-4-5-6"));
+    QCOMPARE(dialog.Box(SetupBox::CrankAngle, 4)->text(), QStringLiteral("360"));
+    QVERIFY(!dialog.OddFireBox()->isChecked());
+    QVERIFY(!dialog.Box(SetupBox::CrankAngle, 4)->isEnabled());
+    QVERIFY(!dialog.FlipButton()->isVisibleTo(&dialog));
+    dialog.Tabs()->setCurrentIndex(1);
+    QVERIFY(dialog.FlipButton()->isVisibleTo(&dialog));
+    QCOMPARE(dialog.Diagram(1)->Shaft().Lobes, env.session->Setup().Shaft(1).Lobes);
+    QVERIFY(dialog.Diagram(1)->EditLobes());
+}
+
+void SetupDialogTest::vBlockLaysOutTwoRowsOfCircles() {
+    Environment env;
+    env.Start();
+    MeasurementSetup s = VSix();
+    s.VBlock = false;
+    env.session->Setup() = s;
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    QTest::mouseClick(dialog.VBlockButton(), Qt::LeftButton);
+    QVERIFY(dialog.Form().Setup().VBlock);
+    dialog.Tabs()->setCurrentIndex(kEngineMapTab);
+    for (int p = 1; p <= 16; ++p) QCOMPARE(dialog.MapCircle(p)->isVisibleTo(&dialog), p <= 6);
+    const int top = dialog.MapCircle(1)->y();
+    QCOMPARE(dialog.MapCircle(3)->y(), top);
+    QCOMPARE(dialog.MapCircle(5)->y(), top);
+    QVERIFY(dialog.MapCircle(2)->y() > top);
+    QCOMPARE(dialog.MapCircle(4)->y(), dialog.MapCircle(2)->y());
+    QVERIFY(dialog.MapCircle(5)->x() > dialog.MapCircle(3)->x());
+    QCOMPARE(dialog.MapCircle(2)->x(), dialog.MapCircle(1)->x());
+}
+
+void SetupDialogTest::camCountOneReservesTheOtherDiagrams() {
+    Environment env;
+    env.Start();
+    env.session->Setup() = DefaultMeasurementSetup();
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    dialog.Tabs()->setCurrentIndex(1);
+    QVERIFY(dialog.Diagram(1)->isVisible());
+    QVERIFY(!dialog.ReservedLabel(1)->isVisible());
+    QVERIFY(!dialog.Diagram(2)->isVisible());
+    QVERIFY(dialog.ReservedLabel(2)->isVisible());
+    QCOMPARE(dialog.ReservedLabel(2)->text(), QStringLiteral("This space is reserved for the second camshaft ."));
+    dialog.Tabs()->setCurrentIndex(2);
+    for (int shaft = 3; shaft <= 4; ++shaft) {
+        QVERIFY(!dialog.Diagram(shaft)->isVisible());
+        QVERIFY(dialog.ReservedLabel(shaft)->isVisible());
+    }
+}
+
+void SetupDialogTest::okWhileTypingSavesTheFileAndMakesItCurrent() {
+    Environment env;
+    env.Start();
+    env.session->Setup() = VSix();
+    const QString path = env.dir.filePath(QStringLiteral("edited.CDF"));
+    SaveAs(path);
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    // Flip the first diagram: only the display turns, the shaft saved keeps its order.
+    dialog.Tabs()->setCurrentIndex(1);
+    dialog.Diagram(1)->setFocus();
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(dialog.Diagram(1), &focusIn);
+    QTest::mouseClick(dialog.FlipButton(), Qt::LeftButton);
+    QVERIFY(dialog.Diagram(1)->Flipped());
+    dialog.Tabs()->setCurrentIndex(0);
+    QLineEdit* name = dialog.Box(SetupBox::Name);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Edited V6"));
+    QCOMPARE(QApplication::focusWidget(), name);  // still typing when OK comes
+    dialog.accept();
+    QVERIFY(dialog.Saved());
+    QVERIFY(!dialog.isVisible());
+    MeasurementSetup back;
+    ValveTrainPair vt{};
+    QVERIFY(!CdfRW(path.toStdString(), kCdfRead, back, vt));
+    QCOMPARE(QString::fromStdString(back.Name), QStringLiteral("Edited V6"));
+    QCOMPARE(back.Shaft(1).Lobes, VSix().Shaft(1).Lobes);
+    QCOMPARE(QString::fromStdString(env.session->Setup().Name), QStringLiteral("Edited V6"));
+    QCOMPARE(QString::fromStdString(env.session->Settings().Paths.MeasurementSetup), path);
+}
+
+void SetupDialogTest::failingCheckSwitchesToItsPage() {
+    Environment env;
+    env.Start();
+    MeasurementSetup s = VSix();
+    s.CylinderMap[3] = 0;
+    env.session->Setup() = s;
+    bool asked = false;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+        asked = true;
+        return std::nullopt;
+    });
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    env.ui.messages.clear();
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!asked);
+    QCOMPARE(dialog.Tabs()->currentIndex(), kEngineMapTab);
+    QVERIFY(!env.ui.messages.empty());
+    QCOMPARE(QString::fromStdString(env.ui.messages.back()), QStringLiteral("Cylinder Map has an invalid cylinder number 0."));
+}
+
+void SetupDialogTest::cancelAsksOnlyAfterAChange() {
+    Environment env;
+    env.Start();
+    env.session->Setup() = VSix();
+    {
+        SetupDialog dialog(*env.session, [] { return false; });
+        dialog.show();
+        dialog.reject();
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(env.ui.questions.empty());
+    }
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    dialog.Tabs()->setCurrentIndex(kEngineMapTab);
+    QTest::mouseClick(dialog.OddFireBox(), Qt::LeftButton);
+    dialog.Box(SetupBox::CrankAngle, 2)->setText(QStringLiteral("150"));
+    emit dialog.Box(SetupBox::CrankAngle, 2)->editingFinished();
+    env.ui.answers.push_back(Answer::No);
+    dialog.reject();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(env.ui.questions.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(env.ui.questions[0]), QStringLiteral("Abandon Changes?"));
+    env.ui.answers.push_back(Answer::Yes);
+    dialog.reject();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(env.session->Setup().CrankAngles[1], VSix().CrankAngles[1]);  // the current setup is untouched
+}
+
+void SetupDialogTest::menuCommandUpdatesTheStatusBar() {
+    Environment env;
+    MainWindow& w = env.Start();
+    const QString path = env.dir.filePath(QStringLiteral("menu.CDF"));
+    SaveAs(path);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<SetupDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        dialog->Box(SetupBox::Name)->setText(QStringLiteral("From the menu"));
+        emit dialog->Box(SetupBox::Name)->editingFinished();
+        dialog->accept();
+    });
+    QAction* action = w.Action(QStringLiteral("&Edit Measurement Setup"));
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY(seen);
+    QCOMPARE(QString::fromStdString(env.session->Setup().Name), QStringLiteral("From the menu"));
+    auto* panel = w.statusBar()->findChild<QLabel*>(QStringLiteral("sbMeasure"));
+    QVERIFY(panel);
+    QCOMPARE(panel->text(), QStringLiteral("Measure = ") + path);
+}
+
+QTEST_MAIN(SetupDialogTest)
+#include "setup_dialog_test.moc"
