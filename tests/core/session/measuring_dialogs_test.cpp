@@ -187,6 +187,23 @@ TEST(SessionSettingsChange, EncodersAreRefusedDuringARunAndAPistonStop) {
     EXPECT_TRUE(h.session->ChangeEncoderSettings(change));
 }
 
+TEST(SessionSettingsChange, ANewCardResolutionReleasesTheRotaryZero) {
+    Harness h = MakeHarness(FrontEnd::CounterCard);
+    h.Zero();
+    ASSERT_TRUE(h.session->RotaryLocked());
+    EncoderSettings same = h.rig.Device().Settings();
+    EXPECT_TRUE(h.session->ChangeEncoderSettings(same));
+    EXPECT_TRUE(h.session->RotaryLocked()) << "nothing of the card changed";
+    EncoderSettings reversed = same;
+    reversed.TracerRotaryReversed = true;
+    EXPECT_TRUE(h.session->ChangeEncoderSettings(reversed));
+    EXPECT_FALSE(h.session->RotaryLocked());
+    EXPECT_EQ(h.session->ClearCaption(), "CLEAR");
+    h.session->RotaryZeroClick();
+    EXPECT_TRUE(h.view.vanishing.empty()) << "zeroing again is not refused";
+    EXPECT_TRUE(h.session->RotaryLocked());
+}
+
 TEST(SessionSettingsChange, RawOutputAndLinearOffsetApplyToTheNextLobe) {
     Harness h = MakeHarness(FrontEnd::CounterCard);
     h.Zero();

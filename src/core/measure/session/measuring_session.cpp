@@ -78,7 +78,16 @@ bool MeasuringSession::ChangeEncoderSettings(const EncoderSettings& settings) {
     if (m_measureState != MeasureState::Idle || m_pStopStep != 0) return false;
     Guarded("ChangeEncoderSettings", [&] {
         if (!m_device) return;
+        const EncoderSettings& old = m_device->Settings();
+        const bool cardChanged = m_device->Kind() == FrontEnd::CounterCard &&
+                                 (old.TracerRotaryRes != settings.TracerRotaryRes ||
+                                  old.TracerLinearRes != settings.TracerLinearRes ||
+                                  old.TracerRotaryReversed != settings.TracerRotaryReversed);
         ChangeDeviceSettings(*m_device, settings);
+        // The card's zeros are counts of the old resolution and direction: the rotary zero no
+        // longer holds, so the lock goes and ROTARY ZERO works again. (The box and the board
+        // report their own lock when they are set up.)
+        if (cardChanged) m_device->SetRotaryLocked(false);
         m_device->AdjustSettingsForHardwareVersion(SetupInfo());
         m_device->InitRemote(SetupInfo());
         m_rotaryLocked = m_device->State().RotaryLocked;
