@@ -205,8 +205,11 @@ void SetupForm::SetFollowerFlat(bool flat) {
 
 void SetupForm::SetIntakeLeadsExhaust(bool on) { m_valveTrain[0].IntakeLeadsExhaust = m_valveTrain[1].IntakeLeadsExhaust = on; }
 
-float& SetupForm::DimensionRef(int record, ValveTrainDimension which) {
-    ValveTrainAdj& vt = m_valveTrain[Rec(record)];
+namespace {
+
+// The record's field behind a dimension box, for reading and for writing alike.
+template <class Record>
+auto& DimensionField(Record& vt, ValveTrainDimension which) {
     switch (which) {
         case ValveTrainDimension::FollowerRadius: return vt.MeasFollowerRadius;
         case ValveTrainDimension::BaseCircle: return vt.BaseCircleRadius;
@@ -221,12 +224,10 @@ float& SetupForm::DimensionRef(int record, ValveTrainDimension which) {
     return vt.BaseCircleRadius;
 }
 
-float SetupForm::DimensionValue(int record, ValveTrainDimension which) const {
-    return const_cast<SetupForm*>(this)->DimensionRef(record, which);
-}
+}  // namespace
 
 std::string SetupForm::DimensionText(int record, ValveTrainDimension which) const {
-    return DisplayText(std::fabs(DimensionValue(record, which)), 1, 4);
+    return DisplayText(std::fabs(DimensionField(m_valveTrain[Rec(record)], which)), 1, 4);
 }
 
 std::string SetupForm::EnterDimension(int record, ValveTrainDimension which, std::string_view text) {
@@ -237,7 +238,7 @@ std::string SetupForm::EnterDimension(int record, ValveTrainDimension which, std
         const float radius = FollowerIsFlat() ? -inches : inches;
         m_valveTrain[0].MeasFollowerRadius = m_valveTrain[1].MeasFollowerRadius = radius;
     } else {
-        DimensionRef(record, which) = inches;
+        DimensionField(m_valveTrain[Rec(record)], which) = inches;
     }
     return shown;
 }

@@ -129,8 +129,6 @@ public:
 private:
     static std::size_t Rec(int record) { return record == 0 ? 0 : 1; }
     void SetFlag(std::int16_t bit, bool on);
-    float& DimensionRef(int record, ValveTrainDimension which);
-    float DimensionValue(int record, ValveTrainDimension which) const;
 
     MeasurementSetup m_setup;
     ValveTrainPair m_valveTrain;
