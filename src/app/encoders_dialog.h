@@ -15,7 +15,7 @@ namespace ridgeline {
 class EncodersDialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     EncodersDialog(const EncodersForm& form, QWidget* parent = nullptr);
 
     // Card: "cardLinear", "cardRotary", "cardDirection" (button 0 the first choice). Box and
@@ -27,7 +27,7 @@ public:
     // Shows the dialog on `form`; true and the choices made on OK, false on Cancel.
     static bool Edit(EncodersForm& form, QWidget* parent);
 
-private:
+  private:
     QButtonGroup* AddGroup(QVBoxLayout* layout, const QString& name, std::string_view caption,
                            const std::vector<std::string_view>& texts, int checked);
 

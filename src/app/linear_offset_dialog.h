@@ -13,7 +13,7 @@ namespace ridgeline {
 class LinearOffsetDialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     LinearOffsetDialog(bool use, double inches, bool metric, QWidget* parent = nullptr);
 
     QCheckBox* UseBox() const { return m_use; }
@@ -24,7 +24,7 @@ public:
     // Shows the dialog; true and the new values on OK, false (nothing changed) on Cancel.
     static bool Edit(bool& use, double& inches, bool metric, QWidget* parent);
 
-private:
+  private:
     void LeaveOffset();
 
     bool m_metric;

@@ -33,7 +33,8 @@ RawOutputDialog::RawOutputDialog(const RawOutputSettings& settings, bool metric,
     };
     m_create = check(QStringLiteral("chkCreateFiles"), QStringLiteral("Create Files"), settings.Enabled);
     m_center = check(QStringLiteral("chkCenterLobe"), QStringLiteral("Center Lobe"), settings.CenterLobe);
-    m_rawLinear = check(QStringLiteral("chkUseRawLinear"), QStringLiteral("Use Raw Linear"), settings.UseRawLinear);
+    m_rawLinear =
+        check(QStringLiteral("chkUseRawLinear"), QStringLiteral("Use Raw Linear"), settings.UseRawLinear);
 
     auto* form = new QFormLayout;
     m_offsetBox = new QLineEdit(QString::fromStdString(FormatRawOffset(m_offset, m_metric)), this);

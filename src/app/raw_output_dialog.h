@@ -16,7 +16,7 @@ namespace ridgeline {
 class RawOutputDialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     RawOutputDialog(const RawOutputSettings& settings, bool metric, QWidget* parent = nullptr);
 
     QCheckBox* CreateFiles() const { return m_create; }
@@ -31,7 +31,7 @@ public:
     // Cancel.
     static bool Edit(RawOutputSettings& settings, bool metric, QWidget* parent);
 
-private:
+  private:
     void LeaveOffset();
 
     bool m_metric;

@@ -111,12 +111,9 @@ TEST(SessionOffsetEntry, FormatsAndEntriesInBothUnits) {
         std::string linear, raw;
     };
     const Case cases[] = {
-        {0.5, false, "0.50000", "00.5000"},
-        {0.5, true, "12.7000", "12.700"},
-        {0, false, "0.00000", "00.0000"},
-        {1.234567, false, "1.23457", "01.2346"},
-        {-0.25, false, "-0.25000", "-0.2500"},
-        {0.01, true, "0.2540", "00.254"},
+        {0.5, false, "0.50000", "00.5000"},    {0.5, true, "12.7000", "12.700"},
+        {0, false, "0.00000", "00.0000"},      {1.234567, false, "1.23457", "01.2346"},
+        {-0.25, false, "-0.25000", "-0.2500"}, {0.01, true, "0.2540", "00.254"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatLinearOffset(c.inches, c.metric), c.linear) << c.inches;
@@ -177,7 +174,8 @@ TEST(SessionSettingsChange, EncodersAreRefusedDuringARunAndAPistonStop) {
     EXPECT_FALSE(h.session->ChangeEncoderSettings(change));
     EXPECT_DOUBLE_EQ(h.rig.Device().State().Scale.F, 4);
     h.RunToIdle();
-    EXPECT_TRUE(h.Loaded(SlotLobeNumber(test::EngineSetup().Shaft(1).Slot(2)))) << "the run went on unchanged";
+    EXPECT_TRUE(h.Loaded(SlotLobeNumber(test::EngineSetup().Shaft(1).Slot(2))))
+        << "the run went on unchanged";
 
     h.session->ClearClick();
     h.session->PistonStopClick();
@@ -207,7 +205,8 @@ TEST(SessionSettingsChange, ANewCardResolutionReleasesTheRotaryZero) {
 TEST(SessionSettingsChange, RawOutputAndLinearOffsetApplyToTheNextLobe) {
     Harness h = MakeHarness(FrontEnd::CounterCard);
     h.Zero();
-    h.session->ChangeRawOutput(RawOutputSettings{.Enabled = true, .CenterLobe = true, .Offset = 0.125, .Format = 0});
+    h.session->ChangeRawOutput(
+        RawOutputSettings{.Enabled = true, .CenterLobe = true, .Offset = 0.125, .Format = 0});
     h.session->ChangeLinearOffset(true, 0.75);
     ASSERT_TRUE(h.Measure(2).Good);
     EXPECT_TRUE(std::filesystem::exists(h.dir / "TESTIntake 3B.TXT"));

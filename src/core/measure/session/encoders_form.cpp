@@ -21,9 +21,12 @@ constexpr int kSilentBoardVersion = 1;
 // "Optional Encoder" on the older boards is a different encoder on each.
 std::int16_t OlderBoardOptionalCode(int version) {
     switch (version) {
-        case 0: return 2;
-        case 2: return 3;
-        default: return 1;
+        case 0:
+            return 2;
+        case 2:
+            return 3;
+        default:
+            return 1;
     }
 }
 
@@ -53,13 +56,17 @@ FrontEnd FrontEndOfSettings(const EncoderSettings& settings, int sensorPort) {
 
 int AssumedHardwareVersion(FrontEnd front) {
     switch (front) {
-        case FrontEnd::CounterCard: return kCardHardwareVersion;
-        case FrontEnd::UsbBox: return kUsbHardwareVersion;
-        default: return kSilentBoardVersion;
+        case FrontEnd::CounterCard:
+            return kCardHardwareVersion;
+        case FrontEnd::UsbBox:
+            return kUsbHardwareVersion;
+        default:
+            return kSilentBoardVersion;
     }
 }
 
-EncodersForm::EncodersForm(FrontEnd front, int hardwareVersion, char revisionLetter, const EncoderSettings& settings)
+EncodersForm::EncodersForm(FrontEnd front, int hardwareVersion, char revisionLetter,
+                           const EncoderSettings& settings)
     : m_front(front), m_original(settings), m_settings(settings) {
     if (!IsCard()) {
         m_rotaryChoices = RotaryEncoderChoices(hardwareVersion, revisionLetter);

@@ -47,7 +47,7 @@ FrontEnd FrontEndOfSettings(const EncoderSettings& settings, int sensorPort);
 int AssumedHardwareVersion(FrontEnd front);
 
 class EncodersForm {
-public:
+  public:
     EncodersForm(FrontEnd front, int hardwareVersion, char revisionLetter, const EncoderSettings& settings);
 
     FrontEnd Front() const { return m_front; }
@@ -74,7 +74,7 @@ public:
     const EncoderSettings& Result() const { return m_settings; }
     bool Changed() const { return !(m_settings == m_original); }
 
-private:
+  private:
     static int IndexOf(const std::vector<EncoderChoice>& choices, int code);
 
     FrontEnd m_front;

@@ -16,10 +16,10 @@ inline constexpr std::string_view kLinearOffsetTitle = "Linear Encoder Offset";
 inline constexpr std::string_view kUseLinearOffsetText = "Use linear offset to calculate base circle radius";
 inline constexpr std::string_view kLinearOffsetCaption = "Linear Offset";
 inline constexpr std::string_view kLinearOffsetExplanation[] = {
-    "Linear Offset is the distance from the center of the camshaft to the point at which the linear sensor is "
-    "zeroed. ",
-    "A simple way to do this is to zero the linear encoder with the follower on a journal.  Then enter half of the "
-    "journal diameter as the offset.",
+    "Linear Offset is the distance from the center of the camshaft to the point at which the linear "
+    "sensor is zeroed. ",
+    "A simple way to do this is to zero the linear encoder with the follower on a journal.  Then enter "
+    "half of the journal diameter as the offset.",
     "If the checkbox above is checked, then the program will calculate the base circle diameter for you.",
 };
 
