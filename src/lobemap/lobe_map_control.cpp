@@ -1,5 +1,6 @@
 #include "lobemap/lobe_map_control.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,12 +126,36 @@ LobeMapControl::LobeMapControl(QWidget* parent) : QWidget(parent) {
     m_insertButton = new QPushButton(QStringLiteral("Insert Lobe"), this);
     m_nameCaption = new QLabel(QStringLiteral("Name"), this);
     m_nameBox = new QLineEdit(this);
+    m_nameBox->setObjectName(QStringLiteral("shaftName"));
     m_nameBox->setMaxLength(12);
-    m_nameBox->setReadOnly(true);
+    m_deleteButton->setObjectName(QStringLiteral("deleteLobe"));
+    m_insertButton->setObjectName(QStringLiteral("insertLobe"));
     for (QWidget* w : {static_cast<QWidget*>(m_deleteButton), static_cast<QWidget*>(m_insertButton),
                        static_cast<QWidget*>(m_nameCaption), static_cast<QWidget*>(m_nameBox)}) {
         w->hide();
     }
+
+    // Out of sight (but able to take the focus) outside the two edit modes, so the arrows and Tab
+    // still move the highlight in the measuring window.
+    m_editBox = new QLineEdit(this);
+    m_editBox->setObjectName(QStringLiteral("lobeEdit"));
+    m_editBox->setFrame(false);
+    m_editBox->setTextMargins(0, 0, 0, 0);
+    m_editBox->setGeometry(0, Px(-1000), kCellWidthPx, Px(kRowHeightTwips));
+
+    // The control is one tab stop; its parts take the focus by click or by the model's rules.
+    setFocusPolicy(Qt::TabFocus);
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : {static_cast<QWidget*>(m_deleteButton), static_cast<QWidget*>(m_insertButton),
+                       static_cast<QWidget*>(m_nameBox), static_cast<QWidget*>(m_editBox)}) {
+        w->setFocusPolicy(Qt::ClickFocus);
+        w->installEventFilter(this);
+    }
+    connect(m_editBox, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetEditText(text.toStdString()); });
+    connect(m_nameBox, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetNameText(text.toStdString()); });
+    connect(m_insertButton, &QPushButton::clicked, this, &LobeMapControl::InsertLobe);
+    connect(m_deleteButton, &QPushButton::clicked, this, &LobeMapControl::DeleteLobe);
+    connect(qApp, &QApplication::focusChanged, this, &LobeMapControl::OnFocusChanged);
 
     m_model.SetHiliteChange([this](int newHL) { emit HiliteChange(newHL); });
     Refresh();
@@ -193,8 +218,23 @@ void LobeMapControl::UpdateChildren() {
     m_deleteButton->setEnabled(m_model.DeleteEnabled());
     m_insertButton->setEnabled(m_model.InsertEnabled());
     m_nameBox->setEnabled(m_model.Enabled());
-    m_nameBox->setText(QString::fromStdString(m_model.ShaftCopy().Name));
+    const QString name = QString::fromStdString(m_model.NameText());
+    if (m_nameBox->text() != name) m_nameBox->setText(name);
+    SyncEditBox();
     update();
+}
+
+// The edit box over the highlighted cell, with the model's text; white while it has the focus.
+void LobeMapControl::SyncEditBox() {
+    const LobeEditBoxPlacement p = m_model.EditBoxPlacement(m_layout, Metrics());
+    m_editBox->setGeometry(Px(p.Left), Px(p.Top), Px(p.Width), Px(p.Height));
+    m_editBox->setMaxLength(p.MaxLength);
+    const QString text = QString::fromStdString(m_model.EditText());
+    if (m_editBox->text() != text) m_editBox->setText(text);
+    m_editBox->setEnabled(m_model.Enabled());
+    QPalette pal = m_editBox->palette();
+    pal.setColor(QPalette::Base, m_editBox->hasFocus() ? QColor(Qt::white) : palette().color(QPalette::Window));
+    m_editBox->setPalette(pal);
 }
 
 void LobeMapControl::SyncBlinkTimer() {
@@ -270,7 +310,42 @@ void LobeMapControl::SetBlinkHighlight(bool on) {
     if (m_model.UseHighlight() && !m_model.BlinkTimerRuns()) ShowLobe(m_model.HLLobe());
 }
 
-void LobeMapControl::SetFocusOnLobes() { MoveLobeHLAndMakeVisible(m_model.HLLobe()); }
+void LobeMapControl::SetFocusOnLobes() { ApplyFocus(m_model.SetFocusOnLobes()); }
+
+void LobeMapControl::MoveFocus(int intFocusToDo) { ApplyFocus(m_model.MoveFocus(intFocusToDo)); }
+
+void LobeMapControl::EditGetFocus() {
+    m_model.EditGetFocus();
+    ApplyFocus(LobeFocusTarget::EditBox);
+}
+
+void LobeMapControl::EditLostFocus() {
+    m_model.EditLostFocus();
+    UpdateChildren();
+}
+
+void LobeMapControl::PositionTheEditBlank() {
+    m_model.PositionTheEditBlank();
+    UpdateChildren();
+}
+
+bool LobeMapControl::InsertLobe() {
+    if (!m_model.InsertLobe()) return false;
+    ApplyFocus(LobeFocusTarget::EditBox);
+    return true;
+}
+
+bool LobeMapControl::DeleteLobe() {
+    if (!m_model.DeleteLobe()) return false;
+    ApplyFocus(LobeFocusTarget::EditBox);
+    return true;
+}
+
+ShaftDef LobeMapControl::Shaft() {
+    m_model.CommitEdit();
+    UpdateChildren();
+    return m_model.Shaft();
+}
 
 void LobeMapControl::SetInsDelStates() {
     m_model.SetInsDelStates();
@@ -284,7 +359,7 @@ void LobeMapControl::ShowLobe(int lobeNo) {
 
 void LobeMapControl::MoveLobeHLto(int newHL) {
     m_model.MoveLobeHLto(newHL);
-    update();
+    UpdateChildren();
 }
 
 void LobeMapControl::MoveLobeHLAndMakeVisible(int newHL) {
@@ -336,10 +411,155 @@ void LobeMapControl::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     for (int cell = 0; cell < m_model.VisibleCount(); ++cell) {
         if (!PictureRect(cell).contains(pos) && !LabelRect(cell).contains(pos)) continue;
-        if (m_model.ClickCell(cell)) update();
+        if (m_model.ClickCell(cell)) ApplyFocus(m_model.FocusEditBox());
         return;
     }
+    if (event->button() == Qt::LeftButton) ApplyFocus(m_model.ClickBackground());
     QWidget::mousePressEvent(event);
+}
+
+// ---- focus and keys --------------------------------------------------------------------------
+
+bool LobeMapControl::Contains(const QWidget* widget) const {
+    return widget != nullptr && (widget == this || isAncestorOf(widget));
+}
+
+int LobeMapControl::PartOf(const QObject* widget) const {
+    if (widget == m_deleteButton) return kFocusDelete;
+    if (widget == m_insertButton) return kFocusInsert;
+    if (widget == m_nameBox) return kFocusName;
+    if (widget == m_editBox) return kFocusEdit;
+    return kFocusNone;
+}
+
+void LobeMapControl::ApplyFocus(LobeFocusTarget target) {
+    UpdateChildren();
+    const auto focus = [](QWidget* w) {
+        if (!w->hasFocus()) w->setFocus(Qt::TabFocusReason);
+    };
+    switch (target) {
+        case LobeFocusTarget::DeleteButton: focus(m_deleteButton); break;
+        case LobeFocusTarget::InsertButton: focus(m_insertButton); break;
+        case LobeFocusTarget::NameBox: focus(m_nameBox); break;
+        case LobeFocusTarget::EditBox:
+            focus(m_editBox);
+            SyncEditBox();
+            m_editBox->selectAll();
+            break;
+        case LobeFocusTarget::LeaveForward: LeaveFocus(true); break;
+        case LobeFocusTarget::LeaveBackward: LeaveFocus(false); break;
+        case LobeFocusTarget::Stay: break;
+    }
+}
+
+// The next (or previous) widget of the window that takes the focus by Tab, outside this control.
+void LobeMapControl::LeaveFocus(bool forward) {
+    QWidget* w = this;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == nullptr || w == this) break;
+        if (isAncestorOf(w) || w->window() != window()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+    // Alone in its window the control goes round: in again from the side the Tab came from.
+    if (!m_model.Enabled()) return;
+    m_model.LeaveControl();
+    ApplyFocus(m_model.EnterByTab(!forward));
+}
+
+void LobeMapControl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    switch (event->reason()) {
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MouseFocusReason: return;
+        default: break;
+    }
+    // Tab into the control, or the host giving it the focus: the model picks the inner part.
+    ApplyFocus(m_model.EnterByTab(event->reason() == Qt::BacktabFocusReason));
+}
+
+void LobeMapControl::OnFocusChanged(QWidget* old, QWidget* now) {
+    // A window losing activation (now null) is not the operator leaving the control.
+    if (Contains(old) && now != nullptr && !Contains(now)) {
+        m_model.LeaveControl();
+        UpdateChildren();
+    } else if (!Contains(old) && Contains(now)) {
+        m_model.EnterControl();
+        UpdateChildren();
+    }
+}
+
+bool LobeMapControl::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            if (HandleKey(watched, static_cast<QKeyEvent*>(event))) return true;
+            break;
+        case QEvent::FocusIn: OnPartFocusIn(watched, static_cast<QFocusEvent*>(event)); break;
+        case QEvent::FocusOut: OnPartFocusOut(watched, static_cast<QFocusEvent*>(event)); break;
+        default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool LobeMapControl::HandleKey(QObject* watched, const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const int part = PartOf(watched);
+    const bool editBox = part == kFocusEdit;
+    const bool textBox = editBox || part == kFocusName;
+    const auto tab = [&](bool forward) {
+        m_model.SetFocusPart(part);
+        ApplyFocus(m_model.TabFrom(forward));
+        return true;
+    };
+    const auto go = [&](LobeNavigationKey k) {
+        ApplyFocus(m_model.Navigate(k));
+        return true;
+    };
+    switch (key->key()) {
+        case Qt::Key_Tab: return tab(!(key->modifiers() & Qt::ShiftModifier));
+        case Qt::Key_Backtab: return tab(false);
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return textBox && tab(true);  // Enter acts as Tab
+        case Qt::Key_Left: return editBox && go(LobeNavigationKey::Left);
+        case Qt::Key_Right: return editBox && go(LobeNavigationKey::Right);
+        case Qt::Key_Home: return editBox && go(LobeNavigationKey::Home);
+        case Qt::Key_End: return editBox && go(LobeNavigationKey::End);
+        default: break;
+    }
+    if (!editBox || key->text().isEmpty()) return false;
+    // Control characters (Backspace, Delete) edit the box; printable ones are filtered by mode.
+    const char16_t c = key->text().at(0).unicode();
+    if (c < 0x20 || c == 0x7f) return false;
+    const bool accepted = c < 0x80 ? m_model.EditAcceptsChar(static_cast<char>(c))
+                                   : m_model.EditBoxMode() == LobeEditBoxMode::Designation;
+    return !accepted;
+}
+
+void LobeMapControl::OnPartFocusIn(QObject* watched, const QFocusEvent* event) {
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    const int part = PartOf(watched);
+    if (m_model.FocusPart() != part) {
+        if (part == kFocusEdit) {
+            m_model.EditGetFocus();
+        } else if (part == kFocusName) {
+            m_model.NameGotFocus();
+        } else {
+            m_model.SetFocusPart(part);
+        }
+    }
+    UpdateChildren();
+}
+
+void LobeMapControl::OnPartFocusOut(QObject* watched, const QFocusEvent* event) {
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    const int part = PartOf(watched);
+    if (part == kFocusEdit) m_model.EditLostFocus();
+    if (part == kFocusName) m_model.NameLostFocus();
+    UpdateChildren();
 }
 
 void LobeMapControl::PaintCell(QPainter& painter, int cell, const LobeCellView& view) const {

@@ -6,6 +6,10 @@
 //
 // All behaviour lives in the core's LobeMapModel; this widget lays out its children from the
 // model's layout (twips, converted at a fixed 15 twips per pixel) and paints the model's cells.
+// Editing: one small edit box sits over the highlighted cell (order numbers in measuring-order
+// mode, designations such as I1a, E2, F3, J, Key in edit mode). Keys, text and focus changes of
+// the inner parts are passed to the model, which answers where the focus goes next. The control
+// itself is one tab stop; its inner parts are reached by Tab only through the model's rules.
 // Positions in this interface are in the caller's numbering (unflipped), as HiliteChange reports.
 // The control never reads or writes files: it works on its own copy of the bound shaft.
 
@@ -16,6 +20,8 @@
 
 #include "diagram/lobe_map_model.h"
 
+class QFocusEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +58,10 @@ public:
     void SetFlipped(bool on);
     // Copies the shaft; call Refresh afterwards.
     void BindShaft(const ShaftDef& passedShaft) { m_model.BindShaft(passedShaft); }
+    // The shaft in the caller's numbering. The non-const form first commits what is typed in the
+    // edit box and the name box (and shows it); the const form returns the same shaft without
+    // touching the display.
+    ShaftDef Shaft();
     ShaftDef Shaft() const { return m_model.Shaft(); }
     bool UseTestOrder() const { return m_model.UseTestOrder(); }
     void SetUseTestOrder(bool on);
@@ -63,6 +73,18 @@ public:
     void SetBlinkHighlight(bool on);
 
     void SetFocusOnLobes();
+    // Focus to "Delete Lobe" (1), "Insert Lobe" (2), the name box (3) or the positions (4), the
+    // first of them from `intFocusToDo` on that can take it; 0 goes to the positions.
+    void MoveFocus(int intFocusToDo);
+    // The edit box: filled from the highlighted position, taking / losing the focus (losing it
+    // commits what was typed).
+    QString GetEditValue() const { return QString::fromStdString(m_model.GetEditValue()); }
+    void EditGetFocus();
+    void EditLostFocus();
+    void PositionTheEditBlank();
+    // "Insert Lobe" and "Delete Lobe" as the buttons do them; false when not allowed now.
+    bool InsertLobe();
+    bool DeleteLobe();
     // Full layout for the current size, then the row is redrawn.
     void Refresh();
     void SetInsDelStates();
@@ -96,8 +118,19 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int PartOf(const QObject* widget) const;
+    bool HandleKey(QObject* watched, const QKeyEvent* key);
+    void OnPartFocusIn(QObject* watched, const QFocusEvent* event);
+    void OnPartFocusOut(QObject* watched, const QFocusEvent* event);
+    void OnFocusChanged(QWidget* old, QWidget* now);
+    bool Contains(const QWidget* widget) const;
+    void ApplyFocus(LobeFocusTarget target);
+    void LeaveFocus(bool forward);
+    void SyncEditBox();
     void RedrawRow();
     void UpdateChildren();
     void SyncBlinkTimer();
@@ -117,6 +150,7 @@ private:
     QPushButton* m_insertButton = nullptr;
     QLabel* m_nameCaption = nullptr;
     QLineEdit* m_nameBox = nullptr;
+    QLineEdit* m_editBox = nullptr;
 };
 
 }  // namespace ridgeline

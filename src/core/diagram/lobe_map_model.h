@@ -233,6 +233,9 @@ public:
     void SetEditText(std::string text) { m_editText = std::move(text); }
     // Keys typed into the box: digits and Backspace always, any character in edit mode.
     bool EditAcceptsChar(char c) const;
+    // Fills the box from the highlighted position (the control puts it over that cell); whatever
+    // was typed and not committed is dropped. Every move of the highlight does this.
+    void PositionTheEditBlank() { RefillEdit(); }
     // The box took the focus: FocusPart 4, refilled from the highlighted position.
     void EditGetFocus();
     // The box lost the focus (or the shaft is read, or a click moves the highlight): commits.
