@@ -54,9 +54,8 @@ bool LinearOffsetDialog::Use() const {
 }
 
 void LinearOffsetDialog::LeaveOffset() {
-    // An untouched box keeps the offset to its last digit; the box shows it rounded.
-    const std::string text = m_offsetBox->text().toStdString();
-    if (text != FormatLinearOffset(m_offset, m_metric)) m_offset = OffsetEntryInches(text, m_metric);
+    m_offset =
+        OffsetAfterEntry(OffsetBox::LinearEncoder, m_offsetBox->text().toStdString(), m_offset, m_metric);
     m_offsetBox->setText(QString::fromStdString(FormatLinearOffset(m_offset, m_metric)));
 }
 

@@ -62,9 +62,7 @@ RawOutputDialog::RawOutputDialog(const RawOutputSettings& settings, bool metric,
 }
 
 void RawOutputDialog::LeaveOffset() {
-    // An untouched box keeps the offset to its last digit; the box shows it rounded.
-    const std::string text = m_offsetBox->text().toStdString();
-    if (text != FormatRawOffset(m_offset, m_metric)) m_offset = OffsetEntryInches(text, m_metric);
+    m_offset = OffsetAfterEntry(OffsetBox::RawOutput, m_offsetBox->text().toStdString(), m_offset, m_metric);
     m_offsetBox->setText(QString::fromStdString(FormatRawOffset(m_offset, m_metric)));
 }
 

@@ -121,6 +121,11 @@ TEST(SessionOffsetEntry, FormatsAndEntriesInBothUnits) {
         // What the box shows reads back as the value (to the decimals shown).
         EXPECT_NEAR(OffsetEntryInches(c.linear, c.metric), c.inches, 1e-5);
     }
+    // A box left as it was shown keeps the value to its last digit; a typed one is read.
+    EXPECT_DOUBLE_EQ(OffsetAfterEntry(OffsetBox::RawOutput, "00.1235", 0.123456, false), 0.123456);
+    EXPECT_DOUBLE_EQ(OffsetAfterEntry(OffsetBox::RawOutput, "0.1235", 0.123456, false), 0.1235);
+    EXPECT_DOUBLE_EQ(OffsetAfterEntry(OffsetBox::LinearEncoder, "3.1358", 0.123456, true), 0.123456);
+    EXPECT_DOUBLE_EQ(OffsetAfterEntry(OffsetBox::LinearEncoder, "12.7", 0.123456, true), 0.5);
     EXPECT_DOUBLE_EQ(OffsetEntryInches("25.4", true), 1.0);
     EXPECT_DOUBLE_EQ(OffsetEntryInches("  .75", false), 0.75);
     EXPECT_DOUBLE_EQ(OffsetEntryInches("abc", false), 0.0);

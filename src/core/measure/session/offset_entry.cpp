@@ -31,4 +31,14 @@ std::string FormatRawOffset(double inches, bool metric) {
     return buf;
 }
 
+std::string FormatOffset(OffsetBox box, double inches, bool metric) {
+    return box == OffsetBox::LinearEncoder ? FormatLinearOffset(inches, metric)
+                                           : FormatRawOffset(inches, metric);
+}
+
+double OffsetAfterEntry(OffsetBox box, std::string_view text, double current, bool metric) {
+    if (text == FormatOffset(box, current, metric)) return current;
+    return OffsetEntryInches(text, metric);
+}
+
 }  // namespace ridgeline

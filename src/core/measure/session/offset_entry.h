@@ -31,4 +31,10 @@ double OffsetEntryInches(std::string_view text, bool metric);
 std::string FormatLinearOffset(double inches, bool metric);
 std::string FormatRawOffset(double inches, bool metric);
 
+enum class OffsetBox { LinearEncoder, RawOutput };
+std::string FormatOffset(OffsetBox box, double inches, bool metric);
+// The offset once the box is left. A box still showing `current` keeps it to its last digit (the
+// box shows it rounded); anything typed is read in the display unit.
+double OffsetAfterEntry(OffsetBox box, std::string_view text, double current, bool metric);
+
 }  // namespace ridgeline
