@@ -228,7 +228,8 @@ void LobeMapControl::UpdateChildren() {
 void LobeMapControl::SyncEditBox() {
     const LobeEditBoxPlacement p = m_model.EditBoxPlacement(m_layout, Metrics());
     m_editBox->setGeometry(Px(p.Left), Px(p.Top), Px(p.Width), Px(p.Height));
-    m_editBox->setMaxLength(p.MaxLength);
+    // Setting the length again would drop the selection the operator types over.
+    if (m_editBox->maxLength() != p.MaxLength) m_editBox->setMaxLength(p.MaxLength);
     const QString text = QString::fromStdString(m_model.EditText());
     if (m_editBox->text() != text) m_editBox->setText(text);
     m_editBox->setEnabled(m_model.Enabled());

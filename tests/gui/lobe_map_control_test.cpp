@@ -1,4 +1,5 @@
-// The camshaft diagram control: binding, clicks and HiliteChange, the scroll bar and the blink timer.
+// The camshaft diagram control: binding, clicks and HiliteChange, the scroll bar, the blink timer,
+// and editing from the keyboard (designations, order numbers, Insert/Delete, the name, Tab).
 // With RIDGELINE_SCREENSHOTS set to a folder, the picture of the control for the manual is written
 // there as lobe_map.png.
 
@@ -8,6 +9,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "lobemap/lobe_map_control.h"
 
@@ -57,6 +59,34 @@ void Click(LobeMapControl& c, int displayPos, bool onLabel = false) {
     QTest::mouseClick(&c, Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
+// A window of three tab stops: a text box, the control, a text box.
+struct TabWindow {
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    LobeMapControl* control = new LobeMapControl(&window);
+    QLineEdit* after = new QLineEdit(&window);
+
+    TabWindow(const ShaftDef& shaft, bool edit) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(control);
+        layout->addWidget(after);
+        control->BindShaft(shaft);
+        control->SetEditLobes(edit);
+        control->SetUseHighlight(true);
+        window.resize(700, 320);
+        window.show();
+        window.activateWindow();
+    }
+    QLineEdit* Edit() const { return control->findChild<QLineEdit*>(QStringLiteral("lobeEdit")); }
+    QLineEdit* Name() const { return control->findChild<QLineEdit*>(QStringLiteral("shaftName")); }
+    QPushButton* Button(const char* name) const { return control->findChild<QPushButton*>(QLatin1String(name)); }
+};
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
 }  // namespace
 
 class LobeMapControlTest : public QObject {
@@ -70,6 +100,11 @@ private slots:
     void blinkTimerRunsOnlyWithHighlightBlinkAndDelay();
     void blinkTimerRunsOnlyWithHighlightBlinkAndDelay_data();
     void editModeShowsInsertDeleteAndName();
+    void typingADesignationAndTabbingOn();
+    void typingOrderNumbers();
+    void insertAndDeleteButtons();
+    void tabThroughTheControlAndOut();
+    void arrowsMoveTheHighlightInTheMeasuringWindow();
     void screenshot();
 };
 
@@ -216,7 +251,7 @@ void LobeMapControlTest::editModeShowsInsertDeleteAndName() {
     c.SetEditLobes(true);
     QVERIFY(!c.UseTestOrder());
     for (QPushButton* b : buttons) QVERIFY(b->isVisible());
-    auto* name = c.findChild<QLineEdit*>();
+    auto* name = c.findChild<QLineEdit*>(QStringLiteral("shaftName"));
     QVERIFY(name && name->isVisible());
     QCOMPARE(name->text(), QStringLiteral("INLINE 4"));
     QPushButton* del = buttons[0]->text() == QStringLiteral("Delete Lobe") ? buttons[0] : buttons[1];
@@ -228,6 +263,141 @@ void LobeMapControlTest::editModeShowsInsertDeleteAndName() {
     c.Refresh();
     QCOMPARE(c.LobeUsedCount(), 1);
     QVERIFY(!del->isEnabled());
+}
+
+void LobeMapControlTest::typingADesignationAndTabbingOn() {
+    TabWindow w(FourCylinderShaft(7), true);  // Key J I1 E1 J I2 E2
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    LobeMapControl& c = *w.control;
+    Click(c, 3);
+    QLineEdit* edit = w.Edit();
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->text(), QStringLiteral("I1  "));
+    QCOMPARE(edit->selectedText(), edit->text());
+    QCOMPARE(edit->geometry().left(), c.PictureRect(c.Model().CellOf(3)).left());
+
+    QTest::keyClicks(edit, QStringLiteral("e3b"));
+    Key(Qt::Key_Tab);
+    QCOMPARE(c.Shaft().Slot(3), Slot(3, 3, 2, 1));
+    QCOMPARE(c.Model().Cells()[static_cast<std::size_t>(c.Model().CellOf(3))].Label, std::string("E\n3b"));
+    QCOMPARE(c.HighlitedLobe(), 4);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->text(), QStringLiteral("E1  "));
+
+    // Enter acts as Tab; "k" makes a keyway keeping the cylinder.
+    QTest::keyClicks(edit, QStringLiteral("k"));
+    Key(Qt::Key_Return);
+    QCOMPARE(c.Shaft().Slot(4).Kind, std::int16_t{4});
+    QCOMPARE(c.HighlitedLobe(), 5);
+    // Typed and not committed: reading the shaft commits it.
+    QTest::keyClicks(edit, QStringLiteral("F2"));
+    QCOMPARE(c.Shaft().Slot(5), Slot(6, 2));
+}
+
+void LobeMapControlTest::typingOrderNumbers() {
+    TabWindow w(FourCylinderShaft(7), false);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    LobeMapControl& c = *w.control;
+    c.SetUseTestOrder(true);
+    Click(c, 3);
+    QLineEdit* edit = w.Edit();
+    QCOMPARE(edit->text(), QStringLiteral("1"));
+    QCOMPARE(edit->maxLength(), 2);
+    QTest::keyClicks(edit, QStringLiteral("x1-2y3"));  // only digits are taken, two at most
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    Key(Qt::Key_Tab);
+    QCOMPARE(c.Shaft().Slot(3).MeasureOrder, std::int16_t{12});
+    QTest::keyClicks(edit, QStringLiteral("0"));
+    Key(Qt::Key_Enter);
+    QCOMPARE(c.Shaft().Slot(4).MeasureOrder, std::int16_t{0});
+    QCOMPARE(c.Model().Cells()[static_cast<std::size_t>(c.Model().CellOf(4))].OrderText, std::string());
+}
+
+void LobeMapControlTest::insertAndDeleteButtons() {
+    const ShaftDef shaft = FourCylinderShaft(7);
+    TabWindow w(shaft, true);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    LobeMapControl& c = *w.control;
+    QSignalSpy spy(&c, &LobeMapControl::HiliteChange);
+    Click(c, 3);
+    QPushButton* insert = w.Button("insertLobe");
+    QPushButton* del = w.Button("deleteLobe");
+    QVERIFY(insert->isEnabled() && del->isEnabled());
+    spy.clear();
+    QTest::mouseClick(insert, Qt::LeftButton);
+    QCOMPARE(c.LobeUsedCount(), 8);
+    QCOMPARE(c.Shaft().Slot(3), Slot(1));
+    QCOMPARE(c.Shaft().Slot(4), shaft.Slot(3));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(w.Edit()->hasFocus());
+    QCOMPARE(w.Edit()->text(), QStringLiteral("J   "));
+
+    QTest::mouseClick(del, Qt::LeftButton);
+    QVERIFY(c.Shaft() == shaft);
+    QCOMPARE(spy.count(), 2);
+
+    // Leaving the control disables both; coming back enables them again.
+    w.after->setFocus(Qt::OtherFocusReason);
+    QVERIFY(!insert->isEnabled() && !del->isEnabled());
+    Click(c, 2);
+    QVERIFY(insert->isEnabled() && del->isEnabled());
+}
+
+void LobeMapControlTest::tabThroughTheControlAndOut() {
+    TabWindow w(FourCylinderShaft(4), true);  // Key J I1 E1
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    LobeMapControl& c = *w.control;
+    w.before->setFocus(Qt::OtherFocusReason);
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Button("deleteLobe")));
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Button("insertLobe")));
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Name()));
+    QTest::keyClicks(w.Name(), QStringLiteral("  NEW NAME"));
+    Key(Qt::Key_Tab);
+    QCOMPARE(c.Shaft().Name, std::string("NEW NAME"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Edit()));
+    for (int p = 1; p <= 4; ++p) {
+        QCOMPARE(c.HighlitedLobe(), p);
+        Key(Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.after));
+
+    // Shift+Tab back into the control starts at the last position; Home goes to the first.
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Edit()));
+    QCOMPARE(c.HighlitedLobe(), 4);
+    Key(Qt::Key_Home);
+    QCOMPARE(c.HighlitedLobe(), 1);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Name()));
+}
+
+void LobeMapControlTest::arrowsMoveTheHighlightInTheMeasuringWindow() {
+    TabWindow w(FourCylinderShaft(7), false);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    LobeMapControl& c = *w.control;
+    c.SetHighlitedLobe(3);
+    QSignalSpy spy(&c, &LobeMapControl::HiliteChange);
+    w.before->setFocus(Qt::OtherFocusReason);
+    Key(Qt::Key_Tab);
+    QVERIFY(c.isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(c.HighlitedLobe(), 3);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    QCOMPARE(c.HighlitedLobe(), 5);
+    QCOMPARE(spy.count(), 2);
+    Key(Qt::Key_End);
+    QCOMPARE(c.HighlitedLobe(), 7);
+    // Typing does nothing to the shaft outside the edit modes.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    QVERIFY(c.Shaft() == FourCylinderShaft(7));
+    // Disabled while measuring: Tab passes over the control.
+    c.SetEnabled(false);
+    w.before->setFocus(Qt::OtherFocusReason);
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.after));
 }
 
 void LobeMapControlTest::screenshot() {
