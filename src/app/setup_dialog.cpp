@@ -277,6 +277,7 @@ QLineEdit* SetupDialog::AddBox(SetupBox box, int index, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     m_boxes[edit] = {box, index};
     m_boxByKey[{box, index}] = edit;
+    if (box != SetupBox::Name && box != SetupBox::FiringOrder) edit->setMaximumWidth(80);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] { CommitBox(edit); });
     return edit;

@@ -132,6 +132,7 @@ private:
     std::array<QRadioButton*, 3> m_layouts{};
     QCheckBox* m_oddFire = nullptr;
     QWidget* m_mapPage = nullptr;
+    QLabel* m_mapTitle = nullptr;
     QGroupBox* m_mapFrame = nullptr;
     QLabel* m_frontLabel = nullptr;
     QLabel* m_topViewLabel = nullptr;

@@ -33,6 +33,7 @@ constexpr int kBoxWidthTwips = 336;
 constexpr int kBoxHeightTwips = 285;
 constexpr int kMapHeightTwips = 2900;
 constexpr int kLabelWidthTwips = 900;
+constexpr int kTitleTwips = 285;
 
 QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -146,8 +147,10 @@ QWidget* SetupDialog::BuildValveLayoutGroup() {
 
 QWidget* SetupDialog::BuildCylinderMapFrame() {
     auto* canvas = new QWidget;
-    canvas->setMinimumHeight(kMapHeightTwips / kTwips + 10);
-    m_mapFrame = new QGroupBox(QStringLiteral("Cylinder Map and  Crank Throw Angles"), canvas);
+    canvas->setMinimumHeight((kTitleTwips + kMapHeightTwips) / kTwips + 10);
+    // The caption sits above the frame: the narrowest frame is shorter than its text.
+    m_mapTitle = new QLabel(QStringLiteral("Cylinder Map and  Crank Throw Angles"), canvas);
+    m_mapFrame = new QGroupBox(canvas);
     m_frontLabel = new QLabel(QStringLiteral("<--  Front"), canvas);
     m_topViewLabel = new QLabel(QStringLiteral("Top View"), canvas);
     for (int p = 1; p <= 16; ++p) {
@@ -165,10 +168,11 @@ void SetupDialog::LayOutMap() {
     const EngineMapLayout layout = LayOutEngineMap(s, std::max(canvas->width() * kTwips, 0));
     const int frameLeft = std::max(layout.FrameLeft, kLabelWidthTwips);
     canvas->setMinimumWidth((frameLeft + layout.FrameWidth) / kTwips + 10);
-    PlaceTwips(m_mapFrame, frameLeft, 0, layout.FrameWidth, kMapHeightTwips);
+    PlaceTwips(m_mapTitle, frameLeft, 0, std::max(layout.FrameWidth, 3600), kTitleTwips);
+    PlaceTwips(m_mapFrame, frameLeft, kTitleTwips, layout.FrameWidth, kMapHeightTwips);
     // "<--  Front" just left of the frame, "Top View" a little to the right of it.
-    PlaceTwips(m_frontLabel, frameLeft - kLabelWidthTwips, 0, kLabelWidthTwips, 255);
-    PlaceTwips(m_topViewLabel, frameLeft - kLabelWidthTwips + 216, 300, kLabelWidthTwips, 255);
+    PlaceTwips(m_frontLabel, frameLeft - kLabelWidthTwips, kTitleTwips, kLabelWidthTwips, 255);
+    PlaceTwips(m_topViewLabel, frameLeft - kLabelWidthTwips + 216, kTitleTwips + 300, kLabelWidthTwips, 255);
     for (int p = 1; p <= 16; ++p) {
         const MapPositionLayout& pos = layout.Positions[static_cast<std::size_t>(p - 1)];
         QWidget* circle = MapCircle(p);
