@@ -290,7 +290,8 @@ void MeasuringWindow::BuildMenu(QMenuBar* bar) {
         AddCommand(measure, QStringLiteral("&Quick Report"), [this] { m_session->QuickReportClick(); });
     measure->addSeparator();
     AddCommand(measure, QStringLiteral("&Encoders"), [this] { Encoders(); });
-    m_offsetAction = AddCommand(measure, QStringLiteral("&Linear Encoder Offset"), [this] { LinearOffset(); });
+    m_offsetAction =
+        AddCommand(measure, QStringLiteral("&Linear Encoder Offset"), [this] { LinearOffset(); });
     AddCommand(measure, QStringLiteral("&Flip Shaft"), [this] { FlipShaft(); });
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     AddCommand(help, QStringLiteral("&Help on Measuring"),

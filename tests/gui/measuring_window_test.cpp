@@ -10,8 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -24,16 +24,16 @@
 
 #include "app/encoders_dialog.h"
 #include "app/file_name_dialog.h"
-#include "app/linear_offset_dialog.h"
-#include "app/raw_output_dialog.h"
 #include "app/graph_window.h"
+#include "app/linear_offset_dialog.h"
 #include "app/measuring_window.h"
 #include "app/quick_report_window.h"
+#include "app/raw_output_dialog.h"
 #include "app/report_window.h"
 #include "controls/grid_list.h"
-#include "lobemap/lobe_map_control.h"
 #include "gui_test_environment.h"
 #include "lobe/cam_lobe.h"
+#include "lobemap/lobe_map_control.h"
 #include "measure/device/device_messages.h"
 #include "measure/processing/test_data_processor.h"
 #include "measure/session/session_messages.h"
@@ -584,9 +584,12 @@ void MeasuringWindowTest::rawDataOutputOkReachesTheSessionCancelLeavesIt() {
     // The next lobe measured writes its raw data file.
     Zero();
     Measure(2);
-    const std::vector<std::string> lines = TextLines(m_env->root + QStringLiteral("LBF/MEASUREDIntake 3B.TXT"));
+    const std::vector<std::string> lines =
+        TextLines(m_env->root + QStringLiteral("LBF/MEASUREDIntake 3B.TXT"));
     QVERIFY(lines.size() > 1000);
-    QCOMPARE(lines[0], std::string("Ridgeline raw data file for Intake 3B.  Data includes 00.5000 inch linear offset.\r"));
+    QCOMPARE(
+        lines[0],
+        std::string("Ridgeline raw data file for Intake 3B.  Data includes 00.5000 inch linear offset.\r"));
     QCOMPARE(lines[1].substr(0, 1), std::string("Z"));
 }
 
@@ -634,7 +637,8 @@ void MeasuringWindowTest::linearOffsetOkChangesTheBaseCircleRadiusCancelLeavesIt
     Zero();
     Measure(2);
     QVERIFY(Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(2))));
-    for (const auto& vt : m_window->Session()->Data().ValveTrains) QVERIFY(std::fabs(vt.BaseCircleRadius - 0.75) < 1e-3);
+    for (const auto& vt : m_window->Session()->Data().ValveTrains)
+        QVERIFY(std::fabs(vt.BaseCircleRadius - 0.75) < 1e-3);
     // Closing the window hands the device's encoder choices back, not its old offset.
     SubWindow()->close();
     Settle();
@@ -652,7 +656,8 @@ void MeasuringWindowTest::encodersOkSetsTheCardUpAgainCancelLeavesIt() {
     const EncoderSettings before = app.Encoders();
 
     AnswerDialog<EncodersDialog>(
-        [](EncodersDialog* d) { d->Group(QStringLiteral("cardRotary"))->button(0)->setChecked(true); }, false);
+        [](EncodersDialog* d) { d->Group(QStringLiteral("cardRotary"))->button(0)->setChecked(true); },
+        false);
     command->trigger();
     QCOMPARE(app.Encoders(), before);
     QCOMPARE(m_rig->rig.Device().State().Scale.F, 4.0);
@@ -661,10 +666,11 @@ void MeasuringWindowTest::encodersOkSetsTheCardUpAgainCancelLeavesIt() {
     bool sawCardChoices = false;
     AnswerDialog<EncodersDialog>(
         [&](EncodersDialog* d) {
-            sawCardChoices = d->Group(QStringLiteral("cardLinear")) && d->Group(QStringLiteral("cardDirection")) &&
-                             !d->Group(QStringLiteral("rotary"));
+            sawCardChoices = d->Group(QStringLiteral("cardLinear")) &&
+                             d->Group(QStringLiteral("cardDirection")) && !d->Group(QStringLiteral("rotary"));
             QCOMPARE(d->Group(QStringLiteral("cardRotary"))->checkedId(), 1);  // "0.025 degree"
-            QCOMPARE(d->Group(QStringLiteral("cardRotary"))->button(0)->text(), QStringLiteral("0.100 degree"));
+            QCOMPARE(d->Group(QStringLiteral("cardRotary"))->button(0)->text(),
+                     QStringLiteral("0.100 degree"));
             d->Group(QStringLiteral("cardRotary"))->button(0)->setChecked(true);
         },
         true);
