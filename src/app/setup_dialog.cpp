@@ -120,8 +120,9 @@ QWidget* SetupDialog::BuildGeneralPage() {
     Box(SetupBox::Name)->setMaxLength(30);
     grid->addWidget(description, 0, 0, 1, 2);
     grid->addWidget(BuildTestLocationGroup(), 1, 0);
-    grid->addWidget(BuildEngineGroup(), 1, 1, 2, 1);
+    grid->addWidget(BuildEngineGroup(), 1, 1);
     grid->addWidget(BuildSensorGroups(), 2, 0);
+    grid->addWidget(BuildValvesGroup(), 2, 1);
     grid->addWidget(BuildValveRowsGroup(true), 3, 0);
     grid->addWidget(BuildValveRowsGroup(false), 3, 1);
     grid->setRowStretch(4, 1);
@@ -201,19 +202,22 @@ QWidget* SetupDialog::BuildSensorGroups() {
     m_onFollower = Radio("Follower", linear, linearLayout);
     m_reverseMotion = new QCheckBox(QStringLiteral("Reverse Motion"), linear);
     linearLayout->addWidget(m_reverseMotion);
-    auto* valves = new QGroupBox(QStringLiteral("Valves Per Cylinder"), box);
+    layout->addWidget(rotary);
+    layout->addWidget(linear);
+    connect(m_onCrank, &QRadioButton::toggled, this, [this](bool on) { m_form.SetRotaryOnCrank(on); });
+    connect(m_onValve, &QRadioButton::toggled, this, [this](bool on) { m_form.SetLinearOnValve(on); });
+    connect(m_reverseMotion, &QCheckBox::clicked, this, [this](bool on) { m_form.SetReverseMotion(on); });
+    return box;
+}
+
+QWidget* SetupDialog::BuildValvesGroup() {
+    auto* valves = new QGroupBox(QStringLiteral("Valves Per Cylinder"));
     auto* valveLayout = new QGridLayout(valves);
     valveLayout->addWidget(new QLabel(QStringLiteral("Intake"), valves), 0, 0);
     valveLayout->addWidget(AddBox(SetupBox::IntakeValves, 0, valves), 0, 1);
     valveLayout->addWidget(new QLabel(QStringLiteral("Exhaust"), valves), 1, 0);
     valveLayout->addWidget(AddBox(SetupBox::ExhaustValves, 0, valves), 1, 1);
-    layout->addWidget(rotary);
-    layout->addWidget(linear);
-    layout->addWidget(valves);
-    connect(m_onCrank, &QRadioButton::toggled, this, [this](bool on) { m_form.SetRotaryOnCrank(on); });
-    connect(m_onValve, &QRadioButton::toggled, this, [this](bool on) { m_form.SetLinearOnValve(on); });
-    connect(m_reverseMotion, &QCheckBox::clicked, this, [this](bool on) { m_form.SetReverseMotion(on); });
-    return box;
+    return valves;
 }
 
 // `bore`: "Follower Bore vs. Piston Bore Angles" (left and right bank), else "Lash and Rocker Ratio".

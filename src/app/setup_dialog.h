@@ -69,6 +69,7 @@ private:
     QWidget* BuildTestLocationGroup();
     QWidget* BuildEngineGroup();
     QWidget* BuildSensorGroups();
+    QWidget* BuildValvesGroup();
     QWidget* BuildValveRowsGroup(bool bore);
     QWidget* BuildCamshaftPage(int firstShaft);
     QWidget* BuildEngineMapPage();
