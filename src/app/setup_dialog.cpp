@@ -324,7 +324,8 @@ bool SetupDialog::CommitFocusedBox() {
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (edit == nullptr) return true;
     if (m_boxes.count(edit)) return CommitBox(edit);
-    emit edit->editingFinished();  // a valve-train dimension stores itself
+    for (const auto& entry : m_dimensions)
+        if (entry.second == edit) emit edit->editingFinished();  // a valve-train dimension stores itself
     return true;
 }
 

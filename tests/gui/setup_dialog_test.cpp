@@ -70,6 +70,7 @@ private slots:
     void failingCheckSwitchesToItsPage();
     void cancelAsksOnlyAfterAChange();
     void menuCommandUpdatesTheStatusBar();
+    void savingWhileMeasuringWarns();
 };
 
 void SetupDialogTest::openingFillsThePagesFromTheCurrentSetup() {
@@ -247,6 +248,21 @@ void SetupDialogTest::menuCommandUpdatesTheStatusBar() {
     auto* panel = w.statusBar()->findChild<QLabel*>(QStringLiteral("sbMeasure"));
     QVERIFY(panel);
     QCOMPARE(panel->text(), QStringLiteral("Measure = ") + path);
+}
+
+void SetupDialogTest::savingWhileMeasuringWarns() {
+    Environment env;
+    env.Start();
+    env.session->Setup() = VSix();
+    SaveAs(env.dir.filePath(QStringLiteral("while.CDF")));
+    SetupDialog dialog(*env.session, [] { return true; });
+    dialog.show();
+    env.ui.messages.clear();
+    dialog.accept();
+    QVERIFY(dialog.Saved());
+    QCOMPARE(env.ui.messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(env.ui.messages[0]), QString::fromLatin1(kSetupInUseWarning.data()));
+    QVERIFY(env.ui.beeps > 0);
 }
 
 QTEST_MAIN(SetupDialogTest)
