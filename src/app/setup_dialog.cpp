@@ -33,10 +33,12 @@ constexpr const char* kModule = "frmMSetup";
 // The dialog's largest size: 9150 by 7100 twips.
 constexpr int kMaxWidthPx = 9150 / 15;
 constexpr int kMaxHeightPx = 7100 / 15;
-const char* const kRowNames[] = {"Lobe A Intake", "Lobe A Exhaust", "Lobe B Intake",
-                                 "Lobe B Exhaust", "Lobe C Intake", "Lobe C Exhaust"};
+const char* const kRowNames[] = {"Lobe A Intake",  "Lobe A Exhaust", "Lobe B Intake",
+                                 "Lobe B Exhaust", "Lobe C Intake",  "Lobe C Exhaust"};
 
-QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString Latin(std::string_view s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QWidget* Scrolled(QWidget* page) {
     auto* area = new QScrollArea;
@@ -55,7 +57,9 @@ QRadioButton* Radio(const char* text, QWidget* parent, QLayout* layout) {
 }  // namespace
 
 SetupDialog::SetupDialog(AppSession& session, std::function<bool()> measuringOpen, QWidget* parent)
-    : QDialog(parent), m_session(session), m_measuringOpen(std::move(measuringOpen)),
+    : QDialog(parent),
+      m_session(session),
+      m_measuringOpen(std::move(measuringOpen)),
       m_form(session.Setup(), session.SetupValveTrain()) {
     setWindowTitle(Latin(kSetupDialogTitle));
     setModal(true);
@@ -79,7 +83,8 @@ SetupDialog::SetupDialog(AppSession& session, std::function<bool()> measuringOpe
     connect(m_tabs, &QTabWidget::currentChanged, this, &SetupDialog::SwitchPage);
     SwitchPage(m_tabs->currentIndex());
 
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect();
+    const QRect screen =
+        QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect();
     const int w = screen.isValid() ? std::min(kMaxWidthPx, screen.width()) : kMaxWidthPx;
     const int h = screen.isValid() ? std::min(kMaxHeightPx, screen.height()) : kMaxHeightPx;
     resize(w, h);
@@ -226,7 +231,8 @@ QWidget* SetupDialog::BuildValveRowsGroup(bool bore) {
                                      : QStringLiteral("Lash and Rocker Ratio"));
     auto* layout = new QGridLayout(group);
     layout->addWidget(new QLabel(bore ? QStringLiteral("Left Bank") : QStringLiteral("Lash"), group), 0, 1);
-    layout->addWidget(new QLabel(bore ? QStringLiteral("Right Bank") : QStringLiteral("Rocker Ratio"), group), 0, 2);
+    layout->addWidget(new QLabel(bore ? QStringLiteral("Right Bank") : QStringLiteral("Rocker Ratio"), group),
+                      0, 2);
     for (int e = 0; e < 6; ++e) {
         layout->addWidget(new QLabel(QString::fromLatin1(kRowNames[e]), group), e + 1, 0);
         if (bore) {
@@ -315,7 +321,8 @@ bool SetupDialog::CommitBox(QLineEdit* edit) {
         Report("txt_LostFocus");
         edit->setText(Latin(m_form.Text(box, index)));
     }
-    if (box == SetupBox::CamCount || box == SetupBox::IntakeValves || box == SetupBox::ExhaustValves) ApplyGeneralEnables();
+    if (box == SetupBox::CamCount || box == SetupBox::IntakeValves || box == SetupBox::ExhaustValves)
+        ApplyGeneralEnables();
     if (box == SetupBox::FiringOrder || box == SetupBox::CylinderMap) LayOutMap();
     return true;
 }
@@ -448,6 +455,8 @@ void SetupDialog::reject() {
     if (m_form.Cancel(m_session.Setup(), m_session.SetupValveTrain(), m_session.Ui())) QDialog::reject();
 }
 
-void SetupDialog::Report(const char* proc) { EStackTrace::Global().Report(kModule, proc, m_session.Ui()); }
+void SetupDialog::Report(const char* proc) {
+    EStackTrace::Global().Report(kModule, proc, m_session.Ui());
+}
 
 }  // namespace ridgeline

@@ -29,7 +29,7 @@ enum class ValveTrainDimension;
 class SetupDialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kHelpTopic = 23;
 
     // `measuringOpen` tells whether a measuring window is open when a new setup becomes current.
@@ -55,13 +55,13 @@ public:
     void accept() override;
     void reject() override;
 
-signals:
+  signals:
     void HelpRequested(int topic);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     static std::size_t Slot(int shaft) { return static_cast<std::size_t>(shaft - 1); }
 
     // Pages.

@@ -35,14 +35,16 @@ constexpr int kMapHeightTwips = 2900;
 constexpr int kLabelWidthTwips = 900;
 constexpr int kTitleTwips = 285;
 
-QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString Latin(std::string_view s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // One circle of the cylinder map; the cylinder-number box sits inside it.
 class MapCircleWidget : public QWidget {
-public:
+  public:
     explicit MapCircleWidget(QWidget* parent) : QWidget(parent) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -123,7 +125,8 @@ QWidget* SetupDialog::BuildEngineMapPage() {
     layout->addLayout(top);
     layout->addWidget(BuildCylinderMapFrame());
     layout->addWidget(new QLabel(
-        QStringLiteral("Enter cylinder numbers inside the circles, and crank angles outside the circles."), m_mapPage));
+        QStringLiteral("Enter cylinder numbers inside the circles, and crank angles outside the circles."),
+        m_mapPage));
     layout->addStretch(1);
     connect(m_oddFire, &QCheckBox::clicked, this, [this](bool on) {
         m_form.SetOddFire(on);
@@ -140,7 +143,8 @@ QWidget* SetupDialog::BuildValveLayoutGroup() {
         auto* r = new QRadioButton(QString::fromLatin1(captions[i]), group);
         layout->addWidget(r);
         m_layouts[static_cast<std::size_t>(i)] = r;
-        connect(r, &QRadioButton::clicked, this, [this, i] { m_form.SetLayoutChoice(static_cast<ValveLayoutChoice>(i)); });
+        connect(r, &QRadioButton::clicked, this,
+                [this, i] { m_form.SetLayoutChoice(static_cast<ValveLayoutChoice>(i)); });
     }
     return group;
 }
@@ -181,7 +185,8 @@ void SetupDialog::LayOutMap() {
         PlaceTwips(circle, pos.CircleLeft, pos.CircleTop, kCircleTwips, kCircleTwips);
         PlaceTwips(cylinder, pos.BoxLeft, pos.CylinderBoxTop, kBoxWidthTwips, kBoxHeightTwips);
         PlaceTwips(crank, pos.BoxLeft - 60, pos.CrankBoxTop, kBoxWidthTwips + 120, kBoxHeightTwips);
-        for (QWidget* w : {circle, static_cast<QWidget*>(cylinder), static_cast<QWidget*>(crank)}) w->setVisible(pos.Visible);
+        for (QWidget* w : {circle, static_cast<QWidget*>(cylinder), static_cast<QWidget*>(crank)})
+            w->setVisible(pos.Visible);
         cylinder->raise();
         cylinder->setText(Latin(m_form.Text(SetupBox::CylinderMap, p)));
         crank->setText(Latin(m_form.Text(SetupBox::CrankAngle, p)));
@@ -219,7 +224,8 @@ QWidget* SetupDialog::BuildValveTrainPage() {
     layout->addStretch(1);
 
     connect(radius, &QLineEdit::editingFinished, this, [this, radius] {
-        radius->setText(Latin(m_form.EnterDimension(0, ValveTrainDimension::FollowerRadius, radius->text().toStdString())));
+        radius->setText(Latin(
+            m_form.EnterDimension(0, ValveTrainDimension::FollowerRadius, radius->text().toStdString())));
     });
     connect(m_adjustType, &QComboBox::activated, this, [this](int type) {
         m_form.SetAdjustType(type);
@@ -257,7 +263,8 @@ QWidget* SetupDialog::BuildValveTrainDimensions() {
         auto* check = new QCheckBox(record == 0 ? QStringLiteral("I") : QStringLiteral("E"), box);
         m_rotationsSame[static_cast<std::size_t>(record)] = check;
         grid->addWidget(check, row, record + 1);
-        connect(check, &QCheckBox::clicked, this, [this, record](bool on) { m_form.SetRotationsSame(record, on); });
+        connect(check, &QCheckBox::clicked, this,
+                [this, record](bool on) { m_form.SetRotationsSame(record, on); });
     }
     m_intakeLeads = new QCheckBox(QStringLiteral("Intake leads exhaust"), box);
     grid->addWidget(m_intakeLeads, ++row, 0);
@@ -278,7 +285,8 @@ void SetupDialog::FillValveTrain() {
     const ValveTrainPair& vt = m_form.ValveTrain();
     m_adjustType->setCurrentIndex(vt[0].AdjustType);
     (m_form.FollowerIsFlat() ? m_flat : m_roller)->setChecked(true);
-    for (const auto& [key, edit] : m_dimensions) edit->setText(Latin(m_form.DimensionText(key.first, key.second)));
+    for (const auto& [key, edit] : m_dimensions)
+        edit->setText(Latin(m_form.DimensionText(key.first, key.second)));
     for (std::size_t r = 0; r < 2; ++r) m_rotationsSame[r]->setChecked(vt[r].RotationsSame);
     m_intakeLeads->setChecked(vt[0].IntakeLeadsExhaust);
     Box(SetupBox::PivotOffsetAngle)->setText(Latin(m_form.Text(SetupBox::PivotOffsetAngle)));
@@ -293,7 +301,8 @@ void SetupDialog::ApplyValveTrainEnables() {
     for (int record = 0; record < 2; ++record) {
         DimensionBox(record, ValveTrainDimension::RollerK)->setEnabled(state.RollerRadius);
         for (const DimensionRow& d : kDimensionRows) {
-            if (d.Which == ValveTrainDimension::BaseCircle || d.Which == ValveTrainDimension::RollerK) continue;
+            if (d.Which == ValveTrainDimension::BaseCircle || d.Which == ValveTrainDimension::RollerK)
+                continue;
             DimensionBox(record, d.Which)->setEnabled(state.RockerDimensions);
         }
         m_rotationsSame[static_cast<std::size_t>(record)]->setEnabled(state.CheckBoxes);

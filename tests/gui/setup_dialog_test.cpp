@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -51,9 +51,10 @@ MeasurementSetup VSix() {
 
 // Answers the setup file question with `path`.
 void SaveAs(const QString& path) {
-    FileNameDialog::SetDialogOverride([path](const FileNameKind&, const std::string&) -> std::optional<std::string> {
-        return path.toStdString();
-    });
+    FileNameDialog::SetDialogOverride(
+        [path](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+            return path.toStdString();
+        });
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ void SaveAs(const QString& path) {
 class SetupDialogTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void cleanup() { FileNameDialog::SetDialogOverride({}); }
     void openingFillsThePagesFromTheCurrentSetup();
     void vBlockLaysOutTwoRowsOfCircles();
@@ -134,7 +135,8 @@ void SetupDialogTest::camCountOneReservesTheOtherDiagrams() {
     QVERIFY(!dialog.ReservedLabel(1)->isVisible());
     QVERIFY(!dialog.Diagram(2)->isVisible());
     QVERIFY(dialog.ReservedLabel(2)->isVisible());
-    QCOMPARE(dialog.ReservedLabel(2)->text(), QStringLiteral("This space is reserved for the second camshaft ."));
+    QCOMPARE(dialog.ReservedLabel(2)->text(),
+             QStringLiteral("This space is reserved for the second camshaft ."));
     dialog.Tabs()->setCurrentIndex(2);
     for (int shaft = 3; shaft <= 4; ++shaft) {
         QVERIFY(!dialog.Diagram(shaft)->isVisible());
@@ -183,10 +185,11 @@ void SetupDialogTest::failingCheckSwitchesToItsPage() {
     s.CylinderMap[3] = 0;
     env.session->Setup() = s;
     bool asked = false;
-    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
-        asked = true;
-        return std::nullopt;
-    });
+    FileNameDialog::SetDialogOverride(
+        [&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+            asked = true;
+            return std::nullopt;
+        });
     SetupDialog dialog(*env.session, [] { return false; });
     dialog.show();
     env.ui.messages.clear();
@@ -195,7 +198,8 @@ void SetupDialogTest::failingCheckSwitchesToItsPage() {
     QVERIFY(!asked);
     QCOMPARE(dialog.Tabs()->currentIndex(), kEngineMapTab);
     QVERIFY(!env.ui.messages.empty());
-    QCOMPARE(QString::fromStdString(env.ui.messages.back()), QStringLiteral("Cylinder Map has an invalid cylinder number 0."));
+    QCOMPARE(QString::fromStdString(env.ui.messages.back()),
+             QStringLiteral("Cylinder Map has an invalid cylinder number 0."));
 }
 
 void SetupDialogTest::cancelAsksOnlyAfterAChange() {

@@ -24,7 +24,7 @@ struct EngineMapLayout {
     int Columns = 0;
     int Rows = 1;
     int FrameWidth = 0;
-    int FrameLeft = 0;  // centred on the page
+    int FrameLeft = 0;                              // centred on the page
     std::array<MapPositionLayout, 16> Positions{};  // index = map position - 1
 };
 

@@ -21,9 +21,15 @@ std::string Plain(double v) {
     return buf;
 }
 
-std::size_t Ix(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
-std::size_t At(int zeroBased) { return static_cast<std::size_t>(zeroBased); }
-bool ValidPosition(int p) { return p >= 1 && p <= kMaxCylinders; }
+std::size_t Ix(int oneBased) {
+    return static_cast<std::size_t>(oneBased - 1);
+}
+std::size_t At(int zeroBased) {
+    return static_cast<std::size_t>(zeroBased);
+}
+bool ValidPosition(int p) {
+    return p >= 1 && p <= kMaxCylinders;
+}
 
 // Valve count of the kind of the row with Lash index e (even intake, odd exhaust) reaches its letter.
 bool ValveRowInUse(const MeasurementSetup& s, int e) {
@@ -38,7 +44,9 @@ std::string ReservedSpaceText(int shaft) {
     return std::string("This space is reserved for the ") + kOrdinals[At(i)] + " camshaft .";
 }
 
-std::string_view CrossFlowCaption(bool vBlock) { return vBlock ? "Cross Flow (Hemi)" : "Cross Flow (Intake Above)"; }
+std::string_view CrossFlowCaption(bool vBlock) {
+    return vBlock ? "Cross Flow (Hemi)" : "Cross Flow (Intake Above)";
+}
 
 std::int16_t ValveLayoutFor(ValveLayoutChoice choice, bool vBlock) {
     if (choice == ValveLayoutChoice::Conventional) return 0;
@@ -50,26 +58,38 @@ ValveLayoutChoice ChoiceForValveLayout(std::int16_t layout, bool vBlock) {
     return layout == 2 ? ValveLayoutChoice::IntakeBelow : ValveLayoutChoice::Conventional;
 }
 
-int BoreAngleIndex(int lashIndex, int bank) { return 4 * (lashIndex / 2) + 2 * (lashIndex % 2) + bank; }
+int BoreAngleIndex(int lashIndex, int bank) {
+    return 4 * (lashIndex / 2) + 2 * (lashIndex % 2) + bank;
+}
 
 SetupForm::SetupForm(const MeasurementSetup& setup, const ValveTrainPair& valveTrain)
-    : m_setup(setup), m_valveTrain(valveTrain), m_oddFire(IsOddFire(setup)),
+    : m_setup(setup),
+      m_valveTrain(valveTrain),
+      m_oddFire(IsOddFire(setup)),
       m_layoutChoice(ChoiceForValveLayout(setup.ValveLayout, setup.VBlock)) {}
 
-bool SetupForm::IsEngine() const { return m_setup.TestLocation != kTestStand && m_setup.TestLocation != kStandTdcOffset; }
+bool SetupForm::IsEngine() const {
+    return m_setup.TestLocation != kTestStand && m_setup.TestLocation != kStandTdcOffset;
+}
 
-void SetupForm::ChooseEngine(bool engine) { m_setup.TestLocation = ChooseTestLocation(engine, UsesTdcOffset()); }
+void SetupForm::ChooseEngine(bool engine) {
+    m_setup.TestLocation = ChooseTestLocation(engine, UsesTdcOffset());
+}
 
-void SetupForm::SetTdcOffset(bool ticked) { m_setup.TestLocation = TdcOffsetToggled(m_setup.TestLocation, ticked); }
+void SetupForm::SetTdcOffset(bool ticked) {
+    m_setup.TestLocation = TdcOffsetToggled(m_setup.TestLocation, ticked);
+}
 
 void SetupForm::SetVBlock(bool vBlock) {
     m_setup.VBlock = vBlock;
     // A V engine has no "intake below" layout; its one cross-flow layout is the hemi head.
-    if (vBlock && m_layoutChoice == ValveLayoutChoice::IntakeBelow) m_layoutChoice = ValveLayoutChoice::CrossFlow;
+    if (vBlock && m_layoutChoice == ValveLayoutChoice::IntakeBelow)
+        m_layoutChoice = ValveLayoutChoice::CrossFlow;
 }
 
 void SetupForm::SetFlag(std::int16_t bit, bool on) {
-    m_setup.MotionFlags = static_cast<std::int16_t>(on ? (m_setup.MotionFlags | bit) : (m_setup.MotionFlags & ~bit));
+    m_setup.MotionFlags =
+        static_cast<std::int16_t>(on ? (m_setup.MotionFlags | bit) : (m_setup.MotionFlags & ~bit));
 }
 
 GeneralEnables SetupForm::Enables() const {
@@ -90,20 +110,34 @@ GeneralEnables SetupForm::Enables() const {
 std::string SetupForm::Text(SetupBox box, int index) const {
     const MeasurementSetup& s = m_setup;
     switch (box) {
-        case SetupBox::Name: return s.Name;
-        case SetupBox::CamAdvance: return EnterCamAdvance(Plain(s.CamAdvance), s.TestLocation).Shown;
-        case SetupBox::CamCount: return std::to_string(s.CamCount);
-        case SetupBox::CylinderCount: return std::to_string(s.CylinderCount);
-        case SetupBox::PistonAngle: return EnterPistonAngle(Plain(s.PistonAngle)).Shown;
-        case SetupBox::IntakeValves: return std::to_string(s.IntakeValves);
-        case SetupBox::ExhaustValves: return std::to_string(s.ExhaustValves);
-        case SetupBox::Lash: return EnterLash(Plain(ToDisplay(s.Lash[At(index)]))).Shown;
-        case SetupBox::RockerRatio: return EnterRockerRatio(Plain(s.RockerRatio[At(index)])).Shown;
-        case SetupBox::BoreAngle: return EnterBoreAngle(Plain(s.BoreAngles[At(index)])).Shown;
-        case SetupBox::FiringOrder: return FiringOrderString(s.FiringOrder, s.CylinderCount);
-        case SetupBox::CylinderMap: return std::to_string(s.CylinderMap[Ix(index)]);
-        case SetupBox::CrankAngle: return FixedText(s.CrankAngles[Ix(index)], 1, 0);
-        case SetupBox::PivotOffsetAngle: return FixedText(m_valveTrain[0].PivotOffsetAngle, 1, 2);
+        case SetupBox::Name:
+            return s.Name;
+        case SetupBox::CamAdvance:
+            return EnterCamAdvance(Plain(s.CamAdvance), s.TestLocation).Shown;
+        case SetupBox::CamCount:
+            return std::to_string(s.CamCount);
+        case SetupBox::CylinderCount:
+            return std::to_string(s.CylinderCount);
+        case SetupBox::PistonAngle:
+            return EnterPistonAngle(Plain(s.PistonAngle)).Shown;
+        case SetupBox::IntakeValves:
+            return std::to_string(s.IntakeValves);
+        case SetupBox::ExhaustValves:
+            return std::to_string(s.ExhaustValves);
+        case SetupBox::Lash:
+            return EnterLash(Plain(ToDisplay(s.Lash[At(index)]))).Shown;
+        case SetupBox::RockerRatio:
+            return EnterRockerRatio(Plain(s.RockerRatio[At(index)])).Shown;
+        case SetupBox::BoreAngle:
+            return EnterBoreAngle(Plain(s.BoreAngles[At(index)])).Shown;
+        case SetupBox::FiringOrder:
+            return FiringOrderString(s.FiringOrder, s.CylinderCount);
+        case SetupBox::CylinderMap:
+            return std::to_string(s.CylinderMap[Ix(index)]);
+        case SetupBox::CrankAngle:
+            return FixedText(s.CrankAngles[Ix(index)], 1, 0);
+        case SetupBox::PivotOffsetAngle:
+            return FixedText(m_valveTrain[0].PivotOffsetAngle, 1, 2);
     }
     return {};
 }
@@ -112,7 +146,9 @@ std::optional<std::string> SetupForm::Enter(SetupBox box, int index, std::string
     MeasurementSetup& s = m_setup;
     FieldEntry entry;
     switch (box) {
-        case SetupBox::Name: s.Name = std::string(text); return s.Name;
+        case SetupBox::Name:
+            s.Name = std::string(text);
+            return s.Name;
         case SetupBox::CamAdvance:
             entry = EnterCamAdvance(text, s.TestLocation);
             s.CamAdvance = static_cast<float>(entry.Value);
@@ -189,12 +225,15 @@ void SetupForm::LeavePage(int page) {
 
 void SetupForm::LoadValveTrainPage() {
     for (ValveTrainAdj& vt : m_valveTrain) {
-        if (vt.AdjustType < 0 || vt.AdjustType > 5) m_valveTrain[0].AdjustType = m_valveTrain[1].AdjustType = 0;
+        if (vt.AdjustType < 0 || vt.AdjustType > 5)
+            m_valveTrain[0].AdjustType = m_valveTrain[1].AdjustType = 0;
         if (vt.VTRollerRadius < 0) vt.VTRollerRadius = 0;
     }
 }
 
-void SetupForm::SetAdjustType(int type) { m_valveTrain[0].AdjustType = m_valveTrain[1].AdjustType = type; }
+void SetupForm::SetAdjustType(int type) {
+    m_valveTrain[0].AdjustType = m_valveTrain[1].AdjustType = type;
+}
 
 void SetupForm::SetFollowerFlat(bool flat) {
     for (ValveTrainAdj& vt : m_valveTrain) {
@@ -203,7 +242,9 @@ void SetupForm::SetFollowerFlat(bool flat) {
     }
 }
 
-void SetupForm::SetIntakeLeadsExhaust(bool on) { m_valveTrain[0].IntakeLeadsExhaust = m_valveTrain[1].IntakeLeadsExhaust = on; }
+void SetupForm::SetIntakeLeadsExhaust(bool on) {
+    m_valveTrain[0].IntakeLeadsExhaust = m_valveTrain[1].IntakeLeadsExhaust = on;
+}
 
 namespace {
 
@@ -211,15 +252,24 @@ namespace {
 template <class Record>
 auto& DimensionField(Record& vt, ValveTrainDimension which) {
     switch (which) {
-        case ValveTrainDimension::FollowerRadius: return vt.MeasFollowerRadius;
-        case ValveTrainDimension::BaseCircle: return vt.BaseCircleRadius;
-        case ValveTrainDimension::RollerK: return vt.VTRollerRadius;
-        case ValveTrainDimension::PadA: return vt.PadRadius;
-        case ValveTrainDimension::PivotToFollowerB: return vt.PivotToFollower;
-        case ValveTrainDimension::PivotToCamC: return vt.PivotToCam;
-        case ValveTrainDimension::PivotToTipD: return vt.PivotToTip;
-        case ValveTrainDimension::PivotToStemE: return vt.PivotToStem;
-        case ValveTrainDimension::TipRadiusF: return vt.TipRadius;
+        case ValveTrainDimension::FollowerRadius:
+            return vt.MeasFollowerRadius;
+        case ValveTrainDimension::BaseCircle:
+            return vt.BaseCircleRadius;
+        case ValveTrainDimension::RollerK:
+            return vt.VTRollerRadius;
+        case ValveTrainDimension::PadA:
+            return vt.PadRadius;
+        case ValveTrainDimension::PivotToFollowerB:
+            return vt.PivotToFollower;
+        case ValveTrainDimension::PivotToCamC:
+            return vt.PivotToCam;
+        case ValveTrainDimension::PivotToTipD:
+            return vt.PivotToTip;
+        case ValveTrainDimension::PivotToStemE:
+            return vt.PivotToStem;
+        case ValveTrainDimension::TipRadiusF:
+            return vt.TipRadius;
     }
     return vt.BaseCircleRadius;
 }
@@ -250,7 +300,8 @@ void SetupForm::ReplaceValveTrain(const ValveTrainPair& valveTrain) {
 
 // ---- OK and Cancel --------------------------------------------------------------------------------
 
-SetupOkResult SetupForm::Ok(UserInterface& ui, const FileNameAsker& askFile, const std::string& proposedPath) {
+SetupOkResult SetupForm::Ok(UserInterface& ui, const FileNameAsker& askFile,
+                            const std::string& proposedPath) {
     const SetupCheck check = ExitChecks(m_setup);
     if (!check.Valid()) {
         ui.Message(check.Message, kSetupDialogTitle, MsgIcon::None);
@@ -267,7 +318,8 @@ SetupOkResult SetupForm::Ok(UserInterface& ui, const FileNameAsker& askFile, con
     return {SetupOkOutcome::Saved, 0, *path};
 }
 
-bool SetupForm::Cancel(const MeasurementSetup& current, const ValveTrainPair& currentValveTrain, UserInterface& ui) const {
+bool SetupForm::Cancel(const MeasurementSetup& current, const ValveTrainPair& currentValveTrain,
+                       UserInterface& ui) const {
     if (!MSetupIsChanged(m_setup, current, m_valveTrain, currentValveTrain)) return true;
     return ui.Ask(kAbandonChanges, kSetupDialogTitle, MsgIcon::Question, false) == Answer::Yes;
 }

@@ -21,8 +21,20 @@ enum class ValveTrainDimension;
 // Boxes of the setup dialog. Boxes with an index: Lash and RockerRatio 0..5 (as the record's
 // arrays), BoreAngle 0..11, CylinderMap and CrankAngle the map position 1..16.
 enum class SetupBox {
-    Name, CamAdvance, CamCount, CylinderCount, PistonAngle, IntakeValves, ExhaustValves,
-    Lash, RockerRatio, BoreAngle, FiringOrder, CylinderMap, CrankAngle, PivotOffsetAngle,
+    Name,
+    CamAdvance,
+    CamCount,
+    CylinderCount,
+    PistonAngle,
+    IntakeValves,
+    ExhaustValves,
+    Lash,
+    RockerRatio,
+    BoreAngle,
+    FiringOrder,
+    CylinderMap,
+    CrankAngle,
+    PivotOffsetAngle,
 };
 
 // Choices of "VALVE LAYOUT" as the page lists them: "Conventional", the cross-flow option captioned
@@ -30,13 +42,13 @@ enum class SetupBox {
 enum class ValveLayoutChoice : int { Conventional = 0, CrossFlow = 1, IntakeBelow = 2 };
 
 struct GeneralEnables {
-    bool PistonAngle = false;      // label and box
+    bool PistonAngle = false;  // label and box
     bool ReverseRotation = false;
     bool CamAdvance = false;
-    std::string CamAdvanceLabel;   // "Cam Advance" or "TDC Offset"
-    std::array<bool, 6> LashRow{};      // lash and rocker ratio, indexed as Lash
-    std::array<bool, 6> BoreLeft{};     // "Left Bank" of the row with the Lash index
-    std::array<bool, 6> BoreRight{};    // "Right Bank"
+    std::string CamAdvanceLabel;      // "Cam Advance" or "TDC Offset"
+    std::array<bool, 6> LashRow{};    // lash and rocker ratio, indexed as Lash
+    std::array<bool, 6> BoreLeft{};   // "Left Bank" of the row with the Lash index
+    std::array<bool, 6> BoreRight{};  // "Right Bank"
 };
 
 // "This space is reserved for the first camshaft ." and so on for shafts 1..4.
@@ -59,7 +71,7 @@ struct SetupOkResult {
 inline constexpr std::string_view kSetupDialogTitle = "Measurement Setup";
 
 class SetupForm {
-public:
+  public:
     SetupForm(const MeasurementSetup& setup, const ValveTrainPair& valveTrain);
 
     const MeasurementSetup& Setup() const { return m_setup; }
@@ -124,9 +136,10 @@ public:
     SetupOkResult Ok(UserInterface& ui, const FileNameAsker& askFile, const std::string& proposedPath);
     // True when the dialog may close: nothing changed against the current records, or the user
     // answered Yes to "Abandon Changes?".
-    bool Cancel(const MeasurementSetup& current, const ValveTrainPair& currentValveTrain, UserInterface& ui) const;
+    bool Cancel(const MeasurementSetup& current, const ValveTrainPair& currentValveTrain,
+                UserInterface& ui) const;
 
-private:
+  private:
     static std::size_t Rec(int record) { return record == 0 ? 0 : 1; }
     void SetFlag(std::int16_t bit, bool on);
 

@@ -34,10 +34,8 @@ struct MapCase {
 
 TEST(EngineMapLayout, RowsColumnsAndFrameWidth) {
     const MapCase cases[] = {
-        {6, true, 3, 3324},               // narrow engines keep the minimum frame
-        {8, false, 8, 8 * 672 + 420},
-        {16, true, 8, 8 * 672 + 420},
-        {16, false, 16, 16 * 672 + 420},
+        {6, true, 3, 3324},  // narrow engines keep the minimum frame
+        {8, false, 8, 8 * 672 + 420}, {16, true, 8, 8 * 672 + 420}, {16, false, 16, 16 * 672 + 420},
         {1, false, 1, 3324},
     };
     for (const MapCase& c : cases) {
@@ -278,10 +276,13 @@ TEST(SetupFormOk, FailingCheckNamesItsPageAndSavesNothing) {
     form.Enter(SetupBox::CylinderCount, 0, "3");
     form.SetVBlock(true);
     bool asked = false;
-    const SetupOkResult r = form.Ok(ui, [&](const std::string&) {
-        asked = true;
-        return std::optional<std::string>(dir.Path("x.CDF"));
-    }, "");
+    const SetupOkResult r = form.Ok(
+        ui,
+        [&](const std::string&) {
+            asked = true;
+            return std::optional<std::string>(dir.Path("x.CDF"));
+        },
+        "");
     EXPECT_EQ(r.Outcome, SetupOkOutcome::KeepEditing);
     EXPECT_EQ(r.Page, kPageGeneral);
     ASSERT_EQ(ui.Messages.size(), 1u);
@@ -296,10 +297,13 @@ TEST(SetupFormOk, WritesTheFileThatReadsBackAsTheEditedSetup) {
     form.Enter(SetupBox::Name, 0, "Bench V8");
     form.Enter(SetupBox::Lash, 0, "0.018");
     std::string proposed;
-    const SetupOkResult r = form.Ok(ui, [&](const std::string& p) {
-        proposed = p;
-        return std::optional<std::string>(dir.Path("bench.CDF"));
-    }, "old.CDF");
+    const SetupOkResult r = form.Ok(
+        ui,
+        [&](const std::string& p) {
+            proposed = p;
+            return std::optional<std::string>(dir.Path("bench.CDF"));
+        },
+        "old.CDF");
     EXPECT_EQ(proposed, "old.CDF");
     ASSERT_EQ(r.Outcome, SetupOkOutcome::Saved);
     EXPECT_EQ(r.Path, dir.Path("bench.CDF"));
@@ -313,11 +317,14 @@ TEST(SetupFormOk, WritesTheFileThatReadsBackAsTheEditedSetup) {
 TEST(SetupFormOk, FileQuestionCancelledKeepsEditingAndWriteFailureIsTold) {
     ScriptedUi ui;
     SetupForm form(DefaultMeasurementSetup(), SomeValveTrain());
-    EXPECT_EQ(form.Ok(ui, [](const std::string&) { return std::optional<std::string>(); }, "").Outcome,
+    EXPECT_EQ(form.Ok(
+                      ui, [](const std::string&) { return std::optional<std::string>(); }, "")
+                  .Outcome,
               SetupOkOutcome::KeepEditing);
     EXPECT_TRUE(ui.Messages.empty());
-    const SetupOkResult r =
-        form.Ok(ui, [](const std::string&) { return std::optional<std::string>("/nonexistent-dir/x/setup.CDF"); }, "");
+    const SetupOkResult r = form.Ok(
+        ui, [](const std::string&) { return std::optional<std::string>("/nonexistent-dir/x/setup.CDF"); },
+        "");
     EXPECT_EQ(r.Outcome, SetupOkOutcome::WriteFailed);
     EXPECT_EQ(ui.Messages.size(), 1u);
 }
@@ -330,10 +337,13 @@ TEST(SetupFormOk, ValveTrainQuestionCanSendTheUserBack) {
     SetupForm form(DefaultMeasurementSetup(), vt);
     ui.Answers.push_back(Answer::Yes);  // "Continue editing?"
     bool asked = false;
-    const SetupOkResult r = form.Ok(ui, [&](const std::string&) {
-        asked = true;
-        return std::optional<std::string>();
-    }, "");
+    const SetupOkResult r = form.Ok(
+        ui,
+        [&](const std::string&) {
+            asked = true;
+            return std::optional<std::string>();
+        },
+        "");
     EXPECT_EQ(r.Outcome, SetupOkOutcome::KeepEditing);
     EXPECT_EQ(ui.Questions.size(), 1u);
     EXPECT_FALSE(asked);
