@@ -161,7 +161,11 @@ LobeMapControl::LobeMapControl(QWidget* parent) : QWidget(parent) {
     Refresh();
 }
 
-LobeMapControl::~LobeMapControl() = default;
+LobeMapControl::~LobeMapControl() {
+    // The children go after this part of the object: focus changes while they are deleted must
+    // not reach a model that no longer exists.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QSize LobeMapControl::sizeHint() const { return QSize(600, minimumHeight()); }
 
