@@ -51,7 +51,7 @@ public:
     void SetRotaryLocked(bool locked) override { m_state.RotaryLocked = locked; }
 
     // After the Encoders dialog: when a card option changed the card is initialised again.
-    void ChangeSettings(const EncoderSettings& settings);
+    void ChangeSettings(const EncoderSettings& settings) override;
     const MotorCardControl& Motor() const { return m_motor; }
 
     struct Reading {

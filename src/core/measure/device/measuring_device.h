@@ -163,6 +163,9 @@ public:
     // The encoder choices as the device left them (the USB box and old serial boards change the
     // linear encoder choice); the caller writes them back to the settings store.
     virtual const EncoderSettings& Settings() const = 0;
+    // New encoder choices (the Encoders dialog); AdjustSettingsForHardwareVersion and InitRemote
+    // then set the device up again.
+    virtual void ChangeSettings(const EncoderSettings& settings) = 0;
     virtual void SetRotaryLocked(bool locked) = 0;
 };
 

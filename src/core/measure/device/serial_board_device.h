@@ -58,7 +58,7 @@ public:
     const DeviceState& State() const override { return m_state; }
     const EncoderSettings& Settings() const override { return m_settings; }
     void SetRotaryLocked(bool locked) override { m_state.RotaryLocked = locked; }
-    void ChangeSettings(const EncoderSettings& settings) { m_settings = settings; }
+    void ChangeSettings(const EncoderSettings& settings) override { m_settings = settings; }
 
     bool DualRevSupported() const { return m_dualRevSupported; }
     // The port the device talks through (null when not open).

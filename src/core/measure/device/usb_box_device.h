@@ -61,7 +61,7 @@ public:
     const DeviceState& State() const override { return m_state; }
     const EncoderSettings& Settings() const override { return m_settings; }
     void SetRotaryLocked(bool locked) override { m_state.RotaryLocked = locked; }
-    void ChangeSettings(const EncoderSettings& settings) { m_settings = settings; }
+    void ChangeSettings(const EncoderSettings& settings) override { m_settings = settings; }
 
     bool BoxPresent() const { return m_boxPresent; }
     std::uint8_t LastButton() const { return m_lastButton; }

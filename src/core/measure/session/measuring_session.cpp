@@ -3,10 +3,7 @@
 #include <new>
 
 #include "lobe/cam_lobe.h"
-#include "measure/device/counter_card_device.h"
 #include "measure/device/device_messages.h"
-#include "measure/device/serial_board_device.h"
-#include "measure/device/usb_box_device.h"
 #include "measure/session/session_messages.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"
@@ -17,17 +14,6 @@ namespace ridgeline {
 namespace {
 
 constexpr std::string_view kModule = "frmMeasure";
-
-// The front ends take new encoder choices each in their own way (the card initialises itself
-// again when a card option changed); the interface leaves them out, so they are reached here.
-void ChangeDeviceSettings(MeasuringDevice& device, const EncoderSettings& settings) {
-    if (auto* card = dynamic_cast<CounterCardDevice*>(&device))
-        card->ChangeSettings(settings);
-    else if (auto* box = dynamic_cast<UsbBoxDevice*>(&device))
-        box->ChangeSettings(settings);
-    else if (auto* board = dynamic_cast<SerialBoardDevice*>(&device))
-        board->ChangeSettings(settings);
-}
 
 }  // namespace
 
@@ -83,7 +69,7 @@ bool MeasuringSession::ChangeEncoderSettings(const EncoderSettings& settings) {
                                  (old.TracerRotaryRes != settings.TracerRotaryRes ||
                                   old.TracerLinearRes != settings.TracerLinearRes ||
                                   old.TracerRotaryReversed != settings.TracerRotaryReversed);
-        ChangeDeviceSettings(*m_device, settings);
+        m_device->ChangeSettings(settings);
         // The card's zeros are counts of the old resolution and direction: the rotary zero no
         // longer holds, so the lock goes and ROTARY ZERO works again. (The box and the board
         // report their own lock when they are set up.)
