@@ -148,7 +148,9 @@ void EncoderOptions(SettingsStore& store, bool onStartUp, EncoderSettings& enc) 
         enc.TracerLinearRes = wholePart(ReadRegistryText(store, "TRLRes", "0"));
         enc.TracerUseHardware = ToUpper(ReadRegistryText(store, "TRUse", "Y")) == "Y";
         enc.UseLinearOffset = ToUpper(ReadRegistryText(store, "LOUse", "N")) == "Y";
-        enc.LinearOffset = std::trunc(SafeSingle(ReadRegistryText(store, "LOff", "0")));
+        // The whole stored value: cutting it to its whole part (as older versions did) lost the
+        // offset's fraction at every start, and the offset is typically below an inch.
+        enc.LinearOffset = SafeSingle(ReadRegistryText(store, "LOff", "0"));
         return;
     }
     auto yn = [](bool b) { return b ? "Y" : "N"; };

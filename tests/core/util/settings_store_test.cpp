@@ -30,7 +30,7 @@ TEST(UtilSettings, DefaultsWhenMissingOrOfAnotherKind) {
     EXPECT_EQ(ReadRegistryText(s, "HelpFile", "RdglEN.hlp"), "RdglEN.hlp");
 }
 
-TEST(UtilSettings, EncoderOptionsRoundTripAndWholeOffset) {
+TEST(UtilSettings, EncoderOptionsRoundTripWithTheWholeOffset) {
     MemorySettingsStore s;
     EncoderSettings enc;
     EncoderOptions(s, true, enc);
@@ -39,7 +39,7 @@ TEST(UtilSettings, EncoderOptionsRoundTripAndWholeOffset) {
     s.Set(kSettingsKey, "TRRFwd", std::string("N"));
     s.Set(kSettingsKey, "RotaryEncoder", std::string("3.9"));
     EncoderOptions(s, true, enc);
-    EXPECT_FLOAT_EQ(enc.LinearOffset, 2.0f);
+    EXPECT_FLOAT_EQ(enc.LinearOffset, 2.7f) << "the offset's fraction is kept";
     EXPECT_TRUE(enc.TracerRotaryReversed);
     EXPECT_EQ(enc.RotaryEncoder, 3);
 
