@@ -595,6 +595,7 @@ void LobeMapModel::ReadProperties(const SettingsStore& store, std::string_view k
     m_enabled = ReadBool(store, keyPath, "Enabled", true);
     m_flipped = ReadBool(store, keyPath, "Flipped", false);
     m_offset = 0;
+    RefillEdit();  // the mode may have changed what the box shows
 }
 
 void LobeMapModel::WriteProperties(SettingsStore& store, std::string_view keyPath) const {
