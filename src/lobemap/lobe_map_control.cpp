@@ -492,9 +492,11 @@ void LobeMapControl::OnFocusChanged(QWidget* old, QWidget* now) {
     if (Contains(old) && now != nullptr && !Contains(now)) {
         m_model.LeaveControl();
         UpdateChildren();
+        emit FocusLeft();
     } else if (!Contains(old) && Contains(now)) {
         m_model.EnterControl();
         UpdateChildren();
+        emit FocusEntered();
     }
 }
 

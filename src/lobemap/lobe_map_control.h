@@ -111,6 +111,11 @@ public:
 signals:
     // The highlighted position changed; newHL in the caller's numbering.
     void HiliteChange(int newHL);
+    // The keyboard focus came into the control (to any of its parts) / went out of it. A host
+    // that must know which diagram the operator is in listens here: after a click on a cell the
+    // focus is in the edit box, not on the control itself.
+    void FocusEntered();
+    void FocusLeft();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

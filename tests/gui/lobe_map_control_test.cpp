@@ -337,10 +337,14 @@ void LobeMapControlTest::insertAndDeleteButtons() {
     QCOMPARE(spy.count(), 2);
 
     // Leaving the control disables both; coming back enables them again.
+    QSignalSpy left(&c, &LobeMapControl::FocusLeft);
+    QSignalSpy entered(&c, &LobeMapControl::FocusEntered);
     w.after->setFocus(Qt::OtherFocusReason);
     QVERIFY(!insert->isEnabled() && !del->isEnabled());
+    QCOMPARE(left.count(), 1);
     Click(c, 2);
     QVERIFY(insert->isEnabled() && del->isEnabled());
+    QCOMPARE(entered.count(), 1);
 }
 
 void LobeMapControlTest::tabThroughTheControlAndOut() {
