@@ -350,9 +350,6 @@ bool SetupDialog::eventFilter(QObject* watched, QEvent* event) {
         } else if (watched == m_tabs->tabBar()) {
             SetAllTabRightToLeft(false);
             m_flip->setEnabled(false);
-        } else {
-            for (int shaft = 1; shaft <= 4; ++shaft)
-                if (watched == Diagram(shaft)) DiagramFocused(shaft);
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -82,7 +82,8 @@ QWidget* SetupDialog::BuildCamshaftPage(int firstShaft) {
     for (int shaft = firstShaft; shaft <= firstShaft + 1; ++shaft) {
         auto* diagram = new LobeMapControl(page);
         diagram->setObjectName(QStringLiteral("diagram%1").arg(shaft));
-        diagram->installEventFilter(this);
+        // The focus goes to the control's edit box, not the control itself: it tells when it is entered.
+        connect(diagram, &LobeMapControl::FocusEntered, this, [this, shaft] { DiagramFocused(shaft); });
         auto* reserved = new QLabel(Latin(ReservedSpaceText(shaft)), page);
         reserved->setAlignment(Qt::AlignCenter);
         reserved->setMinimumHeight(LobeMapControl::kCellHeightPx + 40);

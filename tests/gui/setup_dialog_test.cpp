@@ -156,8 +156,7 @@ void SetupDialogTest::okWhileTypingSavesTheFileAndMakesItCurrent() {
     // Flip the first diagram: only the display turns, the shaft saved keeps its order.
     dialog.Tabs()->setCurrentIndex(1);
     dialog.Diagram(1)->setFocus();
-    QFocusEvent focusIn(QEvent::FocusIn);
-    QApplication::sendEvent(dialog.Diagram(1), &focusIn);
+    QVERIFY(dialog.FlipButton()->isEnabled());  // the diagram took the focus (its edit box has it)
     QTest::mouseClick(dialog.FlipButton(), Qt::LeftButton);
     QVERIFY(dialog.Diagram(1)->Flipped());
     dialog.Tabs()->setCurrentIndex(0);
