@@ -33,14 +33,6 @@ CurveGrid SampleLift(double maxLift, double halfOpen, double halfClose) {
     return g;
 }
 
-LobeSlot Slot(SlotKind kind, int cylinder, int letter = 0) {
-    LobeSlot s;
-    s.Kind = static_cast<std::int16_t>(kind);
-    s.Cylinder = static_cast<std::int16_t>(cylinder);
-    s.ValveLetter = static_cast<std::int16_t>(letter);
-    return s;
-}
-
 // A four-cylinder inline engine with one camshaft: I1 E1 I2 E2 ... between journals.
 MeasurementSetup InlineFourSetup() {
     MeasurementSetup s;
@@ -57,11 +49,11 @@ MeasurementSetup InlineFourSetup() {
     ShaftDef& shaft = s.Shaft(1);
     shaft.Name = "MAIN";
     int j = 1;
-    shaft.Slot(j++) = Slot(SlotKind::Journal, 1);
+    shaft.Slot(j++) = MakeLobeSlot(SlotKind::Journal, 1);
     for (int cyl = 1; cyl <= 4; ++cyl) {
-        shaft.Slot(j++) = Slot(SlotKind::Intake, cyl);
-        shaft.Slot(j++) = Slot(SlotKind::Exhaust, cyl);
-        if (cyl % 2 == 0) shaft.Slot(j++) = Slot(SlotKind::Journal, cyl / 2 + 1);
+        shaft.Slot(j++) = MakeLobeSlot(SlotKind::Intake, cyl);
+        shaft.Slot(j++) = MakeLobeSlot(SlotKind::Exhaust, cyl);
+        if (cyl % 2 == 0) shaft.Slot(j++) = MakeLobeSlot(SlotKind::Journal, cyl / 2 + 1);
     }
     return s;
 }
@@ -86,9 +78,9 @@ MeasurementSetup TwinCamSetup() {
         SlotKind kind = shaftNo == 1 ? SlotKind::Intake : SlotKind::Exhaust;
         int j = 1;
         for (int cyl = 1; cyl <= 2; ++cyl) {
-            shaft.Slot(j++) = Slot(SlotKind::Journal, cyl);
-            shaft.Slot(j++) = Slot(kind, cyl, 1);
-            shaft.Slot(j++) = Slot(kind, cyl, 2);
+            shaft.Slot(j++) = MakeLobeSlot(SlotKind::Journal, cyl);
+            shaft.Slot(j++) = MakeLobeSlot(kind, cyl, 1);
+            shaft.Slot(j++) = MakeLobeSlot(kind, cyl, 2);
         }
     }
     return s;

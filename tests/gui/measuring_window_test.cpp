@@ -47,14 +47,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-LobeSlot MakeSlot(SlotKind kind, int cylinder = 0, int letter = 0) {
-    LobeSlot s;
-    s.Kind = static_cast<std::int16_t>(kind);
-    s.Cylinder = static_cast<std::int16_t>(cylinder);
-    s.ValveLetter = static_cast<std::int16_t>(letter);
-    return s;
-}
-
 // An engine, cylinders 1..3: slot 1 journal, 2 I3b, 3 E3b, 4 journal, 5 keyway, 6 F1, 7 journal.
 // With `shafts` 2, the second shaft repeats the first.
 MeasurementSetup EngineSetup(int shafts = 1) {
@@ -70,13 +62,13 @@ MeasurementSetup EngineSetup(int shafts = 1) {
     for (int n = 1; n <= shafts; ++n) {
         auto& shaft = s.Shaft(n);
         shaft.Name = "MAIN";
-        shaft.Slot(1) = MakeSlot(SlotKind::Journal);
-        shaft.Slot(2) = MakeSlot(SlotKind::Intake, 3, 2);
-        shaft.Slot(3) = MakeSlot(SlotKind::Exhaust, 3, 2);
-        shaft.Slot(4) = MakeSlot(SlotKind::Journal);
-        shaft.Slot(5) = MakeSlot(SlotKind::Keyway);
-        shaft.Slot(6) = MakeSlot(SlotKind::FLobe, 1);
-        shaft.Slot(7) = MakeSlot(SlotKind::Journal);
+        shaft.Slot(1) = MakeLobeSlot(SlotKind::Journal);
+        shaft.Slot(2) = MakeLobeSlot(SlotKind::Intake, 3, 2);
+        shaft.Slot(3) = MakeLobeSlot(SlotKind::Exhaust, 3, 2);
+        shaft.Slot(4) = MakeLobeSlot(SlotKind::Journal);
+        shaft.Slot(5) = MakeLobeSlot(SlotKind::Keyway);
+        shaft.Slot(6) = MakeLobeSlot(SlotKind::FLobe, 1);
+        shaft.Slot(7) = MakeLobeSlot(SlotKind::Journal);
     }
     return s;
 }

@@ -27,6 +27,16 @@ struct LobeSlot {
     bool operator==(const LobeSlot&) const = default;
 };
 
+// A slot of `kind` with its cylinder (or journal number), valve letter (0..3) and measuring order.
+inline LobeSlot MakeLobeSlot(SlotKind kind, int cylinder = 0, int letter = 0, int order = 0) {
+    LobeSlot s;
+    s.Kind = static_cast<std::int16_t>(kind);
+    s.Cylinder = static_cast<std::int16_t>(cylinder);
+    s.ValveLetter = static_cast<std::int16_t>(letter);
+    s.MeasureOrder = static_cast<std::int16_t>(order);
+    return s;
+}
+
 inline constexpr int kSlotsPerShaft = 70;
 inline constexpr int kShaftCount = 4;
 

@@ -9,34 +9,21 @@
 
 #include "diagram/lobe_designation.h"
 #include "diagram/lobe_map_model.h"
+#include "diagram_test_support.h"
 
 namespace ridgeline {
 namespace {
 
 constexpr int kCell = 348;
 
-LobeSlot Slot(SlotKind kind, int cylinder = 0, int letter = 0, int order = 0) {
-    LobeSlot s;
-    s.Kind = static_cast<std::int16_t>(kind);
-    s.Cylinder = static_cast<std::int16_t>(cylinder);
-    s.ValveLetter = static_cast<std::int16_t>(letter);
-    s.MeasureOrder = static_cast<std::int16_t>(order);
-    return s;
-}
-
-ShaftDef MakeShaft(const std::vector<LobeSlot>& slots) {
-    ShaftDef shaft;
-    shaft.Name = "LEFT";
-    for (std::size_t i = 0; i < slots.size(); ++i) shaft.Lobes[i] = slots[i];
-    return shaft;
-}
+using diagram_test::MakeShaft;
 
 // J I1 E1 J I2 E2 ...: n positions, intake and exhaust lobes numbered in the measuring order.
 ShaftDef RunOfLobes(int n) {
     std::vector<LobeSlot> slots;
     for (int i = 0; i < n; ++i) {
         const SlotKind kind = i % 3 == 0 ? SlotKind::Journal : i % 3 == 1 ? SlotKind::Intake : SlotKind::Exhaust;
-        slots.push_back(Slot(kind, i / 3 + 1, 0, kind == SlotKind::Journal ? 0 : i));
+        slots.push_back(MakeLobeSlot(kind, i / 3 + 1, 0, kind == SlotKind::Journal ? 0 : i));
     }
     return MakeShaft(slots);
 }
@@ -82,7 +69,7 @@ TEST(LobeDesignation, KindCylinderAndValveLetterFromTheTypedText) {
         {"", 0, 5, 2},     {"    ", 0, 5, 2}, {"3", 0, 5, 2},   {"I-2", 2, 1, 0},
     };
     for (const Case& c : cases) {
-        LobeSlot slot = Slot(SlotKind::Intake, 5, 2, 7);
+        LobeSlot slot = MakeLobeSlot(SlotKind::Intake, 5, 2, 7);
         slot.Measured = true;
         ApplyDesignation(slot, c.text);
         EXPECT_EQ(slot.Kind, c.kind) << '"' << c.text << '"';
@@ -136,7 +123,7 @@ TEST_F(LobeMapEditingTest, TypingADesignationChangesThePositionAndItsLabel) {
     Bind(RunOfLobes(7));
     TypeAt(2, "i3b");
     model.EditLostFocus();
-    EXPECT_EQ(model.ShaftCopy().Slot(2), Slot(SlotKind::Intake, 3, 2, 1));
+    EXPECT_EQ(model.ShaftCopy().Slot(2), MakeLobeSlot(SlotKind::Intake, 3, 2, 1));
     EXPECT_EQ(LabelOf(2), "I\n3b");
 
     TypeAt(3, "k");  // the exhaust lobe of cylinder 1 becomes the keyway, cylinder kept
@@ -166,7 +153,7 @@ TEST_F(LobeMapEditingTest, PassingOverPositionsLeavesThemAsTheyWere) {
     // Read back and retyped, "Key" would be a keyway of the intake form and cylinder 20 would be
     // 1: only what the operator changes is committed.
     ShaftDef shaft = RunOfLobes(4);
-    shaft.Slot(1) = Slot(SlotKind::KeywayExhaust);
+    shaft.Slot(1) = MakeLobeSlot(SlotKind::KeywayExhaust);
     shaft.Slot(3).Cylinder = 20;
     Bind(shaft);
     model.MoveLobeHLto(1);
@@ -202,7 +189,7 @@ TEST_F(LobeMapEditingTest, ShaftIncludesWhatIsTypedButNotYetCommitted) {
         TypeAt(model.FromCallerNumber(2), "E4");
         model.SetNameText("  RIGHT BANK INTAKE");
         const ShaftDef read = model.Shaft();
-        EXPECT_EQ(read.Slot(2), Slot(SlotKind::Exhaust, 4, 0, 1)) << flipped;
+        EXPECT_EQ(read.Slot(2), MakeLobeSlot(SlotKind::Exhaust, 4, 0, 1)) << flipped;
         EXPECT_EQ(read.Name, "RIGHT BANK I");
         EXPECT_EQ(model.ShaftCopy().Name, "LEFT");  // the name box commits when it loses the focus
         model.NameLostFocus();
@@ -215,7 +202,7 @@ TEST_F(LobeMapEditingTest, AClickCommitsTheEditBeforeMovingTheHighlight) {
     Bind(RunOfLobes(4));
     TypeAt(2, "F2");
     ASSERT_TRUE(model.ClickCell(model.CellOf(4)));
-    EXPECT_EQ(model.ShaftCopy().Slot(2), Slot(SlotKind::FLobe, 2, 0, 1));
+    EXPECT_EQ(model.ShaftCopy().Slot(2), MakeLobeSlot(SlotKind::FLobe, 2, 0, 1));
     EXPECT_EQ(model.EditText(), "J   ");
 }
 
@@ -225,8 +212,8 @@ TEST_F(LobeMapEditingTest, InsertPutsAJournalBeforeTheHighlightedPosition) {
     model.SetFocusPart(kFocusInsert);
     raised.clear();
     ASSERT_TRUE(model.InsertLobe());
-    EXPECT_EQ(model.ShaftCopy().Slot(2), Slot(SlotKind::Journal));
-    EXPECT_EQ(model.ShaftCopy().Slot(3), Slot(SlotKind::Intake, 1, 0, 1));
+    EXPECT_EQ(model.ShaftCopy().Slot(2), MakeLobeSlot(SlotKind::Journal));
+    EXPECT_EQ(model.ShaftCopy().Slot(3), MakeLobeSlot(SlotKind::Intake, 1, 0, 1));
     EXPECT_EQ(model.UsedCount(), 5);
     EXPECT_EQ(model.HLLobe(), 2);
     EXPECT_EQ(raised, std::vector<int>{2});
@@ -411,7 +398,7 @@ TEST_F(LobeMapEditingTest, ArrowsHomeAndEndMoveAmongTheUsedPositions) {
     // What was typed is committed before the highlight moves.
     model.SetEditText("E3a");
     model.Navigate(LobeNavigationKey::Home);
-    EXPECT_EQ(model.ShaftCopy().Slot(4), Slot(SlotKind::Exhaust, 3, 1, 0));
+    EXPECT_EQ(model.ShaftCopy().Slot(4), MakeLobeSlot(SlotKind::Exhaust, 3, 1, 0));
 }
 
 TEST_F(LobeMapEditingTest, LeavingTheControlCommitsTheEditAndTheName) {

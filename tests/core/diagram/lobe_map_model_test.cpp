@@ -1,4 +1,5 @@
 #include "diagram/lobe_map_model.h"
+#include "diagram_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,34 +20,20 @@ LobeMapMetrics Metrics() {
 }
 int WidthFor(int cells) { return 150 + cells * kCell; }
 
-LobeSlot Slot(SlotKind kind, int cylinder = 0, int letter = 0, int order = 0) {
-    LobeSlot s;
-    s.Kind = static_cast<std::int16_t>(kind);
-    s.Cylinder = static_cast<std::int16_t>(cylinder);
-    s.ValveLetter = static_cast<std::int16_t>(letter);
-    s.MeasureOrder = static_cast<std::int16_t>(order);
-    return s;
-}
-
-ShaftDef MakeShaft(const std::vector<LobeSlot>& slots) {
-    ShaftDef shaft;
-    shaft.Name = "LEFT";
-    for (std::size_t i = 0; i < slots.size(); ++i) shaft.Lobes[i] = slots[i];
-    return shaft;
-}
+using diagram_test::MakeShaft;
 
 // Journal, intake and exhaust lobes of cylinders 1.. in turn: n positions.
 ShaftDef LongShaft(int n) {
     std::vector<LobeSlot> slots;
     for (int i = 0; i < n; ++i) {
         const SlotKind kind = i % 3 == 0 ? SlotKind::Journal : i % 3 == 1 ? SlotKind::Intake : SlotKind::Exhaust;
-        slots.push_back(Slot(kind, i / 3 + 1));
+        slots.push_back(MakeLobeSlot(kind, i / 3 + 1));
     }
     return MakeShaft(slots);
 }
 
 ShaftDef I1E1J() {
-    return MakeShaft({Slot(SlotKind::Intake, 1), Slot(SlotKind::Exhaust, 1), Slot(SlotKind::Journal)});
+    return MakeShaft({MakeLobeSlot(SlotKind::Intake, 1), MakeLobeSlot(SlotKind::Exhaust, 1), MakeLobeSlot(SlotKind::Journal)});
 }
 
 // A model laid out `cells` wide that records every HiliteChange.
@@ -73,14 +60,14 @@ TEST(LobeMapLabels, TwoLineOneLineAndOrderTexts) {
         const char* order;
     };
     const Case cases[] = {
-        {Slot(SlotKind::Empty), " ", "", ""},
-        {Slot(SlotKind::Journal, 2, 1, 4), "J", "J", "4"},
-        {Slot(SlotKind::Keyway, 3, 2), "Key", "Key", ""},
-        {Slot(SlotKind::KeywayExhaust), "Key", "Key", ""},
-        {Slot(SlotKind::Intake, 1, 1, 12), "I\n1a", "I1a", "12"},
-        {Slot(SlotKind::Exhaust, 2), "E\n2", "E2", ""},
-        {Slot(SlotKind::FLobe, 3, 3), "F\n3c", "F3c", ""},
-        {Slot(SlotKind::Intake, 16, 0, -1), "I\n16", "I16", ""},
+        {MakeLobeSlot(SlotKind::Empty), " ", "", ""},
+        {MakeLobeSlot(SlotKind::Journal, 2, 1, 4), "J", "J", "4"},
+        {MakeLobeSlot(SlotKind::Keyway, 3, 2), "Key", "Key", ""},
+        {MakeLobeSlot(SlotKind::KeywayExhaust), "Key", "Key", ""},
+        {MakeLobeSlot(SlotKind::Intake, 1, 1, 12), "I\n1a", "I1a", "12"},
+        {MakeLobeSlot(SlotKind::Exhaust, 2), "E\n2", "E2", ""},
+        {MakeLobeSlot(SlotKind::FLobe, 3, 3), "F\n3c", "F3c", ""},
+        {MakeLobeSlot(SlotKind::Intake, 16, 0, -1), "I\n16", "I16", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oneLine);
@@ -110,7 +97,7 @@ TEST(LobeMapPictures, IndexFromKindMeasuredHighlightAndEnds) {
         {static_cast<SlotKind>(9), false, false, false, false, kEmptyLobePicture},
     };
     for (const Case& c : cases) {
-        LobeSlot s = Slot(c.kind);
+        LobeSlot s = MakeLobeSlot(c.kind);
         s.Measured = c.measured;
         EXPECT_EQ(LobePictureIndex(s, c.highlighted, c.first, c.last), c.index) << static_cast<int>(c.kind);
     }

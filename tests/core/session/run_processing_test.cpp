@@ -220,9 +220,9 @@ TEST(LobeRun, JournalRunoutWeightedByDistance) {
     // Journal slots 1 and 9 around the lobe in slot 3: d = 2 / 8, so 0.75 of the first journal's
     // runout and 0.25 of the second's.
     ShaftDef shaft;
-    shaft.Slot(1) = test::MakeSlot(SlotKind::Journal, 1);
-    for (int j = 2; j <= 8; ++j) shaft.Slot(j) = test::MakeSlot(SlotKind::Intake, 1);
-    shaft.Slot(9) = test::MakeSlot(SlotKind::Journal, 2);
+    shaft.Slot(1) = MakeLobeSlot(SlotKind::Journal, 1);
+    for (int j = 2; j <= 8; ++j) shaft.Slot(j) = MakeLobeSlot(SlotKind::Intake, 1);
+    shaft.Slot(9) = MakeLobeSlot(SlotKind::Journal, 2);
     const int n = 360;
     auto wave = [&](double amp, double phase) {
         ScanResult j;

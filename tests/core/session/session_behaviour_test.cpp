@@ -48,8 +48,8 @@ TEST(SessionOrder, NextLobeInMeasuringOrder) {
     MeasurementSetup setup = test::EngineSetup();
     setup.CamCount = 2;
     setup.Shaft(1).Slot(2).MeasureOrder = 1;
-    setup.Shaft(2).Slot(1) = test::MakeSlot(SlotKind::Intake, 1);
-    setup.Shaft(2).Slot(2) = test::MakeSlot(SlotKind::Exhaust, 1);
+    setup.Shaft(2).Slot(1) = MakeLobeSlot(SlotKind::Intake, 1);
+    setup.Shaft(2).Slot(2) = MakeLobeSlot(SlotKind::Exhaust, 1);
     setup.Shaft(2).Slot(1).MeasureOrder = 2;
     setup.Shaft(1).Slot(6).MeasureOrder = 5;
     SlotRef next;

@@ -73,15 +73,6 @@ inline double WorstLiftError(const CamLobe& lobe, const CurveGrid& profile) {
     return worst;
 }
 
-inline LobeSlot MakeSlot(SlotKind kind, int cylinder = 0, int letter = 0, int order = 0) {
-    LobeSlot s;
-    s.Kind = static_cast<std::int16_t>(kind);
-    s.Cylinder = static_cast<std::int16_t>(cylinder);
-    s.ValveLetter = static_cast<std::int16_t>(letter);
-    s.MeasureOrder = static_cast<std::int16_t>(order);
-    return s;
-}
-
 // An engine (test location 1), cylinders 1..3 on one shaft:
 // 1 journal, 2 I3b, 3 E3b, 4 journal, 5 keyway, 6 F1, 7 journal (slot numbers).
 inline MeasurementSetup EngineSetup() {
@@ -96,13 +87,13 @@ inline MeasurementSetup EngineSetup() {
     s.RockerRatio = {1.5f, 1.6f, 1.7f, 1.8f, 1, 1};
     auto& shaft = s.Shaft(1);
     shaft.Name = "MAIN";
-    shaft.Slot(1) = MakeSlot(SlotKind::Journal);
-    shaft.Slot(2) = MakeSlot(SlotKind::Intake, 3, 2);
-    shaft.Slot(3) = MakeSlot(SlotKind::Exhaust, 3, 2);
-    shaft.Slot(4) = MakeSlot(SlotKind::Journal);
-    shaft.Slot(5) = MakeSlot(SlotKind::Keyway);
-    shaft.Slot(6) = MakeSlot(SlotKind::FLobe, 1);
-    shaft.Slot(7) = MakeSlot(SlotKind::Journal);
+    shaft.Slot(1) = MakeLobeSlot(SlotKind::Journal);
+    shaft.Slot(2) = MakeLobeSlot(SlotKind::Intake, 3, 2);
+    shaft.Slot(3) = MakeLobeSlot(SlotKind::Exhaust, 3, 2);
+    shaft.Slot(4) = MakeLobeSlot(SlotKind::Journal);
+    shaft.Slot(5) = MakeLobeSlot(SlotKind::Keyway);
+    shaft.Slot(6) = MakeLobeSlot(SlotKind::FLobe, 1);
+    shaft.Slot(7) = MakeLobeSlot(SlotKind::Journal);
     return s;
 }
 

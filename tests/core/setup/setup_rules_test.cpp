@@ -10,10 +10,6 @@
 namespace ridgeline {
 namespace {
 
-LobeSlot Slot(SlotKind kind, int cylinder = 0, int letter = 0) {
-    return {static_cast<std::int16_t>(kind), false, static_cast<std::int16_t>(cylinder), static_cast<std::int16_t>(letter), 0};
-}
-
 // A valid V8 in the engine: left bank on shaft 1 with the keyway, right bank on shaft 2.
 MeasurementSetup V8() {
     MeasurementSetup s = DefaultMeasurementSetup();
@@ -25,10 +21,10 @@ MeasurementSetup V8() {
     s.VBlock = true;
     s.Shafts = {};
     const SlotKind I = SlotKind::Intake, E = SlotKind::Exhaust, J = SlotKind::Journal;
-    const LobeSlot left[] = {Slot(SlotKind::Keyway), Slot(J), Slot(I, 1), Slot(E, 1), Slot(I, 3), Slot(E, 3), Slot(J),
-                             Slot(I, 5), Slot(E, 5), Slot(I, 7), Slot(E, 7), Slot(J)};
-    const LobeSlot right[] = {Slot(J), Slot(I, 2), Slot(E, 2), Slot(I, 4), Slot(E, 4), Slot(J),
-                              Slot(I, 6), Slot(E, 6), Slot(I, 8), Slot(E, 8), Slot(J)};
+    const LobeSlot left[] = {MakeLobeSlot(SlotKind::Keyway), MakeLobeSlot(J), MakeLobeSlot(I, 1), MakeLobeSlot(E, 1), MakeLobeSlot(I, 3), MakeLobeSlot(E, 3), MakeLobeSlot(J),
+                             MakeLobeSlot(I, 5), MakeLobeSlot(E, 5), MakeLobeSlot(I, 7), MakeLobeSlot(E, 7), MakeLobeSlot(J)};
+    const LobeSlot right[] = {MakeLobeSlot(J), MakeLobeSlot(I, 2), MakeLobeSlot(E, 2), MakeLobeSlot(I, 4), MakeLobeSlot(E, 4), MakeLobeSlot(J),
+                              MakeLobeSlot(I, 6), MakeLobeSlot(E, 6), MakeLobeSlot(I, 8), MakeLobeSlot(E, 8), MakeLobeSlot(J)};
     for (std::size_t j = 0; j < std::size(left); ++j) s.Shafts[0].Lobes[j] = left[j];
     for (std::size_t j = 0; j < std::size(right); ++j) s.Shafts[1].Lobes[j] = right[j];
     s.FiringOrder = {1, 8, 4, 3, 6, 5, 7, 2};
@@ -44,8 +40,8 @@ TEST(SetupDefaults, DefaultSetupIsAValidStand) {
     EXPECT_FLOAT_EQ(s.PistonAngle, 90);
     EXPECT_FLOAT_EQ(s.RockerRatio[5], 1.5f);
     EXPECT_EQ(s.Shaft(1).Slot(1).Kind, 1);
-    EXPECT_EQ(s.Shaft(1).Slot(2), Slot(SlotKind::Intake, 1));
-    EXPECT_EQ(s.Shaft(1).Slot(3), Slot(SlotKind::Exhaust, 1));
+    EXPECT_EQ(s.Shaft(1).Slot(2), MakeLobeSlot(SlotKind::Intake, 1));
+    EXPECT_EQ(s.Shaft(1).Slot(3), MakeLobeSlot(SlotKind::Exhaust, 1));
     EXPECT_EQ(s.Shaft(1).Slot(4).Kind, 1);
     EXPECT_EQ(s.Shaft(1).Slot(5).Kind, 0);
     EXPECT_EQ(s.FiringOrder[0], 1);
@@ -155,7 +151,7 @@ TEST(SetupExitChecks, EveryRuleWithItsMessageAndPage) {
         {"6 cylinder 0 on shaft 3",
          [](auto& s) {
              s.CamCount = 3;
-             s.Shaft(3).Slot(1) = Slot(SlotKind::Exhaust, 0);
+             s.Shaft(3).Slot(1) = MakeLobeSlot(SlotKind::Exhaust, 0);
          },
          "Invalid cylinder number on camshaft diagram.", 3},
         {"7 intake used twice", [](auto& s) { s.Shaft(2).Slot(2).Cylinder = 1; }, "Cylinder I1 used twice on diagram.", 2},
@@ -164,14 +160,14 @@ TEST(SetupExitChecks, EveryRuleWithItsMessageAndPage) {
              s.ExhaustValves = 2;
              s.Shaft(1).Slot(4).ValveLetter = 1;
              s.CamCount = 4;
-             s.Shaft(4).Slot(1) = Slot(SlotKind::Exhaust, 1, 1);
+             s.Shaft(4).Slot(1) = MakeLobeSlot(SlotKind::Exhaust, 1, 1);
          },
          "Cylinder E1a used twice on diagram.  (Use a,b,c to identify multiple valves.)", 2},
         {"7 found first on shaft 3",
          [](auto& s) {
              s.CamCount = 3;
-             s.Shaft(3).Slot(1) = Slot(SlotKind::Intake, 9);
-             s.Shaft(3).Slot(2) = Slot(SlotKind::Intake, 9);
+             s.Shaft(3).Slot(1) = MakeLobeSlot(SlotKind::Intake, 9);
+             s.Shaft(3).Slot(2) = MakeLobeSlot(SlotKind::Intake, 9);
              s.CylinderCount = 10;
              s.FiringOrder = {1, 8, 4, 3, 6, 5, 7, 2, 9, 10};
              s.CylinderMap = {1, 3, 5, 7, 2, 4, 6, 8, 9, 10};
@@ -179,16 +175,16 @@ TEST(SetupExitChecks, EveryRuleWithItsMessageAndPage) {
          "Cylinder I9 used twice on diagram.", 3},
         {"8 two keyways",
          [](auto& s) {
-             s.Shaft(2).Slot(1) = Slot(SlotKind::KeywayExhaust);
-             s.Shaft(2).Slot(6) = Slot(SlotKind::Keyway);
+             s.Shaft(2).Slot(1) = MakeLobeSlot(SlotKind::KeywayExhaust);
+             s.Shaft(2).Slot(6) = MakeLobeSlot(SlotKind::Keyway);
          },
          "Maximum of one keyway per shaft allowed.", 2},
         {"9 keyway without lobes",
          [](auto& s) {
              s.CamCount = 3;
-             s.Shaft(3).Slot(1) = Slot(SlotKind::Journal);
-             s.Shaft(3).Slot(2) = Slot(SlotKind::Keyway);
-             s.Shaft(3).Slot(3) = Slot(SlotKind::FLobe, 1);
+             s.Shaft(3).Slot(1) = MakeLobeSlot(SlotKind::Journal);
+             s.Shaft(3).Slot(2) = MakeLobeSlot(SlotKind::Keyway);
+             s.Shaft(3).Slot(3) = MakeLobeSlot(SlotKind::FLobe, 1);
          },
          "Every shaft with a keyway must also have at least one lobe", 3},
         {"10 map holds 0", [](auto& s) { s.CylinderMap[2] = 0; }, "Cylinder Map has an invalid cylinder number 0.", 4},
@@ -209,12 +205,12 @@ TEST(SetupExitChecks, EveryRuleWithItsMessageAndPage) {
          },
          "Invalid cylinder number on camshaft diagram.", 2},
         {"I1 and I1a are different valves",
-         [](auto& s) { s.Shaft(2).Slot(2) = Slot(SlotKind::Intake, 1, 1); },
+         [](auto& s) { s.Shaft(2).Slot(2) = MakeLobeSlot(SlotKind::Intake, 1, 1); },
          "", 0},
         {"equal crank angles are allowed",
          [](auto& s) { s.CrankAngles = {0, 90, 90, 90, 90, 90, 90, 90}; },
          "", 0},
-        {"journals past the shaft end are not checked", [](auto& s) { s.Shaft(2).Slot(13) = Slot(SlotKind::Intake, 99); },
+        {"journals past the shaft end are not checked", [](auto& s) { s.Shaft(2).Slot(13) = MakeLobeSlot(SlotKind::Intake, 99); },
          "", 0},
     };
     for (const CheckCase& c : cases) {
