@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/graph_window.h"
+#include "app/latin_text.h"
 #include "controls/color_ref.h"
 #include "lobe/cam_lobe.h"
 #include "util/user_interface.h"
@@ -22,8 +23,6 @@ namespace ridgeline {
 namespace {
 
 constexpr int kHelpTopic = 9;
-
-QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 

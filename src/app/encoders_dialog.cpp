@@ -6,12 +6,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/latin_text.h"
+
 namespace ridgeline {
 namespace {
-
-QString Latin(std::string_view s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 std::vector<std::string_view> Texts(const std::vector<EncoderChoice>& choices) {
     std::vector<std::string_view> texts;

@@ -1,6 +1,7 @@
 #include "app/file_name_dialog.h"
 
 #include "app/ask_file_name.h"
+#include "app/latin_text.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,8 +14,6 @@ FileDialogFunction& Override() {
     static FileDialogFunction dialog;
     return dialog;
 }
-
-QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::optional<std::string> RunQtDialog(QWidget* parent, const FileNameKind& kind, const std::string& start) {
     QFileDialog dialog(parent, Latin(kind.Title));

@@ -12,6 +12,7 @@
 
 #include "workspace/app_session.h"
 #include "app/comments_dialog.h"
+#include "app/latin_text.h"
 #include "app/printing_notice.h"
 #include "controls/color_ref.h"
 #include "lobe/cam_lobe.h"
@@ -46,8 +47,6 @@ const std::array<const char*, 8> kScaleLong = {"LIFT",         "RUNOUT", "VELOCI
 const std::array<const char*, 10> kTestsTitles = {"",       "Lobe", "Value", "Area",  "Average",
                                                   "RUNOUT", "LASH", "ROCKER", "C/L", "SMOOTH"};
 const std::array<const char*, 5> kCurvesTitles = {"", "Curve", "Value", "Area", "Average"};
-
-QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 double TwipsToPx(double twips, const QWidget* w) { return twips * (w->logicalDpiY() > 0 ? w->logicalDpiY() : 96) / 1440.0; }
 int PxToTwips(int px, const QWidget* w) {

@@ -7,14 +7,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/latin_text.h"
 #include "measure/session/offset_entry.h"
 
 namespace ridgeline {
 namespace {
-
-QString Latin(std::string_view s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "app/file_name_dialog.h"
 #include "app/graph_window.h"
 #include "app/keyboard_entry_window.h"
+#include "app/latin_text.h"
 #include "app/lobe_editor_dialog.h"
 #include "app/lobe_save_as_picker.h"
 #include "app/measuring_window.h"
@@ -59,8 +60,6 @@ namespace ridgeline {
 namespace {
 
 constexpr std::string_view kModule = "frmMain";
-
-QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 double TwipsPerPixel(const QWidget* w) { return 1440.0 / (w->logicalDpiX() > 0 ? w->logicalDpiX() : 96); }
 

@@ -17,6 +17,7 @@
 #include "app/ask_file_name.h"
 #include "app/encoders_dialog.h"
 #include "app/graph_window.h"
+#include "app/latin_text.h"
 #include "app/linear_offset_dialog.h"
 #include "app/main_window.h"
 #include "app/measuring_rig.h"
@@ -49,10 +50,6 @@ bool g_simulatedStand = false;
 // "Use Raw Linear" lasts while the program runs; it is not kept in the settings.
 bool g_rawUseRawLinear = false;
 MeasuringWindow::RigFactory g_rigFactory;
-
-QString Latin(std::string_view s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Captions carry the old carriage returns (with or without a line feed); a button breaks lines at
 // "\n" only.

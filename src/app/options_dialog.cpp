@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "app/graph_window.h"
+#include "app/latin_text.h"
 #include "app/serial_ports.h"
 #include "controls/color_ref.h"
 #include "util/numbers.h"
@@ -42,8 +43,6 @@ const char* const kScaleNames[] = {"Lift", "Runout", "Velocity", "Acceleration",
 const char* const kCenterlineMethods[] = {"Ridgeline Standard", "0.050 Inch from Max Lift", "0.050 Inch from Base Circle",
                                           "Custom from Max Lift", "1 mm from Max Lift", "1 mm from Base Circle",
                                           "Custom from Base Circle"};
-
-QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 QComboBox* Combo(QWidget* parent, std::initializer_list<const char*> items) {
     auto* c = new QComboBox(parent);

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/latin_text.h"
 #include "reports/report_lists.h"
 #include "reports/report_setup.h"
 #include "reports/report_text.h"
@@ -35,7 +36,6 @@ const char* const kByLobeNames[] = {"Peak Acc's", "C/L", ".050 C/L", "Lift @ TDC
                                     "Lash",       "R Ratio", "Runout", "Peak Lifts"};
 const char* const kByLiftNames[] = {"Duration", "Open", "Close", "Area", "Factor", "Overlap", "Variance"};
 
-QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 std::string Std(const QString& s) { return s.toLatin1().toStdString(); }
 std::size_t Sz(int i) { return static_cast<std::size_t>(i); }
 

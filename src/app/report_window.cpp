@@ -10,6 +10,7 @@
 
 #include "app/comments_dialog.h"
 #include "app/file_name_dialog.h"
+#include "app/latin_text.h"
 #include "app/printing_notice.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"
@@ -30,8 +31,6 @@ ReportTarget To(OutDevice device) {
     t.device = device;
     return t;
 }
-
-QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 QFont FixedFont(double points) {
     QFont font(QStringLiteral("Courier New"));

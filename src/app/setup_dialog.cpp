@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/file_name_dialog.h"
+#include "app/latin_text.h"
 #include "lobemap/lobe_map_control.h"
 #include "util/error_trace.h"
 #include "util/user_interface.h"
@@ -35,10 +36,6 @@ constexpr int kMaxWidthPx = 9150 / 15;
 constexpr int kMaxHeightPx = 7100 / 15;
 const char* const kRowNames[] = {"Lobe A Intake",  "Lobe A Exhaust", "Lobe B Intake",
                                  "Lobe B Exhaust", "Lobe C Intake",  "Lobe C Exhaust"};
-
-QString Latin(std::string_view s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QWidget* Scrolled(QWidget* page) {
     auto* area = new QScrollArea;

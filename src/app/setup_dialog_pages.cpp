@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/latin_text.h"
 #include "app/setup_dialog.h"
 #include "convert/lobe_editor_model.h"
 #include "lobemap/lobe_map_control.h"
@@ -34,10 +35,6 @@ constexpr int kBoxHeightTwips = 285;
 constexpr int kMapHeightTwips = 2900;
 constexpr int kLabelWidthTwips = 900;
 constexpr int kTitleTwips = 285;
-
-QString Latin(std::string_view s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // One circle of the cylinder map; the cylinder-number box sits inside it.
 class MapCircleWidget : public QWidget {

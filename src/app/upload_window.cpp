@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/latin_text.h"
 #include "measure/device/hid_channel.h"
 #include "measure/device/hidapi_channel.h"
 #include "measure/output/lobe_upload.h"
@@ -12,8 +13,6 @@
 namespace ridgeline {
 
 namespace {
-
-QString Latin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 #ifndef RIDGELINE_HAVE_HIDAPI
 class AbsentHidChannel : public HidChannel {
