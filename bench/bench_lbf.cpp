@@ -9,7 +9,7 @@
 #include <string>
 
 #include "lobe/cam_lobe.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 #include "storage/lobe_data_file.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "lobe/deviation.h"
 #include "lobe/lobe_peaks.h"
 #include "lobe/lobe_timing.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 #include "storage/lobe_data_file.h"
 #include "workspace/workspace.h"
 

@@ -9,7 +9,7 @@
 #include "convert/drdr_s96_import.h"
 #include "convert/quillon_import.h"
 #include "convert/tracer_import.h"
-#include "measure/setup_file.h"
+#include "setup/setup_file.h"
 #include "util/file_names.h"
 
 namespace ridgeline::cli {

@@ -4,7 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/record_json.h"
-#include "measure/cam_def_conversion.h"
+#include "setup/cam_def_conversion.h"
 #include "storage/lobe_data_file.h"
 #include "util/text.h"
 

@@ -6,8 +6,8 @@
 
 #include "cli/cli_command.h"
 #include "lobe/cam_lobe.h"
-#include "measure/cam_def_conversion.h"
-#include "measure/setup_file.h"
+#include "setup/cam_def_conversion.h"
+#include "setup/setup_file.h"
 #include "storage/project_file.h"
 #include "storage/project_settings.h"
 #include "util/user_interface.h"

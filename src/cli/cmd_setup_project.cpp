@@ -5,8 +5,8 @@
 
 #include "cli/cli_command.h"
 #include "cli/record_json.h"
-#include "measure/setup_file.h"
-#include "measure/setup_rules.h"
+#include "setup/setup_file.h"
+#include "setup/setup_rules.h"
 #include "storage/project_file.h"
 #include "storage/project_settings.h"
 #include "util/data_folders.h"

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/cli_command.h"
-#include "measure/valve_train_library.h"
+#include "setup/valve_train_library.h"
 #include "util/data_folders.h"
 
 namespace ridgeline::cli {

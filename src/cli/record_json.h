@@ -3,9 +3,9 @@
 // record's field names in lower snake_case, arrays in the record's order.
 
 #include "cli/json_writer.h"
-#include "measure/measurement_setup.h"
-#include "measure/valve_train_adj.h"
-#include "storage/lbf_header.h"
+#include "setup/measurement_setup.h"
+#include "setup/valve_train_adj.h"
+#include "lobe/lbf_header.h"
 
 namespace ridgeline::cli {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "measure/setup_file.h"
-#include "measure/setup_rules.h"
+#include "setup/setup_file.h"
+#include "setup/setup_rules.h"
 
 using namespace ridgeline;
 

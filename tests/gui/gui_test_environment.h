@@ -9,8 +9,8 @@
 #include <deque>
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/qt_settings_store.h"
+#include "app/frame/main_window.h"
+#include "app/frame/qt_settings_store.h"
 #include "util/user_interface.h"
 #include "workspace/app_session.h"
 

@@ -20,11 +20,11 @@
 #include <memory>
 
 #include "workspace/app_session.h"
-#include "app/graph_window.h"
-#include "app/main_window.h"
-#include "app/qt_settings_store.h"
-#include "app/splash_window.h"
-#include "app/upload_window.h"
+#include "app/graph/graph_window.h"
+#include "app/frame/main_window.h"
+#include "app/frame/qt_settings_store.h"
+#include "app/frame/splash_window.h"
+#include "app/measuring/upload_window.h"
 #include "gui_test_environment.h"
 #include "measure/device/usb_box_device.h"
 #include "measure/sim/box_emulator.h"

@@ -22,14 +22,14 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/encoders_dialog.h"
-#include "app/file_name_dialog.h"
-#include "app/graph_window.h"
-#include "app/linear_offset_dialog.h"
-#include "app/measuring_window.h"
-#include "app/quick_report_window.h"
-#include "app/raw_output_dialog.h"
-#include "app/report_window.h"
+#include "app/measuring/encoders_dialog.h"
+#include "app/frame/file_name_dialog.h"
+#include "app/graph/graph_window.h"
+#include "app/measuring/linear_offset_dialog.h"
+#include "app/measuring/measuring_window.h"
+#include "app/reports/quick_report_window.h"
+#include "app/measuring/raw_output_dialog.h"
+#include "app/reports/report_window.h"
 #include "controls/grid_list.h"
 #include "gui_test_environment.h"
 #include "lobe/cam_lobe.h"

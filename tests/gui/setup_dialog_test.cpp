@@ -15,12 +15,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/file_name_dialog.h"
-#include "app/setup_dialog.h"
+#include "app/frame/file_name_dialog.h"
+#include "app/measuring/setup_dialog.h"
 #include "gui_test_environment.h"
 #include "lobemap/lobe_map_control.h"
-#include "measure/setup_file.h"
-#include "measure/setup_rules.h"
+#include "setup/setup_file.h"
+#include "setup/setup_rules.h"
 #include "workspace/file_name_request.h"
 
 using namespace ridgeline;

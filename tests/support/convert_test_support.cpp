@@ -1,4 +1,4 @@
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 
 #include <unistd.h>
 

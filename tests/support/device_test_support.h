@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lobe/curve_grid.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 #include "measure/sim/simulated_stand.h"
 #include "util/user_interface.h"
 

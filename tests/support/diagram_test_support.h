@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "measure/shaft_def.h"
+#include "setup/shaft_def.h"
 
 namespace ridgeline::diagram_test {
 

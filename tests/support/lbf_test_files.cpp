@@ -1,4 +1,4 @@
-#include "lbf_test_files.h"
+#include "support/lbf_test_files.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 
 #include <gtest/gtest.h>
 

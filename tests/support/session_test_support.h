@@ -15,7 +15,7 @@
 #include "measure/sim/simulated_rig.h"
 #include "util/user_interface.h"
 #include "workspace/workspace.h"
-#include "../device/device_test_support.h"
+#include "support/device_test_support.h"
 
 namespace ridgeline::test {
 

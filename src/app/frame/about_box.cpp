@@ -1,4 +1,4 @@
-#include "app/about_box.h"
+#include "app/frame/about_box.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/splash_window.h"
+#include "app/frame/splash_window.h"
 
 namespace ridgeline {
 

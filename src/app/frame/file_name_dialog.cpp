@@ -1,7 +1,7 @@
-#include "app/file_name_dialog.h"
+#include "app/frame/file_name_dialog.h"
 
-#include "app/ask_file_name.h"
-#include "app/latin_text.h"
+#include "app/frame/ask_file_name.h"
+#include "app/frame/latin_text.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

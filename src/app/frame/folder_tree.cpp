@@ -1,4 +1,4 @@
-#include "app/folder_tree.h"
+#include "app/frame/folder_tree.h"
 
 #include <QDir>
 #include <QFileSystemModel>

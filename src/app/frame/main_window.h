@@ -16,7 +16,7 @@
 
 #include "convert/advance.h"
 #include "reports/report_runner.h"
-#include "workspace/conversion_files.h"
+#include "convert/conversion_files.h"
 #include "util/settings_store.h"
 
 class QAction;

@@ -1,4 +1,4 @@
-#include "app/options_dialog.h"
+#include "app/frame/options_dialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,9 +22,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/graph_window.h"
-#include "app/latin_text.h"
-#include "app/serial_ports.h"
+#include "app/graph/graph_window.h"
+#include "app/frame/latin_text.h"
+#include "app/measuring/serial_ports.h"
 #include "controls/color_ref.h"
 #include "util/numbers.h"
 #include "util/settings_store.h"

@@ -1,4 +1,4 @@
-#include "app/splash_window.h"
+#include "app/frame/splash_window.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "app/graph_window.h"
+#include "app/graph/graph_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,14 +11,14 @@
 #include <cmath>
 
 #include "workspace/app_session.h"
-#include "app/comments_dialog.h"
-#include "app/latin_text.h"
-#include "app/printing_notice.h"
+#include "app/reports/comments_dialog.h"
+#include "app/frame/latin_text.h"
+#include "app/reports/printing_notice.h"
 #include "controls/color_ref.h"
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
 #include "lobe/lobe_timing.h"
-#include "storage/lbf_error.h"
+#include "lobe/lbf_error.h"
 #include "storage/lobe_data_file.h"
 #include "storage/project_settings.h"
 #include "util/error_trace.h"

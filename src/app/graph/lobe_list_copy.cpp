@@ -1,4 +1,4 @@
-#include "app/lobe_list_copy.h"
+#include "app/graph/lobe_list_copy.h"
 
 #include "controls/grid_list.h"
 

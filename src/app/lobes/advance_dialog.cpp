@@ -1,4 +1,4 @@
-#include "app/advance_dialog.h"
+#include "app/lobes/advance_dialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

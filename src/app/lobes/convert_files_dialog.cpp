@@ -1,4 +1,4 @@
-#include "app/convert_files_dialog.h"
+#include "app/lobes/convert_files_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/folder_tree.h"
-#include "app/file_name_dialog.h"
+#include "app/frame/folder_tree.h"
+#include "app/frame/file_name_dialog.h"
 #include "controls/color_ref.h"
 #include "convert/contour_import.h"
 #include "convert/converted_lobe.h"
-#include "measure/setup_file.h"
+#include "setup/setup_file.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"
 #include "workspace/app_session.h"

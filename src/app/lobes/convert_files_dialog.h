@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "workspace/conversion_files.h"
+#include "convert/conversion_files.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "app/curve_editor.h"
+#include "app/lobes/curve_editor.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/graph_window.h"
-#include "app/latin_text.h"
+#include "app/graph/graph_window.h"
+#include "app/frame/latin_text.h"
 #include "controls/color_ref.h"
 #include "lobe/cam_lobe.h"
 #include "util/user_interface.h"

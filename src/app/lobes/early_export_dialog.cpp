@@ -1,4 +1,4 @@
-#include "app/early_export_dialog.h"
+#include "app/lobes/early_export_dialog.h"
 
 #include <QDir>
 #include <QFileSystemModel>

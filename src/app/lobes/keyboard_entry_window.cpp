@@ -1,4 +1,4 @@
-#include "app/keyboard_entry_window.h"
+#include "app/lobes/keyboard_entry_window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,7 +9,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "app/ask_file_name.h"
+#include "app/frame/ask_file_name.h"
 #include "controls/color_ref.h"
 #include "controls/graph_control.h"
 #include "controls/grid_list.h"

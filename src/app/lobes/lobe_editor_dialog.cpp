@@ -1,4 +1,4 @@
-#include "app/lobe_editor_dialog.h"
+#include "app/lobes/lobe_editor_dialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,4 +1,4 @@
-#include "app/lobe_picker.h"
+#include "app/lobes/lobe_picker.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/file_name_dialog.h"
-#include "app/graph_window.h"
-#include "app/lobe_list_copy.h"
+#include "app/frame/file_name_dialog.h"
+#include "app/graph/graph_window.h"
+#include "app/graph/lobe_list_copy.h"
 #include "controls/grid_list.h"
 #include "util/error_trace.h"
 #include "util/user_interface.h"
 #include "workspace/app_session.h"
-#include "workspace/lobe_exports.h"
+#include "convert/lobe_exports.h"
 #include "workspace/lobe_order.h"
 
 namespace ridgeline {

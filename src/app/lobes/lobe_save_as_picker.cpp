@@ -1,11 +1,11 @@
-#include "app/lobe_save_as_picker.h"
+#include "app/lobes/lobe_save_as_picker.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/graph_window.h"
+#include "app/graph/graph_window.h"
 #include "controls/grid_list.h"
 #include "util/user_interface.h"
 #include "workspace/app_session.h"

@@ -1,12 +1,12 @@
-#include "app/mate_dialog.h"
+#include "app/lobes/mate_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/graph_window.h"
-#include "app/lobe_list_copy.h"
+#include "app/graph/graph_window.h"
+#include "app/graph/lobe_list_copy.h"
 #include "controls/grid_list.h"
 #include "lobe/deviation.h"
 #include "workspace/app_session.h"

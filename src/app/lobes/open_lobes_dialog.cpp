@@ -1,4 +1,4 @@
-#include "app/open_lobes_dialog.h"
+#include "app/lobes/open_lobes_dialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/folder_tree.h"
-#include "app/graph_window.h"
+#include "app/frame/folder_tree.h"
+#include "app/graph/graph_window.h"
 #include "controls/grid_list.h"
 #include "util/error_trace.h"
 #include "workspace/app_session.h"

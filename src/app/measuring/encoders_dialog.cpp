@@ -1,4 +1,4 @@
-#include "app/encoders_dialog.h"
+#include "app/measuring/encoders_dialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/latin_text.h"
+#include "app/frame/latin_text.h"
 
 namespace ridgeline {
 namespace {

@@ -1,7 +1,7 @@
-#include "app/measuring_rig.h"
+#include "app/measuring/measuring_rig.h"
 
-#include "app/serial_ports.h"
-#include "app/upload_window.h"
+#include "app/measuring/serial_ports.h"
+#include "app/measuring/upload_window.h"
 #include "measure/device/counter_card_device.h"
 #include "measure/device/hid_channel.h"
 #include "measure/device/posix_serial_port.h"

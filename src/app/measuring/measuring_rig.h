@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "measure/device/measuring_device.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 #include "measure/session/measure_order.h"
 
 namespace ridgeline {

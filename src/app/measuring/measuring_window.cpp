@@ -1,4 +1,4 @@
-#include "app/measuring_window.h"
+#include "app/measuring/measuring_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,15 +14,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/ask_file_name.h"
-#include "app/encoders_dialog.h"
-#include "app/graph_window.h"
-#include "app/latin_text.h"
-#include "app/linear_offset_dialog.h"
-#include "app/main_window.h"
-#include "app/measuring_rig.h"
-#include "app/quick_report_window.h"
-#include "app/raw_output_dialog.h"
+#include "app/frame/ask_file_name.h"
+#include "app/measuring/encoders_dialog.h"
+#include "app/graph/graph_window.h"
+#include "app/frame/latin_text.h"
+#include "app/measuring/linear_offset_dialog.h"
+#include "app/frame/main_window.h"
+#include "app/measuring/measuring_rig.h"
+#include "app/reports/quick_report_window.h"
+#include "app/measuring/raw_output_dialog.h"
 #include "lobemap/lobe_map_control.h"
 #include "lobe/cam_lobe.h"
 #include "reports/report.h"

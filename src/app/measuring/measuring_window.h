@@ -18,7 +18,7 @@
 #include <map>
 #include <memory>
 
-#include "app/measuring_rig.h"
+#include "app/measuring/measuring_rig.h"
 #include "measure/session/measuring_session.h"
 
 class QLabel;

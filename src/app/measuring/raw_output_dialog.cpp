@@ -1,4 +1,4 @@
-#include "app/raw_output_dialog.h"
+#include "app/measuring/raw_output_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/latin_text.h"
+#include "app/frame/latin_text.h"
 #include "measure/session/offset_entry.h"
 
 namespace ridgeline {

@@ -1,4 +1,4 @@
-#include "app/serial_ports.h"
+#include "app/measuring/serial_ports.h"
 
 #include <QEventLoop>
 #include <QSerialPort>

@@ -1,4 +1,4 @@
-#include "app/setup_dialog.h"
+#include "app/measuring/setup_dialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/file_name_dialog.h"
-#include "app/latin_text.h"
+#include "app/frame/file_name_dialog.h"
+#include "app/frame/latin_text.h"
 #include "lobemap/lobe_map_control.h"
 #include "util/error_trace.h"
 #include "util/user_interface.h"

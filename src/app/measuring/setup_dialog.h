@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "measure/setup_form.h"
+#include "setup/setup_form.h"
 
 class QCheckBox;
 class QComboBox;

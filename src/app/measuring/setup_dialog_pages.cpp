@@ -15,13 +15,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/latin_text.h"
-#include "app/setup_dialog.h"
+#include "app/frame/latin_text.h"
+#include "app/measuring/setup_dialog.h"
 #include "convert/lobe_editor_model.h"
 #include "lobemap/lobe_map_control.h"
-#include "measure/engine_map_layout.h"
-#include "measure/valve_train_check.h"
-#include "measure/valve_train_library.h"
+#include "setup/engine_map_layout.h"
+#include "setup/valve_train_check.h"
+#include "setup/valve_train_library.h"
 #include "workspace/app_session.h"
 
 namespace ridgeline {

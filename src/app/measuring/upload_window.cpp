@@ -1,11 +1,11 @@
-#include "app/upload_window.h"
+#include "app/measuring/upload_window.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/latin_text.h"
+#include "app/frame/latin_text.h"
 #include "measure/device/hid_channel.h"
 #include "measure/device/hidapi_channel.h"
 #include "measure/output/lobe_upload.h"

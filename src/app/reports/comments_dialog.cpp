@@ -1,4 +1,4 @@
-#include "app/comments_dialog.h"
+#include "app/reports/comments_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

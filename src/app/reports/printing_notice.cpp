@@ -1,4 +1,4 @@
-#include "app/printing_notice.h"
+#include "app/reports/printing_notice.h"
 
 #include <QApplication>
 #include <QLabel>

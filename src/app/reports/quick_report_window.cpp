@@ -1,4 +1,4 @@
-#include "app/quick_report_window.h"
+#include "app/reports/quick_report_window.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "app/report_setup_dialog.h"
+#include "app/reports/report_setup_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/latin_text.h"
+#include "app/frame/latin_text.h"
 #include "reports/report_lists.h"
 #include "reports/report_setup.h"
 #include "reports/report_text.h"

@@ -1,4 +1,4 @@
-#include "app/report_window.h"
+#include "app/reports/report_window.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -8,10 +8,10 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/comments_dialog.h"
-#include "app/file_name_dialog.h"
-#include "app/latin_text.h"
-#include "app/printing_notice.h"
+#include "app/reports/comments_dialog.h"
+#include "app/frame/file_name_dialog.h"
+#include "app/frame/latin_text.h"
+#include "app/reports/printing_notice.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"
 #include "util/text.h"

@@ -6,7 +6,7 @@
 
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
-#include "storage/lbf_error.h"
+#include "lobe/lbf_error.h"
 #include "storage/lbf_image.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_io.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/lbf_header.h"
+#include "lobe/lbf_header.h"
 
 namespace ridgeline {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "lobe/cam_lobe.h"
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 #include "storage/lobe_data_file.h"
 #include "util/byte_cursor.h"
 #include "util/file_io.h"

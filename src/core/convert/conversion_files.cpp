@@ -1,4 +1,4 @@
-#include "workspace/conversion_files.h"
+#include "convert/conversion_files.h"
 
 #include <cctype>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "measure/measurement_setup.h"
-#include "measure/valve_train_adj.h"
+#include "setup/measurement_setup.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 

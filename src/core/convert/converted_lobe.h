@@ -10,9 +10,9 @@
 
 #include "lobe/analysis_settings.h"
 #include "lobe/curve_grid.h"
-#include "measure/measurement_setup.h"
-#include "measure/valve_train_adj.h"
-#include "storage/lbf_header.h"
+#include "setup/measurement_setup.h"
+#include "setup/valve_train_adj.h"
+#include "lobe/lbf_header.h"
 
 namespace ridgeline {
 

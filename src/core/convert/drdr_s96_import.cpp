@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "lobe/cam_lobe.h"
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 #include "storage/lobe_data_file.h"
 #include "util/error_trace.h"
 #include "util/file_io.h"

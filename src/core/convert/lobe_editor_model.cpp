@@ -5,8 +5,8 @@
 
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
-#include "measure/valve_train_check.h"
-#include "storage/lbf_error.h"
+#include "setup/valve_train_check.h"
+#include "lobe/lbf_error.h"
 #include "storage/lobe_data_file.h"
 #include "util/numbers.h"
 #include "util/user_interface.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "measure/valve_train_adj.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 
@@ -34,10 +34,6 @@ struct ValveTrainPageState {
     ValveTrainDiagram Diagram = ValveTrainDiagram::None;
 };
 ValveTrainPageState ValveTrainPageFor(int adjustType);
-
-// The valve-train dimensions that are entered in display units.
-enum class ValveTrainDimension { FollowerRadius, BaseCircle, RollerK, PadA, PivotToFollowerB, PivotToCamC, PivotToTipD,
-                                 PivotToStemE, TipRadiusF };
 
 enum class EditorOkResult { Closed, KeepEditing };
 

@@ -2,7 +2,7 @@
 
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
-#include "measure/cam_def_conversion.h"
+#include "setup/cam_def_conversion.h"
 
 namespace ridgeline {
 

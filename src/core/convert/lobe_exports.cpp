@@ -1,4 +1,4 @@
-#include "workspace/lobe_exports.h"
+#include "convert/lobe_exports.h"
 
 #include "convert/text_export.h"
 #include "util/file_names.h"

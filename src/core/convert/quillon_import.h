@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "convert/converted_lobe.h"
-#include "measure/measurement_setup.h"
-#include "measure/valve_train_adj.h"
+#include "setup/measurement_setup.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 

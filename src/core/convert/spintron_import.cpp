@@ -6,7 +6,7 @@
 #include "convert/text_lines.h"
 #include "lobe/cam_lobe.h"
 #include "lobe/centerline.h"
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 #include "util/file_io.h"
 #include "util/file_names.h"
 #include "util/numbers.h"

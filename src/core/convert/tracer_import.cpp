@@ -10,7 +10,7 @@
 #include "lobe/centerline.h"
 #include "lobe/data_calc.h"
 #include "lobe/lobe_timing.h"
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_io.h"
 #include "util/file_names.h"

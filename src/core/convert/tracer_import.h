@@ -12,8 +12,8 @@
 
 #include "convert/converted_lobe.h"
 #include "lobe/curve_grid.h"
-#include "measure/measurement_setup.h"
-#include "measure/valve_train_adj.h"
+#include "setup/measurement_setup.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 

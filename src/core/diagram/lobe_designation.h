@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "measure/shaft_def.h"
+#include "setup/shaft_def.h"
 
 namespace ridgeline {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "measure/shaft_def.h"
+#include "setup/shaft_def.h"
 
 namespace ridgeline {
 

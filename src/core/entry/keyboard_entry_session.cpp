@@ -6,7 +6,7 @@
 #include "convert/lobe_edits.h"
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "util/numbers.h"

@@ -11,9 +11,10 @@
 #include <string_view>
 
 #include "lobe/curve_grid.h"
-#include "measure/shaft_def.h"
-#include "measure/valve_train_adj.h"
-#include "storage/lbf_header.h"
+#include "lobe/lbf_header.h"
+#include "setup/lobe_id.h"
+#include "setup/shaft_def.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 
@@ -36,14 +37,14 @@ enum Curve : int {
 inline constexpr int kCurveCount = 13;
 // Names of curve kinds 1..12 (index 0 is the raw lift, which has no kind name).
 inline constexpr std::array<std::string_view, kCurveCount> kCurveNames = {
-    "RAW",   "C LIFT", "C VEL", "C ACC",  "C JERK",    "V LIFT",   "V VEL",
+    "RAW",   "C LIFT", "C VEL",  "C ACC",     "C JERK",    "V LIFT",   "V VEL",
     "V ACC", "V JERK", "RUNOUT", "DEVIATION", "PRESS ANG", "RAD CURVE"};
 
 inline constexpr double kDefaultFollowerRadius = -0.375;
 inline constexpr double kDefaultBaseCircleRadius = 0.5;
 
 class CamLobe {
-public:
+  public:
     CamLobe();
 
     // Identity and stored values (stored ones live in the lobe data file).
@@ -75,8 +76,8 @@ public:
     std::int32_t Rpm = 0;
     float DeviationAngleError = 0;
     std::int16_t DeviationSubscriptOfMaxLiftError = 0;
-    LbfHeader Header;          // copy of the lobe data file's header
-    float PerShaftValue = 0;   // carried unchanged
+    LbfHeader Header;         // copy of the lobe data file's header
+    float PerShaftValue = 0;  // carried unchanged
 
     // The 13 curves; Curves[kRawLift] is indexed by raw angle, the rest by cam angle.
     std::array<CurveGrid, kCurveCount> Curves{};
@@ -114,13 +115,6 @@ bool CurveAvailable(const CamLobe* lobe, int curve);
 std::string FormatNotes(std::string_view text, bool* truncated = nullptr);
 // True when formatting `text` would drop characters other than blanks, CR and LF.
 bool TestNoteTruncation(std::string_view text);
-
-// Identity texts: I3, E12, I5b, F2.
-std::string CNo2LobeIDString(int lobeNumber);
-// Identity text of a setup slot: JRNL, KEY, I1, E3b, F2.
-std::string LobeIDString(const LobeSlot& slot);
-// CNo2LobeIDString left-aligned in exactly four characters.
-std::string LobeName(int lobeNumber);
 
 // Default colour cycle for new lobes (0xBBGGRR). The counter is process-wide.
 std::int32_t NextPlotColor();

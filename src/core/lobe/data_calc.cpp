@@ -7,7 +7,7 @@
 #include "lobe/follower_geometry.h"
 #include "lobe/grid_math.h"
 #include "lobe/smooth.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 
 namespace ridgeline {
 namespace {

@@ -1,7 +1,7 @@
-#include "storage/lbf_header.h"
+#include "lobe/lbf_header.h"
 
-#include "measure/shaft_def.h"
-#include "storage/lbf_error.h"
+#include "setup/shaft_def.h"
+#include "lobe/lbf_error.h"
 #include "util/byte_cursor.h"
 
 namespace ridgeline {

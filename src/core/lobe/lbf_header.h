@@ -46,7 +46,7 @@
 #include <span>
 #include <string>
 
-#include "storage/cam_def_head.h"
+#include "setup/cam_def_head.h"
 
 namespace ridgeline {
 

@@ -7,7 +7,7 @@
 #include "lobe/cam_lobe.h"
 #include "lobe/centerline.h"
 #include "lobe/grid_math.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 #include "util/file_names.h"
 #include "util/numbers.h"
 #include "util/text.h"

@@ -1,4 +1,4 @@
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 
 #include <algorithm>
 

@@ -4,9 +4,8 @@
 
 #include <vector>
 
-#include "measure/measurement_setup.h"
-#include "storage/cam_def_head.h"
-#include "storage/lbf_header.h"
+#include "setup/cam_def_head.h"
+#include "setup/measurement_setup.h"
 
 namespace ridgeline {
 
@@ -17,12 +16,5 @@ CamDefHead MeasurementSetupToCamDefHead(const MeasurementSetup& setup);
 // The setup back from a header. Journals and keyways come back as kind 1 and 4; KeyRefLobe is found
 // again from the keyway's coded cylinder, letter and kind. Measured and MeasureOrder are not stored.
 MeasurementSetup GetMeasurementSetup(const CamDefHead& def);
-
-// For lobes measured on a plain test stand (TestLocation 0): moves the MeasuredCL (cam degrees) of
-// every intake, exhaust and F lobe entry so that an intake/exhaust pair sits symmetric about
-// -CamAdvance / 2, or, without a pair, the first lobe sits at 50 (intake) or -50 (exhaust). The
-// entries' CamCenterLine follows as 2 x MeasuredCL so the stored table stays consistent. Returns the
-// adjustment in cam degrees (0 when nothing changed).
-float CalcAndApplyStandAdj(const CamDefHead& def, std::vector<ContentsEntry>& table);
 
 }  // namespace ridgeline

@@ -1,4 +1,4 @@
-#include "storage/cam_def_head.h"
+#include "setup/cam_def_head.h"
 
 #include "util/byte_cursor.h"
 

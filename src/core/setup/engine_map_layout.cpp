@@ -1,4 +1,4 @@
-#include "measure/engine_map_layout.h"
+#include "setup/engine_map_layout.h"
 
 #include <algorithm>
 

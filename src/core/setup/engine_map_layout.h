@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 
 namespace ridgeline {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "measure/shaft_def.h"
+#include "setup/shaft_def.h"
 
 namespace ridgeline {
 

@@ -1,4 +1,4 @@
-#include "measure/setup_file.h"
+#include "setup/setup_file.h"
 
 #include <algorithm>
 

@@ -1,10 +1,9 @@
-#include "measure/setup_form.h"
+#include "setup/setup_form.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "convert/lobe_editor_model.h"
-#include "measure/valve_train_check.h"
+#include "setup/valve_train_check.h"
 #include "util/numbers.h"
 #include "util/user_interface.h"
 

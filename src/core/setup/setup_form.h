@@ -9,14 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "measure/measurement_setup.h"
-#include "measure/setup_file.h"
-#include "measure/setup_rules.h"
+#include "setup/measurement_setup.h"
+#include "setup/setup_file.h"
+#include "setup/setup_rules.h"
+#include "setup/valve_train_adj.h"
 #include "util/user_interface.h"
 
 namespace ridgeline {
-
-enum class ValveTrainDimension;
 
 // Boxes of the setup dialog. Boxes with an index: Lash and RockerRatio 0..5 (as the record's
 // arrays), BoreAngle 0..11, CylinderMap and CrankAngle the map position 1..16.

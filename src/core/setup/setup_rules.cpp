@@ -1,13 +1,13 @@
-#include "measure/setup_rules.h"
+#include "setup/setup_rules.h"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
 
-#include "lobe/cam_lobe.h"
-#include "storage/ini_values.h"
+#include "setup/lobe_id.h"
 #include "util/error_trace.h"
+#include "util/number_scan.h"
 #include "util/numbers.h"
 #include "util/text.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "measure/measurement_setup.h"
-#include "measure/valve_train_adj.h"
+#include "setup/measurement_setup.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 

@@ -1,4 +1,4 @@
-#include "measure/valve_train_adj.h"
+#include "setup/valve_train_adj.h"
 
 #include "util/byte_cursor.h"
 

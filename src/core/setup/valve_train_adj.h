@@ -47,4 +47,17 @@ struct ValveTrainAdj {
     bool operator==(const ValveTrainAdj&) const = default;
 };
 
+// The valve-train dimensions that are entered in display units.
+enum class ValveTrainDimension {
+    FollowerRadius,
+    BaseCircle,
+    RollerK,
+    PadA,
+    PivotToFollowerB,
+    PivotToCamC,
+    PivotToTipD,
+    PivotToStemE,
+    TipRadiusF
+};
+
 }  // namespace ridgeline

@@ -1,4 +1,4 @@
-#include "measure/valve_train_check.h"
+#include "setup/valve_train_check.h"
 
 #include <array>
 #include <cmath>

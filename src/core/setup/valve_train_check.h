@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "measure/valve_train_adj.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 

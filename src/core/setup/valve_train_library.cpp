@@ -1,4 +1,4 @@
-#include "measure/valve_train_library.h"
+#include "setup/valve_train_library.h"
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "measure/valve_train_check.h"
+#include "setup/valve_train_check.h"
 #include "util/file_names.h"
 #include "util/numbers.h"
 

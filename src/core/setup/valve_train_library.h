@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "measure/valve_train_adj.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 

@@ -1,24 +1,15 @@
 #pragma once
-// Text forms of the value kinds of initialisation files (flag, short, long, float), and the number
-// parsing they share with the program's entry boxes.
-//
-// Numbers are read with either "." or "," as the decimal separator, so a file written on a system
-// that uses "," (Line Step = 1,5) reads the same as one written with ".". A number is: optional
-// blanks, an optional sign, digits with at most one separator, and an optional exponent
-// ("1E-05"). Hexadecimal forms, "inf" and "nan" are not numbers.
+// Text forms of the value kinds of initialisation files (flag, short, long, float). Numbers are
+// read as util/number_scan.h reads them.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace ridgeline {
+#include "util/number_scan.h"
 
-// The number the text starts with; nullopt when it does not start with one. Values beyond the
-// range of a double come back as plus or minus the largest double.
-std::optional<double> NumberAtStart(std::string_view text);
-// The number when the whole text (blanks at either end aside) is one; nullopt otherwise.
-std::optional<double> WholeTextNumber(std::string_view text);
+namespace ridgeline {
 
 // flag: true when the text is a number other than 0; text that is no number counts as 0.
 bool ParseIniFlag(std::string_view text);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "storage/lbf_error.h"
+#include "lobe/lbf_error.h"
 #include "util/byte_cursor.h"
 
 namespace ridgeline {

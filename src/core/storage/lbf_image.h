@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "storage/lbf_header.h"
+#include "lobe/lbf_header.h"
 #include "storage/lbf_record.h"
 
 namespace ridgeline {

@@ -16,7 +16,7 @@
 #include <array>
 #include <cstdint>
 
-#include "measure/valve_train_adj.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 

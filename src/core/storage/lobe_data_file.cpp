@@ -4,7 +4,8 @@
 
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
-#include "measure/cam_def_conversion.h"
+#include "setup/cam_def_conversion.h"
+#include "storage/stand_adjustment.h"
 #include "storage/lbf_upgrade.h"
 #include "util/byte_cursor.h"
 #include "util/file_io.h"

@@ -2,8 +2,8 @@
 
 #include "workspace/workspace_project.h"
 #include "lobe/data_calc.h"
-#include "measure/setup_rules.h"
-#include "storage/lbf_error.h"
+#include "setup/setup_rules.h"
+#include "lobe/lbf_error.h"
 #include "storage/lobe_data_file.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"

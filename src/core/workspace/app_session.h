@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "measure/measurement_setup.h"
-#include "measure/setup_file.h"
+#include "setup/measurement_setup.h"
+#include "setup/setup_file.h"
 #include "storage/project_file.h"
 #include "storage/project_settings.h"
 #include "util/data_folders.h"

@@ -1,7 +1,7 @@
 #include "workspace/lobe_save_as.h"
 
 #include "lobe/cam_lobe.h"
-#include "storage/lbf_error.h"
+#include "lobe/lbf_error.h"
 #include "storage/lbf_image.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_io.h"

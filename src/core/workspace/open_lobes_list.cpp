@@ -1,7 +1,7 @@
 #include "workspace/open_lobes_list.h"
 
 #include "lobe/cam_lobe.h"
-#include "storage/lbf_error.h"
+#include "lobe/lbf_error.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "util/text.h"

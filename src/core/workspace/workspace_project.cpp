@@ -1,6 +1,6 @@
 #include "workspace/workspace_project.h"
 
-#include "storage/lbf_error.h"
+#include "lobe/lbf_error.h"
 
 namespace ridgeline {
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "../storage/lbf_test_files.h"
+#include "support/lbf_test_files.h"
 #include "convert/advance.h"
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lbf_image.h"
 #include "storage/lobe_data_file.h"

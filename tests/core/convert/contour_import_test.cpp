@@ -9,9 +9,9 @@
 #include <tuple>
 
 #include "convert/contour_import.h"
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
-#include "measure/cam_def_conversion.h"
+#include "setup/cam_def_conversion.h"
 #include "storage/lobe_data_file.h"
 #include "util/byte_cursor.h"
 #include "util/numbers.h"

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "convert/drdr_s96_import.h"
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
-#include "measure/cam_def_conversion.h"
+#include "setup/cam_def_conversion.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "workspace/workspace.h"

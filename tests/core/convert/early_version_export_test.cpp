@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../storage/lbf_test_files.h"
+#include "support/lbf_test_files.h"
 #include "convert/early_version_export.h"
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "storage/lbf_image.h"
 #include "storage/lobe_data_file.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../storage/lbf_test_files.h"
+#include "support/lbf_test_files.h"
 #include "convert/lobe_editor_model.h"
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lbf_image.h"
 #include "storage/lobe_data_file.h"

@@ -1,4 +1,4 @@
-#include "workspace/lobe_exports.h"
+#include "convert/lobe_exports.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../reports/report_test_support.h"
+#include "support/report_test_support.h"
 #include "workspace/workspace.h"
 
 namespace ridgeline {

@@ -7,7 +7,7 @@
 
 #include "convert/quillon_import.h"
 #include "convert/spintron_import.h"
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
 #include "lobe/centerline.h"
 #include "storage/lobe_data_file.h"

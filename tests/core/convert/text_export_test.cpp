@@ -6,7 +6,7 @@
 
 #include "convert/drdr_s96_import.h"
 #include "convert/text_export.h"
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
 #include "storage/lobe_data_file.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "convert/tracer_import.h"
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
 #include "lobe/centerline.h"
 #include "storage/lobe_data_file.h"

@@ -9,7 +9,7 @@
 
 #include "diagram/lobe_designation.h"
 #include "diagram/lobe_map_model.h"
-#include "diagram_test_support.h"
+#include "support/diagram_test_support.h"
 
 namespace ridgeline {
 namespace {

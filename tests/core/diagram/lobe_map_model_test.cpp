@@ -1,5 +1,5 @@
 #include "diagram/lobe_map_model.h"
-#include "diagram_test_support.h"
+#include "support/diagram_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../convert/convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "entry/keyboard_entry_session.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lbf_image.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lobe/cam_lobe.h"
-#include "lobe_fixtures.h"
+#include "support/lobe_fixtures.h"
 
 namespace ridgeline {
 namespace {

@@ -9,8 +9,8 @@
 #include "lobe/cam_lobe.h"
 #include "lobe/lobe_timing.h"
 #include "lobe/smooth.h"
-#include "lobe_fixtures.h"
-#include "measure/measurement_setup.h"
+#include "support/lobe_fixtures.h"
+#include "setup/measurement_setup.h"
 
 namespace ridgeline {
 namespace {

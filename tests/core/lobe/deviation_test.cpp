@@ -9,7 +9,7 @@
 
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
-#include "lobe_fixtures.h"
+#include "support/lobe_fixtures.h"
 #include "util/user_interface.h"
 
 namespace ridgeline {

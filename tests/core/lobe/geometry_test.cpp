@@ -20,7 +20,7 @@
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
 #include "lobe/follower_geometry.h"
-#include "lobe_fixtures.h"
+#include "support/lobe_fixtures.h"
 
 namespace ridgeline {
 namespace {

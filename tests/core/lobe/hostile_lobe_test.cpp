@@ -16,8 +16,8 @@
 #include "lobe/lobe_peaks.h"
 #include "lobe/lobe_timing.h"
 #include "lobe/spline_fit.h"
-#include "lobe_fixtures.h"
-#include "measure/measurement_setup.h"
+#include "support/lobe_fixtures.h"
+#include "setup/measurement_setup.h"
 
 namespace ridgeline {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "convert/lobe_edits.h"
-#include "convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 
 namespace ridgeline {
 namespace {

@@ -8,7 +8,7 @@
 #include "lobe/cam_lobe.h"
 #include "lobe/smooth.h"
 #include "lobe/spline_fit.h"
-#include "lobe_fixtures.h"
+#include "support/lobe_fixtures.h"
 
 namespace ridgeline {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "reports/analysis_report.h"
 #include "reports/details_report.h"
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 
 namespace ridgeline {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lobe/cam_lobe.h"
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 
 namespace ridgeline {
 namespace {

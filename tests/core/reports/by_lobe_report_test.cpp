@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 
 namespace ridgeline {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 
 namespace ridgeline {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 #include "reports/report_text.h"
 
 namespace ridgeline {

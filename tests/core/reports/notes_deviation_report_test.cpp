@@ -5,7 +5,7 @@
 #include "lobe/deviation.h"
 #include "reports/deviation_report.h"
 #include "reports/notes_report.h"
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 
 namespace ridgeline {
 namespace {

@@ -9,7 +9,7 @@
 #include "reports/report_defaults.h"
 #include "reports/report_text.h"
 #include "reports/report_trackers.h"
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 
 namespace ridgeline {
 namespace {

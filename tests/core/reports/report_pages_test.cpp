@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 #include "reports/analysis_report.h"
 #include "reports/by_lift_report.h"
 #include "reports/by_lobe_report.h"

@@ -1,10 +1,11 @@
 // Setup <-> camshaft definition, and the stand adjustment of centerlines.
 
-#include "measure/cam_def_conversion.h"
+#include "setup/cam_def_conversion.h"
+#include "storage/stand_adjustment.h"
 
 #include <gtest/gtest.h>
 
-#include "../storage/lbf_test_files.h"
+#include "support/lbf_test_files.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lobe_data_file.h"
 

@@ -1,11 +1,11 @@
-#include "measure/setup_file.h"
+#include "setup/setup_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "measure/setup_rules.h"
+#include "setup/setup_rules.h"
 #include "util/byte_cursor.h"
 #include "util/file_io.h"
 

@@ -1,12 +1,12 @@
-#include "measure/setup_form.h"
+#include "setup/setup_form.h"
 
 #include <gtest/gtest.h>
 
-#include "../convert/convert_test_support.h"
+#include "support/convert_test_support.h"
 #include "convert/lobe_editor_model.h"
 #include "diagram/lobe_map_model.h"
-#include "measure/engine_map_layout.h"
-#include "measure/setup_file.h"
+#include "setup/engine_map_layout.h"
+#include "setup/setup_file.h"
 
 namespace ridgeline {
 namespace {

@@ -1,4 +1,4 @@
-#include "measure/setup_rules.h"
+#include "setup/setup_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "measure/valve_train_check.h"
-#include "measure/valve_train_library.h"
+#include "setup/valve_train_check.h"
+#include "setup/valve_train_library.h"
 #include "util/user_interface.h"
 
 namespace ridgeline {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "lbf_test_files.h"
+#include "support/lbf_test_files.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lbf_upgrade.h"
 #include "storage/lobe_data_file.h"

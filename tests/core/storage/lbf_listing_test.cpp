@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lbf_test_files.h"
+#include "support/lbf_test_files.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_io.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "lbf_test_files.h"
+#include "support/lbf_test_files.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lobe_data_file.h"
 

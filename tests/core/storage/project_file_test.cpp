@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "project_test_print.h"
+#include "support/project_test_print.h"
 #include "util/error_trace.h"
 #include "util/file_io.h"
 #include "util/user_interface.h"

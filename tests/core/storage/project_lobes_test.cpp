@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "project_test_print.h"
+#include "support/project_test_print.h"
 #include "storage/project_file.h"
 
 namespace ridgeline {

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "lobe/analysis_settings.h"
-#include "measure/setup_file.h"
-#include "measure/setup_rules.h"
+#include "setup/setup_file.h"
+#include "setup/setup_rules.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "util/user_interface.h"

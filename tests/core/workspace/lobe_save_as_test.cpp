@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "../reports/report_test_support.h"
+#include "support/report_test_support.h"
 #include "storage/lobe_data_file.h"
 #include "workspace/workspace.h"
 

@@ -17,7 +17,7 @@
 
 #include "lobe/curve_grid.h"
 #include "measure/device/encoder_scale.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 #include "util/settings_store.h"
 
 namespace ridgeline {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 #include "util/file_names.h"
 #include "util/numbers.h"
 

@@ -1,6 +1,6 @@
 #include "measure/processing/journal_runout.h"
 
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 
 namespace ridgeline {
 

@@ -5,7 +5,7 @@
 
 #include "lobe/centerline.h"
 #include "lobe/lobe_timing.h"
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 #include "measure/processing/array_centerline.h"
 #include "util/numbers.h"
 

@@ -5,7 +5,7 @@
 
 #include "lobe/analysis_settings.h"
 #include "lobe/curve_grid.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 #include "measure/processing/journal_runout.h"
 #include "measure/processing/run_scan.h"
 

@@ -12,10 +12,10 @@
 #include "lobe/analysis_settings.h"
 #include "measure/device/encoder_scale.h"
 #include "measure/device/measuring_device.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 #include "measure/output/raw_data_writer.h"
 #include "measure/processing/journal_runout.h"
-#include "measure/valve_train_adj.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline {
 

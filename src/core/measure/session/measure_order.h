@@ -3,7 +3,7 @@
 // measuring order and its changes. Slots and shafts are 1-based; a shaft ends at its first empty
 // slot.
 
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 
 namespace ridgeline {
 

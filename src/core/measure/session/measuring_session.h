@@ -18,7 +18,7 @@
 #include "measure/processing/test_data_processor.h"
 #include "measure/session/measure_order.h"
 #include "measure/session/run_collector.h"
-#include "measure/setup_file.h"
+#include "setup/setup_file.h"
 #include "reports/report_runner.h"
 #include "storage/project_settings.h"
 

@@ -3,7 +3,7 @@
 #include "lobe/lobe_timing.h"
 #include "measure/processing/test_data_processor.h"
 #include "measure/session/measure_order.h"
-#include "storage/lbf_error.h"
+#include "lobe/lbf_error.h"
 #include "storage/lobe_data_file.h"
 
 namespace ridgeline {

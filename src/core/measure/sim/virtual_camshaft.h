@@ -11,7 +11,7 @@
 #include <array>
 
 #include "lobe/curve_grid.h"
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 
 namespace ridgeline {
 

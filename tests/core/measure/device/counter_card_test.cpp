@@ -2,7 +2,7 @@
 // piston stop and a polled run.
 #include <gtest/gtest.h>
 
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 #include "measure/device/counter_card_device.h"
 #include "measure/device/device_messages.h"
 #include "measure/device/piston_stop.h"

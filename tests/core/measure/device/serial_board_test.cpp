@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 #include "measure/device/device_messages.h"
 #include "measure/device/serial_board_device.h"
 #include "measure/device/serial_board_protocol.h"

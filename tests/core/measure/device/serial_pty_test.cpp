@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 #include "measure/device/posix_serial_port.h"
 #include "measure/device/serial_board_device.h"
 #include "measure/sim/board_emulator.h"

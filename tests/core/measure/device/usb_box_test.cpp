@@ -1,7 +1,7 @@
 // The USB box front end against the box emulator on a virtual clock.
 #include <gtest/gtest.h>
 
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 #include "measure/device/usb_box_device.h"
 #include "measure/sim/box_emulator.h"
 #include "measure/sim/manual_clock.h"

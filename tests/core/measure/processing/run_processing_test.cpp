@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "measure/measurement_helpers.h"
+#include "lobe/measurement_helpers.h"
 #include "measure/output/raw_data_writer.h"
 #include "measure/processing/lobe_run.h"
 #include "measure/processing/run_scan.h"
-#include "session_test_support.h"
+#include "support/session_test_support.h"
 
 namespace ridgeline {
 namespace {

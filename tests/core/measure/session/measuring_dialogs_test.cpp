@@ -6,7 +6,7 @@
 
 #include "measure/session/encoders_form.h"
 #include "measure/session/offset_entry.h"
-#include "session_test_support.h"
+#include "support/session_test_support.h"
 
 namespace ridgeline {
 namespace {

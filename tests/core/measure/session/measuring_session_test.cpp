@@ -6,7 +6,7 @@
 
 #include "measure/processing/lobe_run.h"
 #include "measure/session/session_messages.h"
-#include "session_test_support.h"
+#include "support/session_test_support.h"
 #include "storage/lobe_data_file.h"
 
 namespace ridgeline {

@@ -6,7 +6,7 @@
 #include "measure/output/lobe_upload.h"
 #include "measure/processing/test_data_processor.h"
 #include "measure/session/session_messages.h"
-#include "session_test_support.h"
+#include "support/session_test_support.h"
 #include "storage/lobe_data_file.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"

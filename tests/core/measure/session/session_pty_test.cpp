@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "session_test_support.h"
+#include "support/session_test_support.h"
 #include "storage/lobe_data_file.h"
 
 namespace ridgeline {

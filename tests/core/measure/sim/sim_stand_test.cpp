@@ -2,7 +2,7 @@
 // faults it can show.
 #include <gtest/gtest.h>
 
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 #include "measure/sim/manual_clock.h"
 #include "measure/sim/simulated_counter_card.h"
 
