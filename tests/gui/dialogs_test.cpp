@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <cmath>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QCheckBox>
 #include <QButtonGroup>
 #include <QTabWidget>
@@ -132,7 +135,20 @@ void DialogsTest::reportCommandsOpenReportWindows() {
     QCOMPARE(w.Mdi()->currentSubWindow()->windowTitle(), QStringLiteral("Cam Lift by Lobe Report"));
     QVERIFY(report->Text().contains(QStringLiteral("RIDGELINE Cam Lift Report")));
     QCOMPARE(report->TextBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QVERIFY(report->TextBox()->font().fixedPitch() || QFontInfo(report->TextBox()->font()).fixedPitch());
+    // The columns line up only when every character of the report advances by the same width, on
+    // screen and on paper; a font's fixed-pitch flag does not say that.
+    for (const QFont& font : {report->TextBox()->font(), ReportWindow::PrinterFont()}) {
+        const QFontMetricsF metrics(font);
+        const qreal width = metrics.horizontalAdvance(QLatin1Char(' '));
+        QVERIFY(width > 0);
+        QSet<QChar> seen;
+        for (const QChar c : report->Text()) {
+            if (c == QLatin1Char('\n') || seen.contains(c)) continue;
+            seen.insert(c);
+            QVERIFY2(metrics.horizontalAdvance(c) == width,
+                     qPrintable(QStringLiteral("'%1' in %2").arg(c).arg(QFontInfo(font).family())));
+        }
+    }
     // Rule 7 and rule 2: a report window saves reports and prints.
     QCOMPARE(w.Action(QStringLiteral("&Save Report"))->text(), QStringLiteral("&Save Report"));
     QVERIFY(w.Action(QStringLiteral("&Save Report"))->isEnabled());
