@@ -2,6 +2,7 @@
 // printed to PDF and saved; the graph and measuring options; the report setup; help and about.
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
 #include <QDir>
 #include <QFontInfo>
@@ -47,6 +48,8 @@
 #include "app/report_setup_dialog.h"
 #include "app/report_window.h"
 #include "gui_test_environment.h"
+#include "lobe/curve_grid.h"
+#include "support/comma_locale.h"
 #include "reports/report_lists.h"
 #include "reports/report_setup.h"
 #include "util/numbers.h"
@@ -120,6 +123,7 @@ private slots:
     void lobeEditorCancelAndHeelToNose();
     void earlyVersionExport();
     void openSpintronColumns();
+    void numbersUnderACommaLocale();
     void convertDoctorDoctorWithOverwriteNoAndYes();
     void keyboardEntryOfANewLobe();
     void loadMeasurementSetup();
@@ -817,6 +821,45 @@ void DialogsTest::openSpintronColumns() {
     again.List()->item(1)->setSelected(true);
     again.OpenSelected();
     QCOMPARE(ws.Count(), before + 1);  // an open column is not opened twice
+}
+
+// On a German desktop the toolkit puts a comma-decimal locale in place at start-up; files and
+// reports still read and write ".".
+void DialogsTest::numbersUnderACommaLocale() {
+    std::string why;
+    const locale_t comma = test_support::CommaDecimalLocale(&why);
+    if (!comma) QSKIP(why.c_str());
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    const QString folder = env.dir.filePath(QStringLiteral("spintron"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        // A triangle of valve lift peaking at 0.5 in at crank 360, written by hand with a point.
+        QFile csv(folder + QStringLiteral("/RUN.CSV"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        QByteArray text = "Bench run\r\nDegree,4000 RPM\r\n";
+        for (int d = 0; d < 720; ++d) {
+            const int micro = std::max(0, 500000 - std::abs(d - 360) * 5000);
+            text += QByteArray::number(d) + ",0." + QByteArray::number(micro).rightJustified(6, '0') + "\r\n";
+        }
+        csv.write(text);
+    }
+    test_support::ScopedThreadLocale scope(comma);
+    OpenLobesDialog dialog(*env.session, w.Graph(), &w, OpenLobesDialog::kSpintron);
+    dialog.SetFolder(folder);
+    QCOMPARE(dialog.List()->count(), 2);
+    dialog.List()->item(1)->setSelected(true);
+    dialog.OpenSelected();
+    const CurveGrid& raw = ws.Lobe(ws.Count()).Raw();
+    QCOMPARE(*std::max_element(raw.data(), raw.data() + raw.size()), 0.5f);
+
+    w.Action(QStringLiteral("&Cam Lift by Lobe "))->trigger();
+    ReportWindow* report = w.ActiveReport();
+    QVERIFY(report);
+    const QString text = report->Text();
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))));
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\d,\\d"))), qPrintable(text));
 }
 
 void DialogsTest::convertDoctorDoctorWithOverwriteNoAndYes() {
