@@ -350,6 +350,27 @@ TEST(SessionStore, AFailedSaveOfTheMeasuringOrderIsTold) {
     EXPECT_EQ(h.ui.messages.back(), "An error occurred while writing to file\r" + h.current.Path);
 }
 
+// Lobes measured one after the other are paired as opening the file pairs them: the intake and
+// exhaust of cylinder 3, valve b.
+TEST(SessionStore, MeasuredIntakeAndExhaustAreMates) {
+    Harness h = MakeHarness();
+    h.Zero();
+    for (const int slot : {2, 6, 3}) ASSERT_TRUE(h.Measure(slot).Good) << slot;
+    auto rowOf = [&](int number) {
+        for (int row = 1; row <= h.ws.Count(); ++row)
+            if (h.ws.Lobe(row).LobeNumber == number) return row;
+        return 0;
+    };
+    const int intake = rowOf(203), exhaust = rowOf(-203), f = rowOf(2001);
+    ASSERT_TRUE(intake && exhaust && f);
+    EXPECT_EQ(h.ws.Lobe(intake).Mate, exhaust);
+    EXPECT_EQ(h.ws.Lobe(exhaust).Mate, intake);
+    EXPECT_EQ(h.ws.Lobe(f).Mate, 0);
+    // Closing the session revises the file once more and keeps the pairs.
+    h.session->Close();
+    EXPECT_EQ(h.ws.Lobe(rowOf(203)).Mate, rowOf(-203));
+}
+
 TEST(SessionEnd, ClosingWithoutDataRestoresThePreviousFile) {
     Harness h = MakeHarness();
     EXPECT_EQ(h.session->LobeFile(), h.file);

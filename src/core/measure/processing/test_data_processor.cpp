@@ -216,7 +216,10 @@ void ReviseCLsAfterMeasure(Workspace& ws, const std::string& lobeFile, bool fina
             lastUpdated = row;
         }
     }
-    if (lastUpdated != 0) ws.SetMates(lastUpdated, lastUpdated, false);
+    // The file's lobes are paired as opening them pairs them (intake with exhaust of the same
+    // cylinder and valve letter): lobes arrive one at a time here, so pairing within the new ones
+    // alone would pair nothing.
+    if (lastUpdated != 0) ws.SetMates(lastUpdated, lastUpdated, true);
 }
 
 }  // namespace ridgeline

@@ -78,7 +78,8 @@ ProcessOutcome ProcessTestData(SessionData& session, const RunRecord& run, int s
                                const MeasureSettings& settings, Workspace& workspace, UserInterface& ui);
 
 // Brings the centerlines of the loaded lobes of `lobeFile` in line with its contents table (keyway
-// and stand references applied). `final` ends the measuring session of the file.
+// and stand references applied), and pairs the file's loaded lobes as opening them does. `final`
+// ends the measuring session of the file.
 void ReviseCLsAfterMeasure(Workspace& workspace, const std::string& lobeFile, bool final);
 
 }  // namespace ridgeline
