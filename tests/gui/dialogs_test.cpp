@@ -821,6 +821,27 @@ void DialogsTest::openSpintronColumns() {
     again.List()->item(1)->setSelected(true);
     again.OpenSelected();
     QCOMPARE(ws.Count(), before + 1);  // an open column is not opened twice
+
+    // Save Lobe As proposes a lobe data file of the column's name in the LBF folder; accepting the
+    // CSV file itself (after "Over-write existing file?") writes nothing over it.
+    const QString csvPath = folder + QStringLiteral("/RUN.CSV");
+    const QByteArray csvBytes = ReadAll(csvPath);
+    std::vector<std::string> proposals;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string& start) -> std::optional<std::string> {
+        proposals.push_back(start);
+        if (proposals.size() > 1) return std::nullopt;
+        return csvPath.toStdString();
+    });
+    env.ui.answers.push_back(Answer::Yes);
+    w.Graph()->TestsList()->SetRow(ws.Count());
+    w.SaveLobeAs();
+    QVERIFY(!proposals.empty());
+    QCOMPARE(QString::fromStdString(proposals[0]),
+             env.root + QStringLiteral("LBF/") + QString::fromStdString(ws.Row(ws.Count()).DisplayName) + QStringLiteral(".LBF"));
+    QVERIFY(proposals[0].find("RUN - 4000") != std::string::npos);
+    QCOMPARE(ReadAll(csvPath), csvBytes);
+    QVERIFY(ws.Lobe(ws.Count()).IsCsvLobe());
+    QCOMPARE(QString::fromStdString(env.ui.messages.back()), QStringLiteral("Lobe data are not written over the CSV file ") + csvPath + QLatin1Char('.'));
 }
 
 // On a German desktop the toolkit puts a comma-decimal locale in place at start-up; files and

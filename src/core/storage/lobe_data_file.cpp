@@ -489,13 +489,19 @@ int C2Read(const std::string& path, MeasurementSetup& setup, std::array<ValveTra
     return kLbfOk;
 }
 
+std::string SaveLobeAsNotFound(const std::string& path) { return "Save Lobe As failed because " + path + "was not found."; }
+
 int DoSaveAsCsvLobe(CamLobe& lobe, const std::string& newPath, std::string& message) {
     message.clear();
     if (!FileExists(lobe.PathFile)) {
-        message = "Save Lobe As failed because " + lobe.PathFile + "was not found.";
+        message = SaveLobeAsNotFound(lobe.PathFile);
         return kLbfFailed;
     }
     if (!lobe.IsCsvLobe()) return kLbfFailed;
+    if (EndsWithNoCase(newPath, ".CSV")) {
+        message = "Lobe data are not written over the CSV file " + newPath + ".";
+        return kLbfCsvLobe;
+    }
     if (const int flag = C2DataWrite(lobe, newPath); flag != kLbfOk) {
         message = "There was a file write error while trying to save " + lobe.PathFile + " as " + newPath;
         return flag;
