@@ -305,7 +305,7 @@ int C2DataDescriptionRead(const std::string& path, std::vector<LobeDescription>&
     for (const ContentsEntry& e : head.Entries) {
         const int n = e.LobeNumber;
         // Journals (1001..1999) have no lift of their own to open; their hundreds are no valve letter.
-        if (n == 0 || (n > 1000 && n < 2000)) continue;
+        if (n == 0 || IsJournalLobeNumber(n)) continue;
         char kind = 'I';
         int a = n;
         if (n > 2000) {
