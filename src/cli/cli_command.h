@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lobe/analysis_settings.h"
+#include "storage/lbf_error.h"  // LbfErrorText for the error lines
 
 namespace ridgeline::cli {
 
@@ -63,9 +64,6 @@ struct CommandRegistrar {
 int FileError(CliContext& ctx, int flag, std::string_view text);
 // Prints the usage error and returns the usage exit code.
 int UsageError(CliContext& ctx, std::string_view text);
-
-// The text of a lobe data file error flag.
-std::string_view LbfErrorText(int flag);
 
 // A lobe named FILE.LBF:SHAFT:LOBE.
 struct LobeRef {

@@ -1,5 +1,6 @@
 // ridgeline-cli figures: the timing, centerlines and peaks of one lobe as JSON.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -93,12 +94,9 @@ void WriteHeight(JsonWriter& json, const CamLobe& lobe, double displayHeight, in
 bool ParseHeights(const std::vector<std::string>& texts, std::vector<double>& heights) {
     for (const auto& text : texts) {
         std::size_t used = 0;
-        try {
-            heights.push_back(std::stod(text, &used));
-        } catch (const std::exception&) {
-            return false;
-        }
-        if (used != text.size()) return false;
+        const std::optional<double> h = ParseNumberPrefix(text, &used);
+        if (!h || used != text.size()) return false;
+        heights.push_back(*h);
     }
     return true;
 }

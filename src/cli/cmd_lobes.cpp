@@ -10,17 +10,6 @@
 
 namespace ridgeline::cli {
 
-std::string_view LbfErrorText(int flag) {
-    switch (flag) {
-        case kLbfFailed: return "read or write failure, or lobe not found";
-        case kLbfEmptyDeleted: return "the file was empty and has been deleted";
-        case kLbfInvalid: return "not a valid lobe data file";
-        case kLbfInSession: return "the file is still being written by a measuring session";
-        case kLbfCsvLobe: return "the lobe came from a CSV file and has no lobe data file";
-        default: return "lobe data file error";
-    }
-}
-
 namespace {
 
 int RunLobes(CliContext& ctx) {

@@ -3,7 +3,6 @@
 // slot in measuring order, each stored in the lobe data file.
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,11 +59,7 @@ private:
     std::ostream& m_err;
 };
 
-std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
+std::string Number(double v) { return SignificantText(v, 9); }
 
 bool ParseFront(std::string_view text, FrontEnd& front) {
     if (text == "card") front = FrontEnd::CounterCard;

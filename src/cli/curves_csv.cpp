@@ -1,7 +1,6 @@
 #include "cli/curves_csv.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 
 #include "lobe/curve_grid.h"
@@ -21,11 +20,7 @@ double DisplayValue(int curve, float value) {
     return ToDisplay(value);
 }
 
-std::string CsvNumber(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
+std::string CsvNumber(double v) { return SignificantText(v, 9); }
 
 }  // namespace
 

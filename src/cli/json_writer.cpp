@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/numbers.h"
+
 namespace ridgeline::cli {
 
 std::string JsonWriter::Number(double v) {
     // JSON has no NaN or infinity; such values are written as null.
     if (!std::isfinite(v)) return "null";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
+    return SignificantText(v, 9);
 }
 
 void JsonWriter::Separate() {

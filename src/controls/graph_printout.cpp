@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/fixed_font.h"
 #include "controls/graph_renderer.h"
 
 namespace ridgeline {
@@ -64,13 +65,7 @@ GraphPrintout::GraphPrintout(const GraphView& view, std::vector<GraphCurve> curv
     m_view.BackColor = Qt::white;
 }
 
-QFont GraphPrintout::TextFont() {
-    QFont f(QStringLiteral("Monospace"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setPointSizeF(8.5);
-    return f;
-}
+QFont GraphPrintout::TextFont() { return FixedPitchFont(8.5); }
 
 std::vector<GraphPrintout::LegendLine> GraphPrintout::LegendLines() const {
     std::vector<LegendLine> lines;

@@ -83,6 +83,16 @@ done
 lines="$("$cli" measure --simulate --reverse --setup "$setup" --profile "$profile" --out "$root/CARDREV.LBF")"
 check_run "$root/CARDREV.LBF" "$lines" 0.01 || fail "card reverse run: $lines"
 
+# A lobe data file that cannot be written (its folder is gone) ends the run with the reason; no
+# slot counts as stored.
+set +e
+err="$("$cli" measure --simulate --setup "$setup" --profile "$profile" --out "$root/GONE/OUT.LBF" 2>&1 >/dev/null)"
+rc=$?
+set -e
+[ "$rc" = 2 ] || fail "unwritable lobe data file exit $rc"
+case "$err" in "An error occurred while writing to file"$'\r'"$root/GONE/OUT.LBF"$'\r'*) ;;
+  *) fail "unwritable lobe data file said: $err" ;; esac
+
 # Usage and file errors.
 set +e
 "$cli" measure --setup "$setup" --profile "$profile" --out "$root/X.LBF" 2>/dev/null; rc=$?

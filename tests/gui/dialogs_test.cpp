@@ -2,8 +2,11 @@
 // printed to PDF and saved; the graph and measuring options; the report setup; help and about.
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QCheckBox>
 #include <QButtonGroup>
 #include <QTabWidget>
@@ -44,6 +48,8 @@
 #include "app/reports/report_setup_dialog.h"
 #include "app/reports/report_window.h"
 #include "gui_test_environment.h"
+#include "lobe/curve_grid.h"
+#include "support/comma_locale.h"
 #include "reports/report_lists.h"
 #include "reports/report_setup.h"
 #include "util/numbers.h"
@@ -117,6 +123,7 @@ private slots:
     void lobeEditorCancelAndHeelToNose();
     void earlyVersionExport();
     void openSpintronColumns();
+    void numbersUnderACommaLocale();
     void convertDoctorDoctorWithOverwriteNoAndYes();
     void keyboardEntryOfANewLobe();
     void loadMeasurementSetup();
@@ -132,7 +139,20 @@ void DialogsTest::reportCommandsOpenReportWindows() {
     QCOMPARE(w.Mdi()->currentSubWindow()->windowTitle(), QStringLiteral("Cam Lift by Lobe Report"));
     QVERIFY(report->Text().contains(QStringLiteral("RIDGELINE Cam Lift Report")));
     QCOMPARE(report->TextBox()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QVERIFY(report->TextBox()->font().fixedPitch() || QFontInfo(report->TextBox()->font()).fixedPitch());
+    // The columns line up only when every character of the report advances by the same width, on
+    // screen and on paper; a font's fixed-pitch flag does not say that.
+    for (const QFont& font : {report->TextBox()->font(), ReportWindow::PrinterFont()}) {
+        const QFontMetricsF metrics(font);
+        const qreal width = metrics.horizontalAdvance(QLatin1Char(' '));
+        QVERIFY(width > 0);
+        QSet<QChar> seen;
+        for (const QChar c : report->Text()) {
+            if (c == QLatin1Char('\n') || seen.contains(c)) continue;
+            seen.insert(c);
+            QVERIFY2(metrics.horizontalAdvance(c) == width,
+                     qPrintable(QStringLiteral("'%1' in %2").arg(c).arg(QFontInfo(font).family())));
+        }
+    }
     // Rule 7 and rule 2: a report window saves reports and prints.
     QCOMPARE(w.Action(QStringLiteral("&Save Report"))->text(), QStringLiteral("&Save Report"));
     QVERIFY(w.Action(QStringLiteral("&Save Report"))->isEnabled());
@@ -801,6 +821,66 @@ void DialogsTest::openSpintronColumns() {
     again.List()->item(1)->setSelected(true);
     again.OpenSelected();
     QCOMPARE(ws.Count(), before + 1);  // an open column is not opened twice
+
+    // Save Lobe As proposes a lobe data file of the column's name in the LBF folder; accepting the
+    // CSV file itself (after "Over-write existing file?") writes nothing over it.
+    const QString csvPath = folder + QStringLiteral("/RUN.CSV");
+    const QByteArray csvBytes = ReadAll(csvPath);
+    std::vector<std::string> proposals;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string& start) -> std::optional<std::string> {
+        proposals.push_back(start);
+        if (proposals.size() > 1) return std::nullopt;
+        return csvPath.toStdString();
+    });
+    env.ui.answers.push_back(Answer::Yes);
+    w.Graph()->TestsList()->SetRow(ws.Count());
+    w.SaveLobeAs();
+    QVERIFY(!proposals.empty());
+    QCOMPARE(QString::fromStdString(proposals[0]),
+             env.root + QStringLiteral("LBF/") + QString::fromStdString(ws.Row(ws.Count()).DisplayName) + QStringLiteral(".LBF"));
+    QVERIFY(proposals[0].find("RUN - 4000") != std::string::npos);
+    QCOMPARE(ReadAll(csvPath), csvBytes);
+    QVERIFY(ws.Lobe(ws.Count()).IsCsvLobe());
+    QCOMPARE(QString::fromStdString(env.ui.messages.back()), QStringLiteral("Lobe data are not written over the CSV file ") + csvPath + QLatin1Char('.'));
+}
+
+// On a German desktop the toolkit puts a comma-decimal locale in place at start-up; files and
+// reports still read and write ".".
+void DialogsTest::numbersUnderACommaLocale() {
+    std::string why;
+    const locale_t comma = test_support::CommaDecimalLocale(&why);
+    if (!comma) QSKIP(why.c_str());
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    const QString folder = env.dir.filePath(QStringLiteral("spintron"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        // A triangle of valve lift peaking at 0.5 in at crank 360, written by hand with a point.
+        QFile csv(folder + QStringLiteral("/RUN.CSV"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        QByteArray text = "Bench run\r\nDegree,4000 RPM\r\n";
+        for (int d = 0; d < 720; ++d) {
+            const int micro = std::max(0, 500000 - std::abs(d - 360) * 5000);
+            text += QByteArray::number(d) + ",0." + QByteArray::number(micro).rightJustified(6, '0') + "\r\n";
+        }
+        csv.write(text);
+    }
+    test_support::ScopedThreadLocale scope(comma);
+    OpenLobesDialog dialog(*env.session, w.Graph(), &w, OpenLobesDialog::kSpintron);
+    dialog.SetFolder(folder);
+    QCOMPARE(dialog.List()->count(), 2);
+    dialog.List()->item(1)->setSelected(true);
+    dialog.OpenSelected();
+    const CurveGrid& raw = ws.Lobe(ws.Count()).Raw();
+    QCOMPARE(*std::max_element(raw.data(), raw.data() + raw.size()), 0.5f);
+
+    w.Action(QStringLiteral("&Cam Lift by Lobe "))->trigger();
+    ReportWindow* report = w.ActiveReport();
+    QVERIFY(report);
+    const QString text = report->Text();
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))));
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\d,\\d"))), qPrintable(text));
 }
 
 void DialogsTest::convertDoctorDoctorWithOverwriteNoAndYes() {

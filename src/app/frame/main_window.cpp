@@ -54,6 +54,7 @@
 #include "util/error_trace.h"
 #include "util/text.h"
 #include "util/user_interface.h"
+#include "workspace/lobe_save_as.h"
 
 namespace ridgeline {
 
@@ -891,7 +892,9 @@ void MainWindow::SaveLobeAs() {
         return;
     }
     CamLobe& lobe = ws.Lobe(row);
-    const std::optional<QString> path = FileNameDialog::GetFileName(this, kFileLobeSaveAs, Latin(lobe.PathFile), m_session.Ui());
+    const std::optional<std::string> proposed = SaveLobeAsProposal(ws, row, m_session.Folders().Lbf, m_session.Ui());
+    if (!proposed) return;
+    const std::optional<QString> path = FileNameDialog::GetFileName(this, kFileLobeSaveAs, Latin(*proposed), m_session.Ui());
     if (!path) return;
     if (lobe.IsCsvLobe()) {
         std::string message;

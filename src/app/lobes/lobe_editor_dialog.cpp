@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "controls/color_ref.h"
+#include "controls/fixed_font.h"
 #include "lobe/cam_lobe.h"
 #include "reports/report_text.h"
 #include "util/numbers.h"
@@ -76,9 +77,7 @@ QWidget* LobeEditorDialog::BuildGeneralPage() {
     form->addRow(QStringLiteral("Smoothing"), m_smoothing);
     form->addRow(QStringLiteral("Lash"), m_lash);
     m_notes = new QPlainTextEdit(page);
-    QFont fixed(QStringLiteral("Courier New"));
-    fixed.setStyleHint(QFont::TypeWriter);
-    m_notes->setFont(fixed);
+    m_notes->setFont(FixedPitchFont());
     m_notes->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_notes->setMinimumSize(560, 180);
     form->addRow(new QLabel(QStringLiteral("NOTES:"), page));

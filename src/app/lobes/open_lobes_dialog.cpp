@@ -13,6 +13,7 @@
 
 #include "app/frame/folder_tree.h"
 #include "app/graph/graph_window.h"
+#include "controls/fixed_font.h"
 #include "controls/grid_list.h"
 #include "util/error_trace.h"
 #include "workspace/app_session.h"
@@ -22,13 +23,6 @@ namespace ridgeline {
 namespace {
 
 constexpr std::string_view kModule = "frmOpenLobes";
-
-QFont FixedFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
 
 }  // namespace
 
@@ -46,13 +40,13 @@ OpenLobesDialog::OpenLobesDialog(AppSession& session, GraphWindow* graph, QWidge
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstLobes"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setFont(FixedFont());
+    m_list->setFont(FixedPitchFont());
     m_list->setMinimumWidth(300);
     row->addWidget(m_list, 3);
     layout->addLayout(row, 1);
     m_notes = new QLabel(this);
     m_notes->setFrameShape(QFrame::Box);
-    m_notes->setFont(FixedFont());
+    m_notes->setFont(FixedPitchFont());
     m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_notes->setMinimumHeight(120);
     m_notes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -103,7 +97,7 @@ void OpenLobesDialog::SetFolder(const QString& folder) {
     for (const auto& [text, header] : texts) {
         auto* item = new QListWidgetItem(QString::fromLatin1(text.c_str()), m_list);
         if (header) {
-            QFont bold = FixedFont();
+            QFont bold = FixedPitchFont();
             bold.setBold(true);
             item->setFont(bold);
         }

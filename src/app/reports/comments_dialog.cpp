@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/fixed_font.h"
+
 namespace ridgeline {
 
 CommentsDialog::CommentsDialog(const QString& text, QWidget* parent) : QDialog(parent) {
@@ -16,10 +18,7 @@ CommentsDialog::CommentsDialog(const QString& text, QWidget* parent) : QDialog(p
     layout->addWidget(new QLabel(QStringLiteral("Enter Comments for this Printout"), this));
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("txtComment"));
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(10.8);
-    m_text->setFont(font);
+    m_text->setFont(FixedPitchFont(10.8));
     m_text->setPlainText(text);
     m_text->setMinimumSize(480, 160);
     layout->addWidget(m_text);

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "controls/fixed_font.h"
+
 namespace ridgeline {
 
 QuickReportWindow::QuickReportWindow(QWidget* parent) : QWidget(parent) {
@@ -15,10 +17,7 @@ QuickReportWindow::QuickReportWindow(QWidget* parent) : QWidget(parent) {
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont font(QStringLiteral("Courier New"), 9);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    m_text->setFont(font);
+    m_text->setFont(FixedPitchFont(9));
     layout->addWidget(m_text);
     resize(640, 420);
 }

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/frame/latin_text.h"
+#include "controls/fixed_font.h"
 #include "reports/report_lists.h"
 #include "reports/report_setup.h"
 #include "reports/report_text.h"
@@ -140,9 +141,7 @@ QWidget* ReportSetupDialog::BuildGeneralPage() {
     form->addWidget(new QLabel(QStringLiteral("Printout Heading"), page));
     m_heading = new QPlainTextEdit(page);
     m_heading->setObjectName(QStringLiteral("txtHeading"));
-    QFont fixed(QStringLiteral("Courier New"));
-    fixed.setStyleHint(QFont::TypeWriter);
-    m_heading->setFont(fixed);
+    m_heading->setFont(FixedPitchFont());
     m_heading->setLineWrapMode(QPlainTextEdit::NoWrap);
     form->addWidget(m_heading);
     m_includeDate = new QCheckBox(QStringLiteral("Include Date on Reports"), page);

@@ -1,17 +1,17 @@
 #include "app/reports/report_window.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/reports/comments_dialog.h"
 #include "app/frame/file_name_dialog.h"
 #include "app/frame/latin_text.h"
+#include "app/reports/comments_dialog.h"
 #include "app/reports/printing_notice.h"
+#include "controls/fixed_font.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"
 #include "util/text.h"
@@ -32,15 +32,6 @@ ReportTarget To(OutDevice device) {
     return t;
 }
 
-QFont FixedFont(double points) {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(points);
-    return font;
-}
-
 }  // namespace
 
 ReportWindow::ReportWindow(AppSession& session, const ReportRequest& request, QWidget* parent)
@@ -53,7 +44,7 @@ ReportWindow::ReportWindow(AppSession& session, const ReportRequest& request, QW
     m_text->setObjectName(QStringLiteral("rtbReport"));
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_text->setFont(FixedFont(10));
+    m_text->setFont(FixedPitchFont(10));
     m_text->setMinimumHeight(20);
     layout->addWidget(m_text);
     setFocusProxy(m_text);
@@ -71,7 +62,7 @@ bool ReportWindow::Build() {
 
 QString ReportWindow::Text() const { return m_text->toPlainText(); }
 
-QFont ReportWindow::PrinterFont() { return FixedFont(10); }
+QFont ReportWindow::PrinterFont() { return FixedPitchFont(10); }
 
 PageGeometry ReportWindow::GeometryOf(QPagedPaintDevice& device, const QFont& font) {
     const QFontMetricsF metrics(font, &device);

@@ -18,13 +18,12 @@
 namespace ridgeline {
 namespace {
 
-constexpr int kFirstJournal = 1000;
-
 bool SameCylinder(int lobeA, int lobeB) { return std::abs(lobeA) % 100 == std::abs(lobeB) % 100; }
 
-// The in-memory rule: no journal exclusion (journals are never open as lobes).
+// The in-memory rule, the file's rule (AdvanceSelectsEntry) on the open lobes of the chosen file.
 bool AdvanceSelectsLobe(const CamLobe& lobe, const CamLobe& chosen, AdvanceExtent extent) {
     if (lobe.PathFile != chosen.PathFile) return false;
+    if (extent != AdvanceExtent::ThisLobe && IsJournalLobeNumber(lobe.LobeNumber)) return false;
     switch (extent) {
         case AdvanceExtent::ThisLobe: return &lobe == &chosen;
         case AdvanceExtent::ThisCylinder:
@@ -52,7 +51,8 @@ std::string FormatAdvanceAmount(float amount) { return FixedText(amount, 1, 2); 
 
 bool AdvanceSelectsEntry(const ContentsEntry& entry, int shaft, int lobeNumber, AdvanceExtent extent) {
     if (extent == AdvanceExtent::ThisLobe) return entry.ShaftNumber == shaft && entry.LobeNumber == lobeNumber;
-    if (entry.LobeNumber >= kFirstJournal) return false;
+    // Journals stay; F lobes (2000 and up) move like any other lobe, as they do in memory.
+    if (IsJournalLobeNumber(entry.LobeNumber)) return false;
     switch (extent) {
         case AdvanceExtent::ThisCylinder:
             return entry.ShaftNumber == shaft && SameCylinder(entry.LobeNumber, lobeNumber);

@@ -38,7 +38,8 @@ float AdvanceAmountFromText(std::string_view text, bool& clamped);
 std::string FormatAdvanceAmount(float amount);
 
 // True when a contents entry is moved by an advance of the lobe (shaft, lobeNumber) with `extent`.
-// Journals (lobe numbers 1000 and above) move only when they are the lobe itself.
+// Journals (lobe numbers 1001..1999) move only when they are the lobe itself; F lobes (2001 and
+// up) move like intake and exhaust lobes, in the file as in memory.
 bool AdvanceSelectsEntry(const ContentsEntry& entry, int shaft, int lobeNumber, AdvanceExtent extent);
 
 // Moves the stored CamCenterLine of the selected entries of the file by `amount`. Entries of

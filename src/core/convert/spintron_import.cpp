@@ -132,16 +132,21 @@ bool SpintronLobeOf(const std::string& path, std::string_view text, const std::s
     return true;
 }
 
-bool OpenSpintronColumn(const std::string& path, const std::string& column, ConversionContext& ctx) {
+bool AddSpintronColumn(Workspace& lobes, const std::string& path, const std::string& column,
+                       const AnalysisSettings& settings) {
     const auto bytes = ReadWholeFile(NativePath(path));
-    if (!bytes || !ctx.Lobes) return false;
+    if (!bytes) return false;
     CamLobe lobe;
-    if (!SpintronLobeOf(path, TextOf(*bytes), column, ctx.Settings, lobe)) return false;
-    ctx.Lobes->AddLobe(std::move(lobe));
-    const int row = ctx.Lobes->Count();
-    ctx.Lobes->Row(row).DisplayName = DisplayNameOf(path, column);
-    ctx.Lobes->RecalcDeviations(row);
+    if (!SpintronLobeOf(path, TextOf(*bytes), column, settings, lobe)) return false;
+    lobes.AddLobe(std::move(lobe));
+    const int row = lobes.Count();
+    lobes.Row(row).DisplayName = DisplayNameOf(path, column);
+    lobes.RecalcDeviations(row);
     return true;
+}
+
+bool OpenSpintronColumn(const std::string& path, const std::string& column, ConversionContext& ctx) {
+    return ctx.Lobes && AddSpintronColumn(*ctx.Lobes, path, column, ctx.Settings);
 }
 
 std::vector<SpintronRow> SpintronRows(const std::string& folder, const Workspace* open) {

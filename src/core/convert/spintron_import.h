@@ -35,8 +35,14 @@ bool ReadSpintronColumn(std::string_view text, const std::string& column, CurveG
 bool SpintronLobeOf(const std::string& path, std::string_view text, const std::string& column,
                     const AnalysisSettings& settings, CamLobe& lobe);
 
-// Opens a column into the workspace: its display name is the file's base name, " - " and the
-// column name, and it becomes the current lobe. Nothing happens (false) when there is no such column.
+// Adds a column of the file at `path` at the end of the open lobes, under its display name (the
+// file's base name, " - " and the column name), with its deviation. False (nothing added) when the
+// file cannot be read or has no such column. Opening and reopening a project both come here.
+bool AddSpintronColumn(Workspace& lobes, const std::string& path, const std::string& column,
+                       const AnalysisSettings& settings);
+
+// Opens a column into the workspace (AddSpintronColumn); it becomes the current lobe. Nothing
+// happens (false) when there is no such column.
 bool OpenSpintronColumn(const std::string& path, const std::string& column, ConversionContext& ctx);
 
 // One row of the Spintron list of the open-lobes dialog.

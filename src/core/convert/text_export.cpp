@@ -1,8 +1,6 @@
 #include "convert/text_export.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
@@ -19,17 +17,9 @@ constexpr const char* kZeroMotion = "0.00000000";
 
 // A single-precision value as its shortest decimal form: the text formats then round the number
 // the user sees (0.4123), not its binary neighbour (0.41229999...).
-double AsDecimal(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-    return std::strtod(buf, nullptr);
-}
+double AsDecimal(float value) { return ParseNumberPrefix(SignificantText(value, 7)).value_or(0); }
 
-std::string Decimals8(double value) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.8f", std::isfinite(value) ? value : 0.0);
-    return buf;
-}
+std::string Decimals8(double value) { return DecimalText(std::isfinite(value) ? value : 0.0, 8); }
 
 // "0.00000000" format; a value that rounds to zero reads "0.00000000" whatever its sign.
 std::string MotionText(float value) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "measure/measurement_setup.h"
 #include "util/file_names.h"
 #include "util/text.h"
 
@@ -89,12 +90,12 @@ std::string CamLobe::DisplayName() const {
 
 bool CamLobe::IsCsvLobe() const { return EndsWithNoCase(PathFile, ".CSV"); }
 
+bool CamLobe::MeasuredOnValve() const { return LinearLoc != 0 && LinearLoc != kFromSpintron; }
+
 bool CurveAvailable(const CamLobe* lobe, int curve) {
     if (!lobe || curve <= 0 || curve > 12) return false;
-    // A lobe measured at the valve has no cam-lift curves. The header's flag is a boolean stored as -1,
-    // so any non-zero location counts, except the Spintron marker 95, whose cam lift is derived.
-    const bool valveMeasured = lobe->LinearLoc != 0 && lobe->LinearLoc != 95;
-    if (valveMeasured && ((curve >= kCLift && curve <= kCJerk) || curve == kDeviation)) return false;
+    // A lobe measured at the valve has no cam-lift curves.
+    if (lobe->MeasuredOnValve() && ((curve >= kCLift && curve <= kCJerk) || curve == kDeviation)) return false;
     return true;
 }
 

@@ -66,7 +66,7 @@ class CamLobe {
     float ValveOpenDeg = 0;
     float ValveCloseDeg = 0;
     float OLFShift = 0;
-    std::int16_t LinearLoc = 0;  // 0 follower, non-zero valve, 95 Spintron valve lift
+    std::int16_t LinearLoc = 0;  // 0 follower, non-zero valve, 95 Spintron valve lift; see MeasuredOnValve
     ValveTrainAdj ValveTrain;
     double MeasurementFollowerRadius = kDefaultFollowerRadius;  // negative: flat follower
     double MeasurementBaseCircleRadius = kDefaultBaseCircleRadius;
@@ -106,6 +106,10 @@ class CamLobe {
     // File name without folder and extension, a blank, and the identity text.
     std::string DisplayName() const;
     bool IsCsvLobe() const;
+    // Measured with the linear encoder on the valve, so without cam data. The header's flag is a
+    // truth value written as -1 (any non-zero value counts); the Spintron marker 95 is not, since
+    // such a lobe's cam lift is derived from its valve lift.
+    bool MeasuredOnValve() const;
 };
 
 // Availability of a curve for a lobe (a null lobe means the index named no open lobe).

@@ -95,6 +95,9 @@ struct LbfHeader {
 // Numbers the journal slots of every shaft 1, 2, 3... in slot order, as a measuring session names them.
 void RenumberJournals(CamDefHead& def);
 
+// Contents-table lobe numbers of journals: 1000 + journal number (F lobes are 2000 + cylinder).
+constexpr bool IsJournalLobeNumber(int lobeNumber) { return lobeNumber > 1000 && lobeNumber < 2000; }
+
 // One entry of the contents table.
 struct ContentsEntry {
     std::int16_t ShaftNumber = 0;

@@ -111,7 +111,7 @@ std::string CenterlineStr(const CamLobe& lobe, int formatFlag) {
 }
 
 std::string Description(const CamLobe& lobe, int act) {
-    const bool onValve = lobe.LinearLoc == 1;
+    const bool onValve = lobe.MeasuredOnValve();
     const std::string runout = Blanked(DisplayText(lobe.BCRunout, 1, 4), onValve);
     const std::string lash = Blanked(DisplayText(lobe.Lash, 1, 3), onValve);
     const std::string rocker = Blanked(FixedText(lobe.RockerRatio, 1, 2), onValve);

@@ -83,7 +83,7 @@ private:
             const CamLobe& lobe = m_in.Lobe(row);
             LobeCell cell;
             HeightTiming t = TimingAt(lobe, h, m_curve);
-            cell.timed = t.Reached && !(m_cam && lobe.LinearLoc == 1);
+            cell.timed = t.Reached && !(m_cam && lobe.MeasuredOnValve());
             if (cell.timed) {
                 cell.exhaust = lobe.Centerline() < 0;
                 cell.open = t.Open;

@@ -49,7 +49,7 @@ private:
     double CenterlineOf(const CamLobe& lobe) const { return m_cam ? lobe.CamCenterLine : lobe.Centerline(); }
 
     std::vector<std::string> LeftItems(const CamLobe& lobe) const {
-        const bool onValve = lobe.LinearLoc == 1;
+        const bool onValve = lobe.MeasuredOnValve();
         std::vector<std::string> items{" ", " Lobe              " + lobe.LobeName()};
         if (Option(kOptCenterline)) items.push_back(" Centerline       " + CLFormat(CenterlineOf(lobe), true));
         if (Option(kOpt050Centerline)) {
@@ -85,7 +85,7 @@ private:
         std::vector<std::string> items{" LIFT    DUR.      OPEN        CLOSE      AREA",
                                        "-----  ------  -----------  -----------  ------"};
         const bool exhaust = lobe.Centerline() < 0;
-        if (m_cam && lobe.LinearLoc == 1) {
+        if (m_cam && lobe.MeasuredOnValve()) {
             items.push_back("       Valve Measurement -- No Cam Data");
         } else {
             for (int k = 0; k < kHeightsPerGroup; ++k) {
@@ -100,7 +100,7 @@ private:
             }
         }
         if (Option(kOptPeakLifts)) {
-            if (lobe.LinearLoc != 1) items.push_back(Length(MaxLift(lobe, kCLift), 1, 5) + "  --- PEAK CAM LIFT ---");
+            if (!lobe.MeasuredOnValve()) items.push_back(Length(MaxLift(lobe, kCLift), 1, 5) + "  --- PEAK CAM LIFT ---");
             items.push_back(Length(MaxLift(lobe, kVLift), 1, 5) + "  --- PEAK VALVE LIFT ---");
         }
         return items;

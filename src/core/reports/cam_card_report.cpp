@@ -152,11 +152,11 @@ private:
             return {Length(s.lobe->Lash, 1, 4), unit};
         });
         Row("          Rocker Ratio    ", pair, [](const CardSide& s) -> Cell {
-            if (s.lobe->LinearLoc == 1) return {};
+            if (s.lobe->MeasuredOnValve()) return {};
             return {NumberText(s.lobe->RockerRatio, 1, 2), ""};
         });
         Row("         Peak Cam Lift    ", pair, [&](const CardSide& s) -> Cell {
-            if (s.lobe->LinearLoc == 1) return {};
+            if (s.lobe->MeasuredOnValve()) return {};
             return {Length(MaxLift(*s.lobe, kCLift), 1, 5), unit};
         });
         Row("       Peak Valve Lift    ", pair, [&](const CardSide& s) -> Cell {

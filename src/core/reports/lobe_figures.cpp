@@ -40,7 +40,7 @@ double CamFactor(double area, double height, double duration, double peak) {
 
 int TimingCurveOf(const CamLobe& lobe) {
     int type = lobe.ValveTrain.AdjustType;
-    return lobe.LinearLoc == 1 || (type >= kAdjustEndPivot && type <= kAdjustCenterPivotKnife) ? kVLift : kCLift;
+    return lobe.MeasuredOnValve() || (type >= kAdjustEndPivot && type <= kAdjustCenterPivotKnife) ? kVLift : kCLift;
 }
 
 double MinimumFollowerDiameter(const CamLobe& lobe) {

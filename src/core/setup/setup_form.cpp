@@ -1,7 +1,6 @@
 #include "setup/setup_form.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "setup/valve_train_check.h"
 #include "util/numbers.h"
@@ -14,11 +13,7 @@ namespace {
 constexpr std::array<const char*, 4> kOrdinals{"first", "second", "third", "fourth"};
 
 // A value written so that the entry rules read it back exactly; they then give the box's format.
-std::string Plain(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    return buf;
-}
+std::string Plain(double v) { return SignificantText(v, 9); }
 
 std::size_t Ix(int oneBased) {
     return static_cast<std::size_t>(oneBased - 1);

@@ -1,7 +1,6 @@
 #include "setup/setup_rules.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -149,14 +148,8 @@ SetupCheck CheckCrankAngles(const MeasurementSetup& s) {
 
 // ---- Entry formatting ---------------------------------------------------------------------------
 
-std::string Fixed(double v, int decimals) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
-    // A value that rounds to zero shows without a sign.
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
-}
+// A value that rounds to zero shows without a sign.
+std::string Fixed(double v, int decimals) { return UnsignedZeroText(v, decimals); }
 
 // "#0.0##": at least one decimal, at most three.
 std::string OneToThreeDecimals(double v) {

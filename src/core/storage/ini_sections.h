@@ -25,8 +25,9 @@ namespace ridgeline {
 // One section as fetched: its lines in file order, each "key=value" or a line without "=".
 using IniSectionLines = std::vector<std::string>;
 
-// The default buffer size of a section fetch.
+// The default buffer size of a section fetch, and no limit at all.
 inline constexpr std::size_t kIniSectionLimit = 2048;
+inline constexpr std::size_t kIniSectionUnlimited = static_cast<std::size_t>(-1);
 
 class IniFile {
 public:

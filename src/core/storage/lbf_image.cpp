@@ -26,9 +26,9 @@ int LbfImage::ParseHead(std::span<const std::uint8_t> head, std::uint64_t fileSi
         out = std::move(image);
         return kLbfOk;
     }
-    // A file cut short anywhere in its table or records is refused as a whole: what is left cannot be
-    // told apart from damage in the lobes that are still there.
-    if (fileSize < image.RecordOffset(image.Header.Count + 1)) return kLbfInvalid;
+    // A table cut short is refused: it names the lobes. Records cut short are not judged here; a
+    // lobe whose record is incomplete fails when it is read, and the others stay readable.
+    if (fileSize < image.RecordOffset(1)) return kLbfInvalid;
     ByteReader r(head, static_cast<std::size_t>(image.TableOffset()));
     const int entrySize = image.Header.EntrySize();
     image.Entries.reserve(static_cast<std::size_t>(image.Header.Count));
@@ -46,6 +46,9 @@ int LbfImage::Parse(std::span<const std::uint8_t> file, bool allowEmpty, LbfImag
     if (const int flag = ParseHead(file.first(std::min(file.size(), kLbfHeadReadLimit)), file.size(), allowEmpty, image);
         flag != kLbfOk)
         return flag;
+    // A change rewrites every record, so a file whose records are not all complete is not ours to
+    // change in place (the writers then keep it as a backup and start a new file).
+    if (file.size() < image.RecordOffset(image.Header.Count + 1)) return kLbfInvalid;
     image.Records.reserve(image.Entries.size());
     for (int k = 1; k <= image.Header.Count; ++k) {
         const auto at = static_cast<std::size_t>(image.RecordOffset(k));

@@ -23,11 +23,11 @@ struct LbfImage {
     std::vector<RecordBytes> Records;    // record k of entry k; empty after a head-only parse
 
     // Parses header and table from the first bytes of a file of `fileSize` bytes. kLbfInvalid also
-    // when the file is too short for the table and the records its count claims (a table or record
-    // cut short). With `headerOnly` the table is neither read nor required.
+    // when the file is too short for its table; records cut short are left to the record read
+    // (kLbfFailed for that lobe alone). With `headerOnly` the table is neither read nor required.
     static int ParseHead(std::span<const std::uint8_t> head, std::uint64_t fileSize, bool allowEmpty,
                          LbfImage& out, bool headerOnly = false);
-    // Parses a whole file, records included.
+    // Parses a whole file, records included; kLbfInvalid when any record is cut short.
     static int Parse(std::span<const std::uint8_t> file, bool allowEmpty, LbfImage& out);
     // The complete file: header, a table of Capacity entries (unused ones zero), the records.
     std::vector<std::uint8_t> Serialize() const;

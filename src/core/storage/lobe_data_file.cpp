@@ -306,7 +306,7 @@ int C2DataDescriptionRead(const std::string& path, std::vector<LobeDescription>&
     for (const ContentsEntry& e : head.Entries) {
         const int n = e.LobeNumber;
         // Journals (1001..1999) have no lift of their own to open; their hundreds are no valve letter.
-        if (n == 0 || (n > 1000 && n < 2000)) continue;
+        if (n == 0 || IsJournalLobeNumber(n)) continue;
         char kind = 'I';
         int a = n;
         if (n > 2000) {
@@ -490,13 +490,19 @@ int C2Read(const std::string& path, MeasurementSetup& setup, std::array<ValveTra
     return kLbfOk;
 }
 
+std::string SaveLobeAsNotFound(const std::string& path) { return "Save Lobe As failed because " + path + "was not found."; }
+
 int DoSaveAsCsvLobe(CamLobe& lobe, const std::string& newPath, std::string& message) {
     message.clear();
     if (!FileExists(lobe.PathFile)) {
-        message = "Save Lobe As failed because " + lobe.PathFile + "was not found.";
+        message = SaveLobeAsNotFound(lobe.PathFile);
         return kLbfFailed;
     }
     if (!lobe.IsCsvLobe()) return kLbfFailed;
+    if (EndsWithNoCase(newPath, ".CSV")) {
+        message = "Lobe data are not written over the CSV file " + newPath + ".";
+        return kLbfCsvLobe;
+    }
     if (const int flag = C2DataWrite(lobe, newPath); flag != kLbfOk) {
         message = "There was a file write error while trying to save " + lobe.PathFile + " as " + newPath;
         return flag;

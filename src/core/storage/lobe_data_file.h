@@ -104,9 +104,13 @@ int C2Read(const std::string& path, MeasurementSetup& setup, std::array<ValveTra
 
 // The file part of Save Lobe As for a lobe that has no lobe data file (a CSV lobe): writes it with
 // form 1 into `newPath` and makes that its file. On failure `message` holds the text to show:
-// the CSV file missing, or the write error. A lobe that has a lobe data file gives kLbfFailed and
-// is left alone (its lobes are chosen through the save-as lobe picker).
+// the CSV file missing (SaveLobeAsNotFound), a CSV file as the target (kLbfCsvLobe: lobe data are
+// never written over a CSV file, the lobe's own or another), or the write error. A lobe that has a
+// lobe data file gives kLbfFailed and is left alone (its lobes are chosen through the save-as
+// lobe picker).
 int DoSaveAsCsvLobe(CamLobe& lobe, const std::string& newPath, std::string& message);
+// "Save Lobe As failed because " + path + "was not found."
+std::string SaveLobeAsNotFound(const std::string& path);
 
 // Name under which an invalid file is kept before a write replaces it: the path's last three
 // characters become BK1, stepped (BK2, ...) while a file of that name exists. Empty when none is free.

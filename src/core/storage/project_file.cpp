@@ -480,7 +480,9 @@ void ResetZoomUnlessOrdered(float& first, float& second) {
 // ---- Public -----------------------------------------------------------------------------------
 
 std::size_t ProjectSectionLimit(std::string_view section) {
-    if (section == kLoadedDataSection) return 16384;
+    // Eight lines per open lobe: any fixed buffer drops lobes (and the keys after them) once the
+    // workspace holds more than about a hundred, and the next save writes the shortened list.
+    if (section == kLoadedDataSection) return kIniSectionUnlimited;
     if (section == kReportsSection) return 32000;
     if (section == kOtherSection) return 8192;
     return kIniSectionLimit;

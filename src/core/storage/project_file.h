@@ -5,7 +5,7 @@
 //
 // Sections and their fetch limits (characters; what lies beyond is read as missing):
 //   IDENTIFICATION 2048, GRAPH PARAMETERS 2048, WINDOW LOCATIONS 2048, CURVE LIST DATA 2048,
-//   LOADED DATA 16384, REPORTS 32000, OTHER SETTINGS 8192.
+//   LOADED DATA unlimited (it grows with the open lobes), REPORTS 32000, OTHER SETTINGS 8192.
 //
 // Value kinds: flag "-1"/"0"; short and long decimal integers; float with the user's decimal
 // separator (either separator reads); text as is; path as is, where a path that starts with "\"

@@ -1,10 +1,8 @@
 #include "util/numbers.h"
 
-#include <cerrno>
-#include <cfloat>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace ridgeline {
@@ -13,18 +11,65 @@ namespace {
 bool g_metric = false;
 
 // Parses the longest number at the start of the text (after blanks); 0 when there is none.
-double LeadingNumber(std::string_view text) {
-    std::string s(text.substr(0, 64));
-    const char* p = s.c_str();
-    while (*p == ' ' || *p == '\t') ++p;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(p, &end);
-    if (end == p || !std::isfinite(v)) return 0;
-    return v;
+double LeadingNumber(std::string_view text) { return ParseNumberPrefix(text.substr(0, 64)).value_or(0); }
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Large enough for "%.*f" of the largest double with `decimals` decimals.
+std::string Printed(double value, std::chars_format format, int precision) {
+    precision = std::max(precision, 0);
+    std::string buf(static_cast<std::size_t>(std::numeric_limits<double>::max_exponent10 + 8 + precision), '\0');
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, format, precision);
+    buf.resize(static_cast<std::size_t>(r.ptr - buf.data()));
+    return buf;
 }
 
 }  // namespace
+
+std::optional<double> ParseNumberPrefix(std::string_view text, std::size_t* used) {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    // from_chars takes a leading "-" but no "+".
+    const std::size_t start = i;
+    if (i < text.size() && text[i] == '+') {
+        ++i;
+        if (i < text.size() && text[i] == '-') return std::nullopt;
+    }
+    double v = 0;
+    const auto r = std::from_chars(text.data() + i, text.data() + text.size(), v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Below the smallest double: zero. Above the largest: no number, as for an infinity.
+        const std::string_view digits(text.data() + start, static_cast<std::size_t>(r.ptr - (text.data() + start)));
+        if (digits.find("e-") == std::string_view::npos && digits.find("E-") == std::string_view::npos)
+            return std::nullopt;
+        v = 0;
+    } else if (r.ec != std::errc() || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    if (used) *used = static_cast<std::size_t>(r.ptr - text.data());
+    return v;
+}
+
+std::string DecimalText(double value, int decimals) { return Printed(value, std::chars_format::fixed, decimals); }
+
+std::string SignificantText(double value, int digits) {
+    // printf treats a precision of 0 as 1.
+    return Printed(value, std::chars_format::general, std::max(digits, 1));
+}
+
+std::string ZeroPaddedText(double value, int width, int decimals) {
+    std::string s = DecimalText(value, decimals);
+    if (!std::isfinite(value) || s.size() >= static_cast<std::size_t>(std::max(width, 0))) return s;
+    const std::size_t sign = (s[0] == '-') ? 1 : 0;
+    s.insert(sign, static_cast<std::size_t>(width) - s.size(), '0');
+    return s;
+}
+
+std::string UnsignedZeroText(double value, int decimals) {
+    std::string s = DecimalText(value, decimals);
+    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+}
 
 void SetMetricDisplay(bool metric) { g_metric = metric; }
 bool IsMetricDisplay() { return g_metric; }
@@ -50,10 +95,7 @@ std::int16_t SafeShort(std::string_view text) {
 
 std::string FixedText(double value, int w, int d) {
     if (!std::isfinite(value)) value = 0;
-    int decimals = d > 0 ? d : 0;
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s = buf;
+    std::string s = DecimalText(value, d > 0 ? d : 0);
     if (d <= 0 && s == "-0") s = "0";
     if (w <= 0) {
         // No forced integer digit: "0.25" is written ".25".

@@ -2,6 +2,7 @@
 // Number parsing, fixed-width formatting, angles and the display unit.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,23 @@ bool IsMetricDisplay();
 // Inches to the display unit and back.
 double ToDisplay(double inches);
 double FromDisplay(double value);
+
+// Every number read from or written to files, settings, reports and the command line goes through
+// these, with "." as the decimal point whatever the user's locale: the desktop program's toolkit sets
+// the C library's locale from the environment at start-up, so strtod and printf would read "0.25" as
+// 0 and write "108,50" on a comma-decimal desktop.
+
+// The number at the start of the text (leading blanks, then an optional sign, digits with one ".",
+// an optional exponent); nullopt when it holds none or the number is not finite. `used` receives the
+// characters read, blanks included.
+std::optional<double> ParseNumberPrefix(std::string_view text, std::size_t* used = nullptr);
+// printf's "%.*f" and "%.*g" in the "C" locale.
+std::string DecimalText(double value, int decimals);
+std::string SignificantText(double value, int digits);
+// "%0*.*f" in the "C" locale: zeros after the sign up to `width` characters.
+std::string ZeroPaddedText(double value, int width, int decimals);
+// DecimalText, without the sign when the value rounds to zero ("-0.00" reads "0.00").
+std::string UnsignedZeroText(double value, int decimals);
 
 // The number at the start of the text (leading blanks allowed), or 0 when it holds none.
 float SafeSingle(std::string_view text);

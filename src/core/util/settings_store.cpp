@@ -13,11 +13,8 @@ namespace {
 // The documented text values read through here keep only their part before a NUL, trailing blanks cut.
 std::string CleanText(const std::string& s) { return TrimRight(s.substr(0, s.find('\0'))); }
 
-std::string FormatFloat(float v) {
-    std::ostringstream os;
-    os << v;
-    return os.str();
-}
+// Six significant digits, as the value has always been stored.
+std::string FormatFloat(float v) { return SignificantText(v, 6); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "workspace/app_session.h"
 
+#include "workspace/lobe_save_as.h"
 #include "workspace/workspace_project.h"
 #include "lobe/data_calc.h"
 #include "setup/setup_rules.h"
@@ -142,7 +143,9 @@ bool AppSession::QueryExit() {
 bool AppSession::SaveCsvLobeAs(int row) {
     if (!m_saveAsChooser) return false;
     CamLobe& lobe = m_workspace.Lobe(row);
-    const std::optional<std::string> path = m_saveAsChooser(m_workspace.Row(row).DisplayName);
+    const std::optional<std::string> proposed = SaveLobeAsProposal(m_workspace, row, m_folders.Lbf, *m_ui);
+    if (!proposed) return false;
+    const std::optional<std::string> path = m_saveAsChooser(*proposed);
     if (!path || QPTrim(*path).empty()) return false;
     std::string message;
     if (DoSaveAsCsvLobe(lobe, *path, message) != kLbfOk) {

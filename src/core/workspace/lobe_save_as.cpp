@@ -26,6 +26,17 @@ bool IsChosen(const std::vector<SaveAsLobe>& all, const std::vector<bool>& chose
 
 }  // namespace
 
+std::optional<std::string> SaveLobeAsProposal(const Workspace& ws, int row, const std::string& lbfFolder,
+                                              UserInterface& ui) {
+    const CamLobe& lobe = ws.Lobe(row);
+    if (!FileExists(lobe.PathFile)) {
+        ui.Message(SaveLobeAsNotFound(lobe.PathFile), "Warning", MsgIcon::Warning);
+        return std::nullopt;
+    }
+    if (!lobe.IsCsvLobe()) return lobe.PathFile;
+    return lbfFolder + ws.Row(row).DisplayName + ".LBF";
+}
+
 bool ReadSaveAsLobes(const std::string& oldPath, std::vector<SaveAsLobe>& lobes) {
     lobes.clear();
     LbfImage image;

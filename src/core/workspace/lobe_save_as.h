@@ -3,6 +3,7 @@
 // which makes the new file a copy of the old one holding only the chosen lobes and moves the open
 // lobes among them over to the new file.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ struct SaveAsLobe {
     int Lobe = 0;
     std::string Id;  // the lobe identity the list shows
 };
+
+// The file name Save Lobe As proposes for the lobe in `row`: its lobe data file, or for a Spintron
+// lobe a lobe data file of its display name in `lbfFolder` (never the CSV file, which a lobe data
+// file must not replace). nullopt, after "Save Lobe As failed because <file>was not found.", when
+// the lobe's own file is gone.
+std::optional<std::string> SaveLobeAsProposal(const Workspace& ws, int row, const std::string& lbfFolder,
+                                              UserInterface& ui);
 
 // The lobes of `oldPath` in table order. False when its table cannot be read.
 bool ReadSaveAsLobes(const std::string& oldPath, std::vector<SaveAsLobe>& lobes);

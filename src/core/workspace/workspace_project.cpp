@@ -1,5 +1,6 @@
 #include "workspace/workspace_project.h"
 
+#include "convert/spintron_import.h"
 #include "lobe/lbf_error.h"
 
 namespace ridgeline {
@@ -31,12 +32,7 @@ void WorkspaceProjectLobes::ClearLobes() {
 
 bool WorkspaceProjectLobes::LoadProjectLobe(const ProjectLobeEntry& entry) {
     if (!IsSpintronEntry(entry)) return m_ws.LoadLBFFile(entry.File, entry.Shaft, entry.Lobe) == kLbfOk;
-    if (!m_csvLoader) return false;
-    CamLobe lobe;
-    if (!m_csvLoader(entry.File, SpintronColumnName(entry.Rpm), lobe)) return false;
-    lobe.Rpm = entry.Rpm;
-    m_ws.AddLobe(std::move(lobe));
-    return true;
+    return AddSpintronColumn(m_ws, entry.File, SpintronColumnName(entry.Rpm), m_ws.Settings());
 }
 
 void WorkspaceProjectLobes::ApplyProjectLobes(const LoadedProjectLobes& loaded) {

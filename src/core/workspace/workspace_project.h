@@ -9,13 +9,11 @@
 
 namespace ridgeline {
 
+// Lobe data file entries reopen from their files; Spintron entries (a ".CSV" file) reopen the
+// column their rpm names, under the workspace's settings.
 class WorkspaceProjectLobes : public ProjectWorkspace {
 public:
-    // Opens the Spintron column of a CSV file as a lobe; false when it cannot.
-    using CsvLoader = std::function<bool(const std::string& file, const std::string& column, CamLobe& lobe)>;
-
-    explicit WorkspaceProjectLobes(Workspace& ws, CsvLoader csvLoader = {})
-        : m_ws(ws), m_csvLoader(std::move(csvLoader)) {}
+    explicit WorkspaceProjectLobes(Workspace& ws) : m_ws(ws) {}
 
     // Runs once a read has its settings and before any lobe opens, so that the lobes are derived
     // under the project's own settings (the caller installs them in the workspace).
@@ -28,7 +26,6 @@ public:
 
 private:
     Workspace& m_ws;
-    CsvLoader m_csvLoader;
     std::function<void()> m_settingsRead;
 };
 

@@ -27,13 +27,14 @@ using testing::TestFile;
 
 using Identity = std::pair<int, int>;  // shaft, lobe number
 
-// Shaft 1: cylinders 1 and 2 (valve b of 2 as 202), a journal; shaft 2: cylinder 1. Every entry
+// Shaft 1: cylinders 1 and 2 (valve b of 2 as 202), a journal; shaft 2: cylinder 1; then the F
+// lobe of cylinder 1 on shaft 1. Every entry
 // stores CamCenterLine 100 + its index, so a moved one is recognised by the difference.
 TestFile TwoShaftFile(int version = 9) {
     TestFile f;
     f.Version = version;
     f.CamCount = 2;
-    const Identity ids[] = {{1, 1}, {1, -1}, {1, 2}, {1, -202}, {1, 1001}, {2, 1}, {2, -1}};
+    const Identity ids[] = {{1, 1}, {1, -1}, {1, 2}, {1, -202}, {1, 1001}, {2, 1}, {2, -1}, {1, 2001}};
     int seed = 0;
     for (const auto& [shaft, lobe] : ids) {
         testing::TestLobe l = MakeLobe(shaft, lobe, seed);
@@ -72,13 +73,15 @@ TEST(ApplyAdvance, EachExtentMovesItsEntriesInTheFile) {
     const Case cases[] = {
         {AdvanceExtent::ThisLobe, {1, -1}, {{1, -1}}},
         {AdvanceExtent::ThisLobe, {1, 1001}, {{1, 1001}}},
+        {AdvanceExtent::ThisLobe, {1, 2001}, {{1, 2001}}},
         // Cylinder by absolute lobe number mod 100: 2 and -202 are one cylinder.
         {AdvanceExtent::ThisCylinder, {1, 2}, {{1, 2}, {1, -202}}},
-        {AdvanceExtent::ThisCylinder, {1, 1}, {{1, 1}, {1, -1}}},
+        // The F lobe of cylinder 1 belongs to its cylinder.
+        {AdvanceExtent::ThisCylinder, {1, 1}, {{1, 1}, {1, -1}, {1, 2001}}},
         // Journals stay where they are; the other shaft too.
-        {AdvanceExtent::ThisCamshaft, {1, 1}, {{1, 1}, {1, -1}, {1, 2}, {1, -202}}},
+        {AdvanceExtent::ThisCamshaft, {1, 1}, {{1, 1}, {1, -1}, {1, 2}, {1, -202}, {1, 2001}}},
         {AdvanceExtent::ThisCamshaft, {2, -1}, {{2, 1}, {2, -1}}},
-        {AdvanceExtent::EntireEngine, {2, 1}, {{1, 1}, {1, -1}, {1, 2}, {1, -202}, {2, 1}, {2, -1}}},
+        {AdvanceExtent::EntireEngine, {2, 1}, {{1, 1}, {1, -1}, {1, 2}, {1, -202}, {2, 1}, {2, -1}, {1, 2001}}},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -168,6 +171,25 @@ TEST_F(AdvanceCommand, MovesTheMatchingOpenLobesOfTheSameFileOnly) {
     ASSERT_EQ(C2HeadRead(m_path, head), kLbfOk);
     EXPECT_FLOAT_EQ(head.Entries[1].CamCenterLine, 101 - 4);
     EXPECT_FLOAT_EQ(head.Entries[2].CamCenterLine, 102);
+}
+
+// An open F lobe moves with its shaft in memory and in its file: reopened, it stands where memory
+// put it.
+TEST_F(AdvanceCommand, AnFLobeMovesInTheFileAsInMemory) {
+    ASSERT_EQ(m_lobes.LoadLBFFile(m_path, 1, 2001), kLbfOk);
+    const int f = m_lobes.Count();
+    const float before = m_lobes.Lobe(f).Centerline();
+    AdvanceChoice choice;
+    auto dialog = [](AdvanceChoice& c) {
+        c.Amount = 6;
+        c.Extent = AdvanceExtent::ThisCamshaft;
+        return true;
+    };
+    ASSERT_TRUE(AdvanceRetardCommand(m_lobes, 1, choice, dialog, m_ui));
+    EXPECT_NEAR(before - m_lobes.Lobe(f).Centerline(), 6, 1e-3);
+    Workspace reopened;
+    ASSERT_EQ(reopened.LoadLBFFile(m_path, 1, 2001), kLbfOk);
+    EXPECT_NEAR(reopened.Lobe(1).Centerline(), m_lobes.Lobe(f).Centerline(), 1e-3);
 }
 
 TEST_F(AdvanceCommand, RefusesUnfinishedFilesAndDoesNothingOnCancelOrZero) {

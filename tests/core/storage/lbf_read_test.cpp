@@ -247,13 +247,6 @@ std::vector<BadFileCase> BadFiles() {
              return b;
          },
          kLbfInvalid},
-        {"RecordCutShort",
-         [] {
-             auto b = ValidFile(9);
-             b.resize(b.size() - 1);
-             return b;
-         },
-         kLbfInvalid},
     };
 }
 
@@ -302,6 +295,50 @@ TEST_P(LbfBadFile, EveryReaderGivesTheFlag) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LbfBadFile, ::testing::ValuesIn(BadFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose second of two records is cut short (a copy that stopped early): the first lobe
+// still reads, the second gives -1; changes refuse the file as before.
+TEST(LbfRead, ALastRecordCutShortLeavesTheIntactLobeReadable) {
+    ScratchDir dir;
+    TestFile spec;
+    spec.Lobes = {MakeLobe(1, 1, 0), MakeLobe(1, -1, 1)};
+    auto bytes = BuildLbf(spec);
+    ASSERT_EQ(bytes.size(), RecordOffset(9, 280, 3));
+    bytes.resize(RecordOffset(9, 280, 2) + 1000);
+    const std::string path = dir.Path("cut.LBF");
+    WriteBytes(path, bytes);
+
+    LbfImage head;
+    ASSERT_EQ(C2HeadRead(path, head), kLbfOk);
+    EXPECT_EQ(head.Entries.size(), 2u);
+    std::vector<LobeDescription> list;
+    EXPECT_EQ(C2DataDescriptionRead(path, list, true), kLbfOk);
+    EXPECT_EQ(list.size(), 2u);
+
+    CamLobe intact;
+    ASSERT_EQ(C2DataRead(intact, path, 1, 1), kLbfOk);
+    for (int i = 0; i < 360; ++i) ASSERT_EQ(intact.Raw()[i - 180], spec.Lobes[0].Raw[static_cast<std::size_t>(i)]) << i;
+    CamLobe cut;
+    EXPECT_EQ(C2DataRead(cut, path, 1, -1), kLbfFailed);
+    MeasurementSetup setup;
+    std::array<ValveTrainAdj, 2> vts;
+    CurveGrid raw;
+    ContentsEntry entry;
+    entry.ShaftNumber = 1;
+    entry.LobeNumber = -1;
+    EXPECT_EQ(C2Read(path, setup, vts, raw, entry), kLbfFailed);
+
+    // Changes in place still refuse the file and leave it as it is.
+    EXPECT_EQ(C2UpdateFileW(intact, 1), kLbfInvalid);
+    EXPECT_EQ(C2DeleteLobe(path, 1, 1), kLbfInvalid);
+    EXPECT_EQ(ReadBytes(path), bytes);
+    // Saving the intact lobe elsewhere salvages it.
+    const std::string saved = dir.Path("saved.LBF");
+    ASSERT_EQ(C2DataWrite(intact, saved), kLbfOk);
+    CamLobe back;
+    ASSERT_EQ(C2DataRead(back, saved, 1, 1), kLbfOk);
+    EXPECT_EQ(back.Raw(), intact.Raw());
+}
 
 TEST(LbfRead, SmallestVersionBFileReadsItsHeaderButHasNoTable) {
     ScratchDir dir;

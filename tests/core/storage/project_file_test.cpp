@@ -149,6 +149,40 @@ TEST_F(ProjectFileTest, WrittenAndReadBackGivesTheSameSettingsAndLobes) {
     EXPECT_EQ(ReadWholeFile(PathOf("a.PRJ")), ReadWholeFile(PathOf("b.PRJ")));
 }
 
+// A workspace holds a full lobe data file and more; the project keeps every open lobe and the
+// settings written after them in the same section.
+TEST_F(ProjectFileTest, ThreeHundredLobesAndTheLaterSettingsReopen) {
+    ProjectSettings written = ChangedSettings();
+    for (int n = 1; n <= 300; ++n) {
+        const std::string file = "/data/RidgelineApp/LBF/" + std::string(n <= 280 ? "FULL-SHAFT-FILE" : "SECOND") + ".LBF";
+        const auto lobe = static_cast<std::int16_t>(n % 2 ? (n + 1) / 2 : -(n / 2));
+        m_ws.open.push_back({file, 1, lobe, 0, static_cast<std::int16_t>(n % 2 ? n + 1 : n - 1), n % 3 == 0, n == 299, 0});
+        m_ws.existing.insert(file);
+    }
+    ProjectSettings copy = written;
+    ASSERT_TRUE(ProjectFileRw(PathOf("big.PRJ"), false, false, copy, m_ws, m_ui, m_options));
+
+    ProjectSettings read;
+    FakeWorkspace back;
+    back.existing = m_ws.existing;
+    ASSERT_TRUE(ProjectFileRw(PathOf("big.PRJ"), true, false, read, back, m_ui, m_options));
+    ASSERT_EQ(back.applied.Lobes.size(), 300u);
+    EXPECT_EQ(back.applied.Lobes, m_ws.open);
+    EXPECT_EQ(back.applied.Reference, 299);
+    // "Column n Order" and "AutoSave" follow the lobes in LOADED DATA.
+    EXPECT_EQ(read.Graph.TestListColumnOrder, written.Graph.TestListColumnOrder);
+    EXPECT_EQ(read.Measuring.AutoSave, written.Measuring.AutoSave);
+    EXPECT_EQ(read, written);
+
+    // Reading and writing again (as exit does) keeps them all.
+    back.open = back.applied.Lobes;
+    ASSERT_TRUE(ProjectFileRw(PathOf("big.PRJ"), false, false, read, back, m_ui, m_options));
+    FakeWorkspace again;
+    again.existing = m_ws.existing;
+    ASSERT_TRUE(ProjectFileRw(PathOf("big.PRJ"), true, false, read, again, m_ui, m_options));
+    EXPECT_EQ(again.applied.Lobes.size(), 300u);
+}
+
 TEST_F(ProjectFileTest, MissingKeysTakeTheirDefaults) {
     ProjectLobeList lobes;
     ProjectSettings s = ReadText(kHeader, m_options.DataRoot, &lobes);

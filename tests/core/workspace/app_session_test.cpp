@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "lobe/analysis_settings.h"
 #include "setup/setup_file.h"
@@ -145,7 +146,15 @@ TEST_F(AppSessionTest, ExitSavesACsvLobeAsANewLobeFileOrStaysOnCancel) {
     });
     EXPECT_FALSE(session.QueryExit());
     ASSERT_EQ(proposals.size(), 1u);
-    EXPECT_EQ(proposals[0], session.Lobes().Row(1).DisplayName);
+    // A lobe data file of the lobe's name in the LBF folder, not the CSV file itself.
+    EXPECT_EQ(proposals[0], Root() + "LBF/" + session.Lobes().Row(1).DisplayName + ".LBF");
+
+    // Accepting the CSV file itself leaves it as it is and the program open.
+    choice = csv;
+    EXPECT_FALSE(session.QueryExit());
+    EXPECT_EQ(ui.messages.back(), "Lobe data are not written over the CSV file " + csv + ".");
+    std::ifstream kept(csv);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "deg,lift\n");
 
     choice = Root() + "RUNS.LBF";
     EXPECT_TRUE(session.QueryExit());

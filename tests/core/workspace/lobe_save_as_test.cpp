@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "lobe/lbf_error.h"
 #include "support/report_test_support.h"
 #include "storage/lobe_data_file.h"
 #include "workspace/workspace.h"
@@ -36,6 +39,36 @@ protected:
     std::string oldPath, newPath;
     report_test::RecordingUi ui;
 };
+
+TEST_F(LobeSaveAsTest, ProposesTheLobeFileOrForACsvLobeALobeFileOfItsName) {
+    const std::string csv = (root / "RUN.CSV").string();
+    std::ofstream(csv) << "Degree,4000,\r\n";
+    Workspace ws;
+    ASSERT_EQ(ws.LoadLBFFile(oldPath, 1, 1), kLbfOk);
+    CamLobe spintron;
+    spintron.PathFile = csv;
+    ws.AddLobe(spintron);
+    ws.Row(2).DisplayName = "RUN - 4000 RPM";
+    const std::string lbfFolder = (root / "LBF").string() + "/";
+
+    EXPECT_EQ(SaveLobeAsProposal(ws, 1, lbfFolder, ui), oldPath);
+    EXPECT_EQ(SaveLobeAsProposal(ws, 2, lbfFolder, ui), lbfFolder + "RUN - 4000 RPM.LBF");
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Accepting a CSV file (the lobe's own) writes nothing over it.
+    std::string message;
+    EXPECT_EQ(DoSaveAsCsvLobe(ws.Lobe(2), csv, message), kLbfCsvLobe);
+    EXPECT_EQ(message, "Lobe data are not written over the CSV file " + csv + ".");
+    EXPECT_EQ(ws.Lobe(2).PathFile, csv);
+    std::ifstream in(csv);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Degree,4000,\r\n");
+
+    // A lobe whose file is gone: the message names that file, nothing is proposed.
+    std::filesystem::remove(oldPath);
+    EXPECT_EQ(SaveLobeAsProposal(ws, 1, lbfFolder, ui), std::nullopt);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Save Lobe As failed because " + oldPath + "was not found.");
+}
 
 TEST_F(LobeSaveAsTest, CopiesOnlyTheChosenLobesAndMovesTheirOpenLobes) {
     std::vector<SaveAsLobe> lobes;

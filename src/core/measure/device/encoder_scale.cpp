@@ -1,21 +1,16 @@
 #include "measure/device/encoder_scale.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "util/numbers.h"
 
 namespace ridgeline {
 namespace {
 
 bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
-std::string FixedDecimals(double value, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s(buf);
-    // A tiny negative value rounds to all zeros; show it without the sign.
-    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
-}
+// A tiny negative value rounds to all zeros; show it without the sign.
+std::string FixedDecimals(double value, int decimals) { return UnsignedZeroText(value, decimals); }
 
 std::string FormatWithDecimals(int decimals) {
     return "#0." + std::string(static_cast<std::size_t>(decimals), '0');

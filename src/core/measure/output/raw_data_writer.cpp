@@ -11,18 +11,12 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 
-std::string Printf(const char* format, double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
-
 std::string OffsetClause(const RawOutputSettings& s, bool metric) {
     if (s.UseRawLinear) return "no adjustment to raw linear readings.";
     if (s.Offset == 0) return "no linear offset.";
     // Two integer digits, four decimals in inches, three in millimetres.
-    if (metric) return Printf("%06.3f", s.Offset * kMmPerInch) + " mm linear offset.";
-    return Printf("%07.4f", s.Offset) + " inch linear offset.";
+    if (metric) return ZeroPaddedText(s.Offset * kMmPerInch, 6, 3) + " mm linear offset.";
+    return ZeroPaddedText(s.Offset, 7, 4) + " inch linear offset.";
 }
 
 // The axis letter and the rotary letter of formats 1..6.
@@ -57,9 +51,10 @@ std::string RawDataText(const RawOutputSettings& s, bool metric, std::string_vie
         double v = run.ReverseLinear ? a - l : a + l;
         if (metric) v *= kMmPerInch;
         if (format == 0) {
-            text += metric ? Printf("%10.5f", v) : Printf("%12.8f", v);
+            // "%10.5f" and "%12.8f"
+            text += metric ? FixedText(v, 4, 5) : FixedText(v, 3, 8);
         } else {
-            text += AxisLetter(format) + Printf("%.5f", v) + RotaryLetter(format) + Printf("%.3f", i * 360.0 / n);
+            text += AxisLetter(format) + DecimalText(v, 5) + RotaryLetter(format) + DecimalText(i * 360.0 / n, 3);
         }
         text += kEol;
     }

@@ -7,6 +7,7 @@
 #include "lobe/data_calc.h"
 #include "measure/processing/lobe_run.h"
 #include "measure/processing/run_scan.h"
+#include "storage/lbf_error.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "util/numbers.h"
@@ -87,7 +88,7 @@ void ReplaceInWorkspace(Workspace& ws, const std::string& file, const ContentsEn
     }
 }
 
-bool StoreKeyway(SessionData& session, const ScanResult& scan, int shaft, const MeasureSettings& settings,
+void StoreKeyway(SessionData& session, const ScanResult& scan, int shaft, const MeasureSettings& settings,
                  ProcessOutcome& outcome) {
     ContentsEntry entry;
     entry.ShaftNumber = static_cast<std::int16_t>(shaft);
@@ -96,7 +97,22 @@ bool StoreKeyway(SessionData& session, const ScanResult& scan, int shaft, const 
     CamLobe none;
     outcome.WriteFlag = C2DataWrite(none, session.LobeFile, session.Setup, session.ValveTrains, CurveGrid{}, entry,
                                     kWriteKeyway);
-    return true;
+}
+
+// A run whose result did not reach the file, or did not come back from it, is not stored: the
+// operator is told why, and can measure the slot again or choose another file.
+bool ReportStoreFailure(const std::string& file, const ProcessOutcome& outcome, UserInterface& ui) {
+    if (outcome.WriteFlag != kLbfOk) {
+        ui.Message(std::string(kMsgFileWriteFailed) + "\r" + file + "\r" + std::string(LbfErrorText(outcome.WriteFlag)),
+                   "Warning", MsgIcon::Warning);
+        return true;
+    }
+    if (outcome.LoadFlag != kLbfOk) {
+        ui.Message(std::string(kMsgFileReadFailed) + "\r" + file + "\r" + std::string(LbfErrorText(outcome.LoadFlag)),
+                   "Warning", MsgIcon::Warning);
+        return true;
+    }
+    return false;
 }
 
 void StoreLobe(SessionData& session, ScanResult& scan, const RunRecord& run, int shaft, int slotNo,
@@ -177,6 +193,7 @@ ProcessOutcome ProcessTestData(SessionData& session, const RunRecord& run, int s
         case SlotKind::FLobe: StoreLobe(session, scan, run, shaft, slotNo, settings, ws, ui, outcome); break;
         default: return outcome;
     }
+    if (ReportStoreFailure(session.LobeFile, outcome, ui)) return outcome;
     slot.Measured = true;
     session.HasData = true;
     outcome.Good = true;
@@ -199,7 +216,10 @@ void ReviseCLsAfterMeasure(Workspace& ws, const std::string& lobeFile, bool fina
             lastUpdated = row;
         }
     }
-    if (lastUpdated != 0) ws.SetMates(lastUpdated, lastUpdated, false);
+    // The file's lobes are paired as opening them pairs them (intake with exhaust of the same
+    // cylinder and valve letter): lobes arrive one at a time here, so pairing within the new ones
+    // alone would pair nothing.
+    if (lastUpdated != 0) ws.SetMates(lastUpdated, lastUpdated, true);
 }
 
 }  // namespace ridgeline

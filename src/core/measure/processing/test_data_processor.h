@@ -1,8 +1,8 @@
 #pragma once
 // ProcessTestData: a finished measuring run of one slot becomes a keyway angle, a journal runout
 // profile or a stored lobe (written to the session's lobe data file, loaded into the workspace and
-// its file's centerlines revised). Bad data are reported here; the caller only learns whether the
-// slot was stored.
+// its file's centerlines revised). Bad data, and a write or reload that fails, are reported here
+// (the slot then stays as it was); the caller only learns whether the slot was stored.
 
 #include <array>
 #include <cstdint>
@@ -62,6 +62,9 @@ struct ProcessOutcome {
 inline constexpr std::string_view kMsgInsufficientData = "Bad Test Data: Insufficient Data";
 inline constexpr std::string_view kMsgBadTestData = "Bad Test Data: ";
 inline constexpr std::string_view kMsgPoorTestData = "Poor Test Data: ";
+// Followed by a carriage return, the lobe data file, another and the reason.
+inline constexpr std::string_view kMsgFileWriteFailed = "An error occurred while writing to file";
+inline constexpr std::string_view kMsgFileReadFailed = "An error occurred while reading file";
 
 // Samples per camshaft revolution N and overlap V for the resolution factor and encoder place.
 int SamplesPerRevolution(double f, bool rotaryOnCrank);
@@ -75,7 +78,8 @@ ProcessOutcome ProcessTestData(SessionData& session, const RunRecord& run, int s
                                const MeasureSettings& settings, Workspace& workspace, UserInterface& ui);
 
 // Brings the centerlines of the loaded lobes of `lobeFile` in line with its contents table (keyway
-// and stand references applied). `final` ends the measuring session of the file.
+// and stand references applied), and pairs the file's loaded lobes as opening them does. `final`
+// ends the measuring session of the file.
 void ReviseCLsAfterMeasure(Workspace& workspace, const std::string& lobeFile, bool final);
 
 }  // namespace ridgeline

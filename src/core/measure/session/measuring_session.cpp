@@ -544,7 +544,8 @@ void MeasuringSession::SaveMOrderChanges() {
         if (m_ui.Ask(kMsgSaveMeasuringOrder, kMsgBoxTitle, MsgIcon::Question, false) == Answer::Yes) {
             ValveTrainPair vt = m_data.ValveTrains;
             MeasurementSetup toSave = m_data.Setup;
-            CdfRW(m_setupPath, kCdfWrite, toSave, vt);
+            if (CdfRW(m_setupPath, kCdfWrite, toSave, vt))  // true: the write failed
+                m_ui.Message(std::string(kMsgFileWriteFailed) + "\r" + m_setupPath, "Warning", MsgIcon::Warning);
         }
     }
     if (m_setupPath == m_currentSetup.Path) CopyMeasureOrder(m_data.Setup, m_currentSetup.Setup);

@@ -1,7 +1,6 @@
 #include "measure/session/offset_entry.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "util/numbers.h"
 
@@ -26,9 +25,7 @@ std::string FormatLinearOffset(double inches, bool metric) {
 }
 
 std::string FormatRawOffset(double inches, bool metric) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, metric ? "%06.3f" : "%07.4f", InDisplayUnit(inches, metric));
-    return buf;
+    return metric ? ZeroPaddedText(InDisplayUnit(inches, metric), 6, 3) : ZeroPaddedText(InDisplayUnit(inches, metric), 7, 4);
 }
 
 std::string FormatOffset(OffsetBox box, double inches, bool metric) {

@@ -9,6 +9,7 @@
 #include "support/session_test_support.h"
 #include "storage/lobe_data_file.h"
 #include "util/error_trace.h"
+#include "util/file_io.h"
 #include "util/file_names.h"
 
 namespace ridgeline {
@@ -300,6 +301,74 @@ TEST(SessionQuickReport, FollowsEveryLobeAndMemoryRunningOutIsToldWithoutEndingT
     EXPECT_TRUE(h.ui.messages.empty()) << "no error report: the trace is cleared";
     EXPECT_EQ(h.view.quickReports.size(), 1u);
     EXPECT_NE(h.Loaded(-203), nullptr);
+}
+
+// Makes every atomic write to `path` fail while it lives.
+class FailingWrites {
+public:
+    explicit FailingWrites(std::string path) {
+        SetWriteFaultHook([path = std::move(path)](const std::string& target) { return target != path; });
+    }
+    ~FailingWrites() { SetWriteFaultHook({}); }
+};
+
+TEST(SessionStore, AFailedWriteIsToldAndLeavesTheSlotToMeasureAgain) {
+    for (const int slot : {5, 2}) {  // the keyway, a lobe
+        SCOPED_TRACE(slot);
+        Harness h = MakeHarness();
+        h.Zero();
+        {
+            FailingWrites failing(NativePath(h.file));
+            const ProcessOutcome out = h.Measure(slot);
+            EXPECT_FALSE(out.Good);
+        }
+        ASSERT_FALSE(h.ui.messages.empty());
+        EXPECT_EQ(h.ui.messages.back(),
+                  "An error occurred while writing to file\r" + h.file + "\rread or write failure, or lobe not found");
+        EXPECT_FALSE(h.session->Setup().Shaft(1).Slot(slot).Measured);
+        EXPECT_FALSE(h.session->HasData());
+        EXPECT_EQ(h.session->CurrentSlot(), slot) << "the session stays on the slot";
+        EXPECT_EQ(h.ws.Count(), 0);
+        EXPECT_TRUE(h.view.quickReports.empty());
+
+        // The disk back, MEASURE again stores the slot.
+        ASSERT_TRUE(h.Measure(slot).Good) << h.ui.messages.back();
+        EXPECT_TRUE(h.session->Setup().Shaft(1).Slot(slot).Measured);
+        EXPECT_EQ(h.ws.Count(), slot == 2 ? 1 : 0);
+    }
+}
+
+TEST(SessionStore, AFailedSaveOfTheMeasuringOrderIsTold) {
+    Harness h = MakeHarness();
+    h.session->AddAllLobesToMeasuringOrder();
+    h.ui.answer = Answer::Yes;
+    {
+        FailingWrites failing(NativePath(h.current.Path));
+        h.session->Close();
+    }
+    ASSERT_FALSE(h.ui.messages.empty());
+    EXPECT_EQ(h.ui.messages.back(), "An error occurred while writing to file\r" + h.current.Path);
+}
+
+// Lobes measured one after the other are paired as opening the file pairs them: the intake and
+// exhaust of cylinder 3, valve b.
+TEST(SessionStore, MeasuredIntakeAndExhaustAreMates) {
+    Harness h = MakeHarness();
+    h.Zero();
+    for (const int slot : {2, 6, 3}) ASSERT_TRUE(h.Measure(slot).Good) << slot;
+    auto rowOf = [&](int number) {
+        for (int row = 1; row <= h.ws.Count(); ++row)
+            if (h.ws.Lobe(row).LobeNumber == number) return row;
+        return 0;
+    };
+    const int intake = rowOf(203), exhaust = rowOf(-203), f = rowOf(2001);
+    ASSERT_TRUE(intake && exhaust && f);
+    EXPECT_EQ(h.ws.Lobe(intake).Mate, exhaust);
+    EXPECT_EQ(h.ws.Lobe(exhaust).Mate, intake);
+    EXPECT_EQ(h.ws.Lobe(f).Mate, 0);
+    // Closing the session revises the file once more and keeps the pairs.
+    h.session->Close();
+    EXPECT_EQ(h.ws.Lobe(rowOf(203)).Mate, rowOf(-203));
 }
 
 TEST(SessionEnd, ClosingWithoutDataRestoresThePreviousFile) {
