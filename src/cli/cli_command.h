@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lobe/analysis_settings.h"
-#include "storage/lbf_error.h"  // LbfErrorText for the error lines
+#include "lobe/lbf_error.h"  // LbfErrorText for the error lines
 
 namespace ridgeline::cli {
 

@@ -11,7 +11,7 @@
 #include "storage/project_file.h"
 #include "storage/project_settings.h"
 #include "util/user_interface.h"
-#include "workspace/workspace_project.h"
+#include "program/workspace_project.h"
 #include "storage/lobe_data_file.h"
 #include "util/data_folders.h"
 #include "util/file_names.h"

@@ -11,7 +11,7 @@
 #include "storage/project_settings.h"
 #include "util/data_folders.h"
 #include "util/user_interface.h"
-#include "workspace/workspace_project.h"
+#include "program/workspace_project.h"
 
 namespace ridgeline::cli {
 

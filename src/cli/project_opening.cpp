@@ -4,7 +4,7 @@
 #include "storage/project_file.h"
 #include "util/data_folders.h"
 #include "util/file_names.h"
-#include "workspace/workspace_project.h"
+#include "program/workspace_project.h"
 
 namespace ridgeline::cli {
 

@@ -56,7 +56,7 @@
 #include "convert/text_export.h"
 #include "setup/setup_file.h"
 #include "setup/setup_rules.h"
-#include "workspace/workspace_reports.h"
+#include "program/workspace_reports.h"
 
 using namespace ridgeline;
 using namespace ridgeline::gui_test;

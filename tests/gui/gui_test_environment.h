@@ -12,7 +12,7 @@
 #include "app/frame/main_window.h"
 #include "app/frame/qt_settings_store.h"
 #include "util/user_interface.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline::gui_test {
 

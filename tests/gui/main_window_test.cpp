@@ -19,7 +19,7 @@
 #include <deque>
 #include <memory>
 
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "app/graph/graph_window.h"
 #include "app/frame/main_window.h"
 #include "app/frame/qt_settings_store.h"

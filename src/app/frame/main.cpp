@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QOperatingSystemVersion>
 
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "app/frame/main_window.h"
 #include "app/measuring/measuring_window.h"
 #include "app/lobes/keyboard_entry_window.h"

@@ -19,7 +19,7 @@
 #include <QToolBar>
 #include <cmath>
 
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "app/frame/about_box.h"
 #include "app/lobes/advance_dialog.h"
 #include "app/lobes/convert_files_dialog.h"

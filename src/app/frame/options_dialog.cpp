@@ -29,7 +29,7 @@
 #include "util/numbers.h"
 #include "util/settings_store.h"
 #include "util/user_interface.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline {
 

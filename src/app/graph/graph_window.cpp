@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "app/reports/comments_dialog.h"
 #include "app/frame/latin_text.h"
 #include "app/reports/printing_notice.h"

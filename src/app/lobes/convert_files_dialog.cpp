@@ -17,7 +17,7 @@
 #include "setup/setup_file.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "workspace/file_name_request.h"
 
 namespace ridgeline {

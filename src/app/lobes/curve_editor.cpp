@@ -14,7 +14,7 @@
 #include "controls/color_ref.h"
 #include "lobe/cam_lobe.h"
 #include "util/user_interface.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "workspace/curve_scale_edit.h"
 #include "workspace/options_form.h"
 

@@ -11,7 +11,7 @@
 
 #include "convert/early_version_export.h"
 #include "util/file_names.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline {
 

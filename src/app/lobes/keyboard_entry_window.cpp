@@ -16,7 +16,7 @@
 #include "entry/keyboard_entry_session.h"
 #include "util/numbers.h"
 #include "util/user_interface.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "workspace/file_name_request.h"
 
 namespace ridgeline {

@@ -20,7 +20,7 @@
 #include "lobe/cam_lobe.h"
 #include "reports/report_text.h"
 #include "util/numbers.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline {
 

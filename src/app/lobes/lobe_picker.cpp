@@ -12,7 +12,7 @@
 #include "controls/grid_list.h"
 #include "util/error_trace.h"
 #include "util/user_interface.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "convert/lobe_exports.h"
 #include "workspace/lobe_order.h"
 

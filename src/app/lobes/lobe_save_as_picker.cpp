@@ -8,7 +8,7 @@
 #include "app/graph/graph_window.h"
 #include "controls/grid_list.h"
 #include "util/user_interface.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline {
 

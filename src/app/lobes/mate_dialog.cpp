@@ -9,7 +9,7 @@
 #include "app/graph/lobe_list_copy.h"
 #include "controls/grid_list.h"
 #include "lobe/deviation.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline {
 

@@ -16,7 +16,7 @@
 #include "controls/fixed_font.h"
 #include "controls/grid_list.h"
 #include "util/error_trace.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline {
 

@@ -27,7 +27,7 @@
 #include "lobe/cam_lobe.h"
 #include "reports/report.h"
 #include "util/error_trace.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "workspace/file_name_request.h"
 
 namespace ridgeline {

@@ -23,7 +23,7 @@
 #include "lobemap/lobe_map_control.h"
 #include "util/error_trace.h"
 #include "util/user_interface.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "workspace/file_name_request.h"
 
 namespace ridgeline {

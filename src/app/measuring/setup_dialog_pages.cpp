@@ -22,7 +22,7 @@
 #include "setup/engine_map_layout.h"
 #include "setup/valve_train_check.h"
 #include "setup/valve_train_library.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline {
 

@@ -25,7 +25,7 @@
 #include "reports/report_text.h"
 #include "util/numbers.h"
 #include "util/user_interface.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline {
 

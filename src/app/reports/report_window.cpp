@@ -16,9 +16,9 @@
 #include "util/file_names.h"
 #include "util/text.h"
 #include "util/user_interface.h"
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 #include "workspace/file_name_request.h"
-#include "workspace/workspace_reports.h"
+#include "program/workspace_reports.h"
 
 namespace ridgeline {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "measure/measurement_setup.h"
+#include "setup/measurement_setup.h"
 #include "util/file_names.h"
 #include "util/text.h"
 

@@ -1,7 +1,7 @@
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 #include "workspace/lobe_save_as.h"
-#include "workspace/workspace_project.h"
+#include "program/workspace_project.h"
 #include "lobe/data_calc.h"
 #include "setup/setup_rules.h"
 #include "lobe/lbf_error.h"

@@ -1,4 +1,4 @@
-#include "workspace/workspace_project.h"
+#include "program/workspace_project.h"
 
 #include "convert/spintron_import.h"
 #include "lobe/lbf_error.h"

@@ -1,6 +1,6 @@
-#include "workspace/workspace_reports.h"
+#include "program/workspace_reports.h"
 
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 namespace ridgeline {
 

@@ -1,4 +1,4 @@
-#include "workspace/app_session.h"
+#include "program/app_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workspace/workspace_project.h"
+#include "program/workspace_project.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 
 #include "lobe/cam_lobe.h"
 #include "lobe/lobe_timing.h"
-#include "measure/measurement_setup.h"
-#include "measure/valve_train_adj.h"
+#include "setup/measurement_setup.h"
+#include "setup/valve_train_adj.h"
 #include "reports/by_lobe_report.h"
 #include "reports/cam_card_report.h"
 #include "reports/lobe_figures.h"

@@ -7,7 +7,7 @@
 #include "lobe/data_calc.h"
 #include "measure/processing/lobe_run.h"
 #include "measure/processing/run_scan.h"
-#include "storage/lbf_error.h"
+#include "lobe/lbf_error.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "util/numbers.h"
