@@ -109,4 +109,16 @@ bool ReadInspectionSection(const IniFile& file, MasterChoice& choice, ToleranceB
     return ParseToleranceText(text, band, error);
 }
 
+bool ReadInspectionFromProject(const std::string& path, MasterChoice& choice, ToleranceBand& band) {
+    const auto file = IniFile::Load(path);
+    return ReadInspectionSection(file ? *file : IniFile(), choice, band);
+}
+
+bool WriteInspectionToProject(const std::string& path, const MasterChoice& choice,
+                              const ToleranceBand& band) {
+    IniFile file = IniFile::Load(path).value_or(IniFile());
+    WriteInspectionSection(file, choice, band);
+    return file.Save(path);
+}
+
 }  // namespace ridgeline

@@ -50,4 +50,10 @@ void WriteInspectionSection(IniFile& file, const MasterChoice& choice, const Tol
 // parse keeps the default band and gives false (the masters are still read).
 bool ReadInspectionSection(const IniFile& file, MasterChoice& choice, ToleranceBand& band);
 
+// The same on a project file on disk, after the project file itself was read or written: reading a
+// missing file gives no masters and the default band; writing keeps every other section and
+// replaces the file crash-safely (false when it could not be written).
+bool ReadInspectionFromProject(const std::string& path, MasterChoice& choice, ToleranceBand& band);
+bool WriteInspectionToProject(const std::string& path, const MasterChoice& choice, const ToleranceBand& band);
+
 }  // namespace ridgeline

@@ -8,9 +8,11 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "../lobe/lobe_fixtures.h"
 #include "inspect/master_follower.h"
+#include "inspect/open_lobes_inspection.h"
 #include "lobe/data_calc.h"
 
 namespace ridgeline {
@@ -245,6 +247,37 @@ TEST(InspectionVerdict, NoMasterAndRunout) {
     band.RunoutLimit = 0.002;
     ApplyBand(r, band);
     EXPECT_EQ(r.Verdict, InspectionVerdict::Pass);
+}
+
+}  // namespace
+}  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST(InspectionOpenLobes, EachLobeMeetsItsChosenMaster) {
+    // Intake master, a taller intake, an exhaust with no exhaust master, and a lobe whose own
+    // master (the taller intake) wins over the intake master.
+    std::vector<CamLobe> lobes{Derived(SmoothLobe()), Derived(SmoothLobe(0, 0.41)), Derived(SmoothLobe()),
+                               Derived(SmoothLobe(0, 0.41))};
+    lobes[1].LobeNumber = 2;
+    lobes[2].LobeNumber = -1;
+    lobes[3].LobeNumber = 3;
+    MasterChoice choice;
+    choice.Intake = KeyOf(lobes[0]);
+    choice.SetForLobe(KeyOf(lobes[3]), KeyOf(lobes[1]));
+    const auto results = InspectOpenLobes(lobes, choice, DefaultToleranceBand());
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0].Verdict, InspectionVerdict::Pass);
+    EXPECT_EQ(results[1].Verdict, InspectionVerdict::Fail);
+    EXPECT_NEAR(results[1].LiftErrorMax, 0.01, 1e-4);
+    EXPECT_EQ(results[2].Verdict, InspectionVerdict::NoMaster);
+    EXPECT_EQ(results[3].Verdict, InspectionVerdict::Pass);
+    // A master that is not open gives no verdict either.
+    choice.Intake = LobeKey{"/elsewhere/M.LBF", 1, 1, 0};
+    EXPECT_EQ(InspectOpenLobes(lobes, choice, DefaultToleranceBand())[0].Verdict,
+              InspectionVerdict::NoMaster);
+    EXPECT_EQ(FindOpenLobe(lobes, KeyOf(lobes[2])), 2);
 }
 
 }  // namespace

@@ -152,6 +152,20 @@ TEST(InspectionSection, MastersAndBandLiveInTheProject) {
     EXPECT_EQ(readChoice, MasterChoice{});
     EXPECT_EQ(readBand, DefaultToleranceBand());
     EXPECT_EQ(ParseLobeKey("nofields"), std::nullopt);
+
+    // On disk, beside the project's own sections.
+    const auto dir = std::filesystem::temp_directory_path() / "ridgeline_inspection_section";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "P.PRJ").string();
+    ASSERT_TRUE(
+        WriteFileAtomically(path, std::string("[IDENTIFICATION]\r\nPurpose = Ridgeline Project File\r\n")));
+    ASSERT_TRUE(WriteInspectionToProject(path, choice, band));
+    ASSERT_TRUE(ReadInspectionFromProject(path, readChoice, readBand));
+    EXPECT_EQ(readChoice, choice);
+    EXPECT_TRUE(IniFile::Load(path)->HasSection("IDENTIFICATION"));
+    ASSERT_TRUE(ReadInspectionFromProject((dir / "NONE.PRJ").string(), readChoice, readBand));
+    EXPECT_EQ(readChoice, MasterChoice{});
+    std::filesystem::remove_all(dir);
     EXPECT_EQ(ParseLobeKey(":1:2:0"), std::nullopt);
 }
 
