@@ -103,6 +103,13 @@ void InspectionTest::mastersBandVerdictsAndCertificate() {
     QCOMPARE(window->Table()->item(kI1 - 1, InspectionWindow::kVerdict)->background().color(),
              QColor(0x90, 0xe0, 0x90));
 
+    // With RIDGELINE_SCREENSHOTS set to a folder, the window's picture for the manual goes there.
+    if (const QString folder = qEnvironmentVariable("RIDGELINE_SCREENSHOTS"); !folder.isEmpty()) {
+        window->Table()->setCurrentCell(kI2 - 1, 0);
+        window->resize(900, 700);
+        QVERIFY(window->grab().save(folder + QStringLiteral("/inspection.png")));
+    }
+
     // The tolerance dialog shows the band; widening the flank zone while it is open lets I2 pass at
     // once, and OK keeps it.
     QString seenWhileOpen;
