@@ -116,7 +116,8 @@ bool InspectionCommands::EditBand(const std::function<void(ToleranceDialog&)>& p
 }
 
 InspectionWindow* InspectionCommands::ShowWindow() {
-    if (m_results.size() != static_cast<std::size_t>(m_session.Lobes().Count())) Recompute();
+    // Lobes may have been opened, closed, reordered or edited since the last inspection.
+    Recompute();
     if (!m_window) {
         m_window = new InspectionWindow(*this);
         if (m_mdi) {

@@ -64,6 +64,8 @@ InspectionWindow::InspectionWindow(InspectionCommands& commands, QWidget* parent
     auto* buttons = new QHBoxLayout;
     auto* band = new QPushButton(QStringLiteral("&Tolerance Band..."), this);
     auto* certificate = new QPushButton(QStringLiteral("Print &Certificates..."), this);
+    auto* again = new QPushButton(QStringLiteral("&Inspect Again"), this);
+    buttons->addWidget(again);
     buttons->addWidget(band);
     buttons->addWidget(certificate);
     buttons->addStretch();
@@ -81,6 +83,8 @@ InspectionWindow::InspectionWindow(InspectionCommands& commands, QWidget* parent
     split->addWidget(m_table);
     split->addWidget(m_plot);
     layout->addWidget(split);
+    // Lobes edited, opened or closed since: the verdicts are taken again.
+    connect(again, &QPushButton::clicked, this, [this] { m_commands.Recompute(); });
     connect(band, &QPushButton::clicked, this, [this] { m_commands.EditBand(); });
     connect(certificate, &QPushButton::clicked, this, [this] { m_commands.PrintCertificates(); });
     connect(m_table, &QTableWidget::currentCellChanged, this, [this] { m_plot->update(); });
