@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <limits>
 
 #include "app/graph_window.h"
 #include "app/inspection/inspection_certificate.h"
