@@ -193,6 +193,23 @@ TEST(InspectionBand, ZonesByAngleAndLift) {
     EXPECT_NEAR(r.ZoneLiftPercent[108], 100, 0.01);
 }
 
+TEST(InspectionHarmonics, BaseCircleWavesAlone) {
+    // Chatter of order 20 (0.0002 inch) left on the base circle only, that is where the master
+    // lifts less than 0.0005 inch above its lowest point: the base circle's own spectrum shows it
+    // at its full amplitude, though it runs over only part of the turn.
+    const auto master = SmoothLobe();
+    const auto chattered = [&](double deg) {
+        return master(deg) + (master(deg) < 0.001 + 0.0004 ? 0.0002 * std::cos(Rad(20 * deg)) : 0.0);
+    };
+    InspectionMaster m(Derived(master));
+    const InspectionResult r = InspectLobe(Derived(chattered), &m, DefaultToleranceBand());
+    const Harmonic top = DominantOrders(r.BaseCircleHarmonics, 1).front();
+    EXPECT_EQ(top.Order, 20);
+    EXPECT_NEAR(top.Amplitude, 0.0002, 0.0002 * 0.05);
+    EXPECT_NEAR(r.Runout, 0.0004, 1e-5);
+    EXPECT_EQ(DominantOrders(r.Harmonics, 1).front().Order, 20);
+}
+
 TEST(InspectionFollower, DiscCamRollerAgainstFlatMaster) {
     // A disc of radius 0.75 turning 0.25 off its centre: the master holds what a flat follower saw,
     // the lobe what a roller of radius 0.5 saw. Different lifts, one cam.
