@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
 
-packages=(build-essential cmake ninja-build libsqlite3-dev pkg-config libhidapi-dev qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev
+packages=(build-essential cmake ninja-build libsqlite3-dev pkg-config libhidapi-dev libkissfft-dev qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev
           fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(build-essential cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev pkg-config libhidapi-dev
+packages=(build-essential cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev pkg-config libhidapi-dev libkissfft-dev
           qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev
           fonts-dejavu-core locales)
 missing=()

@@ -19,29 +19,30 @@
 #include <QToolBar>
 #include <cmath>
 
-#include "program/app_session.h"
 #include "app/frame/about_box.h"
+#include "app/frame/file_name_dialog.h"
+#include "app/frame/latin_text.h"
+#include "app/frame/options_dialog.h"
+#include "app/frame/splash_window.h"
+#include "app/graph/graph_window.h"
+#include "app/inspection/inspection_commands.h"
 #include "app/lobes/advance_dialog.h"
 #include "app/lobes/convert_files_dialog.h"
 #include "app/lobes/curve_editor.h"
 #include "app/lobes/early_export_dialog.h"
-#include "app/frame/file_name_dialog.h"
-#include "app/graph/graph_window.h"
 #include "app/lobes/keyboard_entry_window.h"
-#include "app/frame/latin_text.h"
 #include "app/lobes/lobe_editor_dialog.h"
-#include "app/lobes/lobe_save_as_picker.h"
-#include "app/measuring/measuring_window.h"
-#include "app/lobes/open_lobes_dialog.h"
 #include "app/lobes/lobe_picker.h"
+#include "app/lobes/lobe_save_as_picker.h"
 #include "app/lobes/mate_dialog.h"
-#include "app/frame/options_dialog.h"
+#include "app/lobes/open_lobes_dialog.h"
+#include "app/measuring/measuring_window.h"
+#include "app/measuring/setup_dialog.h"
+#include "app/measuring/upload_window.h"
 #include "app/reports/quick_report_window.h"
 #include "app/reports/report_setup_dialog.h"
 #include "app/reports/report_window.h"
-#include "app/measuring/setup_dialog.h"
-#include "app/frame/splash_window.h"
-#include "app/measuring/upload_window.h"
+#include "program/app_session.h"
 #include "controls/color_ref.h"
 #include "setup/setup_file.h"
 #include "measure/device/clock.h"
@@ -79,6 +80,7 @@ MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(paren
     m_graphSub->setWindowFlags(m_graphSub->windowFlags() & ~Qt::WindowCloseButtonHint);
     m_uploadChannel = [] { return MakeHostHidChannel(); };
     m_uploadClock = &SteadyClock::Instance();
+    m_inspection = new InspectionCommands(m_session, m_mdi, this);
 
     BuildMenus();
     BuildToolBar();
@@ -263,6 +265,8 @@ void MainWindow::BuildMenus() {
     Add(report, QStringLiteral("&Open/Close Report"), [this] { RunLobePicker(LobePicker::kOpenCloseReport); }, {}, true);
     Add(report, QStringLiteral("Devia&tion Report"), [this] { ShowReport({kReportDeviation}); }, {}, true);
     Add(report, QStringLiteral("&Notes"), [this] { ShowReport({kReportNotes}); }, {}, true);
+    QMenu* inspection = menuBar()->addMenu(QStringLiteral("&Inspection"));
+    m_inspection->BuildMenus(inspection, report, [this] { return HighlightedRow(); });
     report->addSeparator();
     Add(report, QStringLiteral("Edit Report &Setup"), [this] { ShowReportSetup(); });
 
@@ -404,6 +408,7 @@ void MainWindow::LoadWindow(const std::function<void(const QString&)>& progress)
     m_session.Load();
     m_advance.Extent = static_cast<AdvanceExtent>(std::clamp(m_session.AdvanceExtent(), 0, 3));
     ActivateNewProjectFile(true);
+    m_inspection->ReadProject();
     if (m_session.StartInRestrictedMode()) SetRureDuridizevMode(true);
 }
 
@@ -442,13 +447,14 @@ bool MainWindow::OpenProject(const QString& path) {
     m_session.SetProjectFile(path.toStdString());
     const bool ok = m_session.ProjectFileRw(true, false);
     ActivateNewProjectFile(false);
+    m_inspection->ReadProject();
     return ok;
 }
 
 void MainWindow::SaveProject() {
     m_graph->RecordTestsListColWidths();
     m_graph->RecordCurvesListColWidths();
-    if (!m_session.ProjectFileRw(false, false)) {
+    if (!m_session.ProjectFileRw(false, false) || !m_inspection->WriteProject()) {
         m_session.Ui().Message("An error occurred while writing to file\r" + m_session.ProjectFile(), "Warning", MsgIcon::Warning);
     }
 }
@@ -476,6 +482,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         std::optional<MainWindowPlacement> placement;
         if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) placement = PlacementTwips();
         m_session.Unload(placement, m_restricted, !m_noProjectWrite);
+        if (!m_noProjectWrite) m_inspection->WriteProject();
     } catch (...) {
         EStackTrace::Global().Report(kModule, "Form_Unload", m_session.Ui());
     }

@@ -32,6 +32,7 @@ namespace ridgeline {
 class AppSession;
 class Clock;
 class GraphWindow;
+class InspectionCommands;
 class MeasuringWindow;
 class HidChannel;
 class QuickReportWindow;
@@ -53,6 +54,7 @@ public:
     QMdiArea* Mdi() const { return m_mdi; }
     QToolBar* ToolBar() const { return m_toolBar; }
     AppSession& Session() { return m_session; }
+    InspectionCommands& Inspection() { return *m_inspection; }
 
     // Placement in twips as the settings keep it.
     MainWindowPlacement PlacementTwips() const;
@@ -184,6 +186,7 @@ private:
     HidChannelFactory m_uploadChannel;
     Clock* m_uploadClock = nullptr;
     QPointer<MeasuringWindow> m_measuring;
+    InspectionCommands* m_inspection = nullptr;  // child object
 };
 
 }  // namespace ridgeline

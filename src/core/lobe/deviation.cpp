@@ -1,5 +1,6 @@
 #include "lobe/deviation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -22,15 +23,16 @@ bool NamesLobe(std::span<const CamLobe> lobes, int index) {
 
 CamLobe& LobeAt(std::span<CamLobe> lobes, int index) { return lobes[static_cast<std::size_t>(index - 1)]; }
 
-// The largest absolute difference between the lobe's cam lift and the reference slid by `slide`,
-// over the lobe's event (a span that crosses -180/180 is walked across it).
-double LargestDifference(const CamLobe& lobe, const LiftSpline& ref, int from, int to, double slide) {
-    double largest = 0;
+// The misfit between the lobe's cam lift and the reference slid by `slide`, over the lobe's event
+// (a span that crosses -180/180 is walked across it).
+double Misfit(const CamLobe& lobe, const LiftSpline& ref, int from, int to, double slide, SlideFit fit) {
+    double largest = 0, squares = 0;
     for (int k = from; k <= to; ++k) {
-        double d = std::abs(lobe.Curves[kCLift].At(k) - ref.At(k + slide));
-        if (d > largest) largest = d;
+        const double d = lobe.Curves[kCLift].At(k) - ref.At(k + slide);
+        largest = std::max(largest, std::abs(d));
+        squares += d * d;
     }
-    return largest;
+    return fit == SlideFit::LargestDifference ? largest : squares;
 }
 
 // The step-halving search for the slide of least largest difference: keep stepping while the fit
@@ -38,12 +40,12 @@ double LargestDifference(const CamLobe& lobe, const LiftSpline& ref, int from, i
 // degree, the fit is exact, or 21 steps in a row have improved it. (Stopping at the third improvement
 // in a row, before the step had been refined there, left the slide up to half the first step away
 // from the best fit: 2.5 degrees off for a lobe 1.3 degrees from its reference.)
-double FindSlide(const CamLobe& lobe, const LiftSpline& ref, int from, int to, double base) {
+double FindSlide(const CamLobe& lobe, const LiftSpline& ref, int from, int to, double base, SlideFit fit) {
     double s = 0, h = kFirstStep, p = 0;
     bool movingDown = true;  // direction of the last step; the first turn makes it upwards
     int j = 0;
     do {
-        const double e = LargestDifference(lobe, ref, from, to, s + base);
+        const double e = Misfit(lobe, ref, from, to, s + base, fit);
         if (e == 0 || h < kSmallestStep) break;
         if (e > p) {
             h /= 2;
@@ -60,21 +62,26 @@ double FindSlide(const CamLobe& lobe, const LiftSpline& ref, int from, int to, d
 
 }  // namespace
 
-void DeviCalc(CamLobe& lobe, const CamLobe& reference, const LiftSpline& referenceSpline) {
+double DeviationSlide(const CamLobe& lobe, const CamLobe& reference, const LiftSpline& referenceSpline,
+                      SlideFit fit) {
     const double base = (static_cast<double>(reference.CamCenterLine) - lobe.CamCenterLine) / 2;
     const int from = RoundToGridIndex(OpenDeg(lobe));
     int to = RoundToGridIndex(CloseDeg(lobe));
     if (to < from) to += 360;
-    const double s = FindSlide(lobe, referenceSpline, from, to, base);
+    return FindSlide(lobe, referenceSpline, from, to, base, fit) + base;
+}
+
+void DeviCalc(CamLobe& lobe, const CamLobe& reference, const LiftSpline& referenceSpline) {
+    const double slide = DeviationSlide(lobe, reference, referenceSpline, SlideFit::LargestDifference);
 
     CurveGrid& dev = lobe.Curves[kDeviation];
     int worst = kGridMin;
     for (int k = kGridMin; k <= kGridMax; ++k) {
-        dev[k] = static_cast<float>(lobe.Curves[kCLift][k] - referenceSpline.At(k + s + base));
+        dev[k] = static_cast<float>(lobe.Curves[kCLift][k] - referenceSpline.At(k + slide));
         if (std::abs(dev[k]) > std::abs(dev[worst])) worst = k;
     }
     lobe.DeviationSubscriptOfMaxLiftError = static_cast<std::int16_t>(worst);
-    lobe.DeviationAngleError = static_cast<float>(-(s + base));
+    lobe.DeviationAngleError = static_cast<float>(-slide);
 }
 
 void DeviCalc(CamLobe& lobe, const CamLobe* reference) {

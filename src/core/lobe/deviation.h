@@ -20,6 +20,16 @@ class UserInterface;
 void DeviCalc(CamLobe& lobe, const CamLobe* reference);
 // The same with the reference's spline prepared beforehand (for many lobes against one reference).
 void DeviCalc(CamLobe& lobe, const CamLobe& reference, const LiftSpline& referenceSpline);
+// How the slide search judges a trial slide over the lobe's event. The deviation curve takes the
+// largest difference (the fit that keeps the worst point smallest); inspection against a master takes
+// the sum of squared differences, so that one local defect cannot pull the phase of the whole lobe.
+enum class SlideFit { LargestDifference, SumOfSquares };
+
+// The slide the step-halving search finds, in cam degrees: grid index k of the lobe meets the
+// reference at k + slide. It starts from the two centerlines' difference.
+double DeviationSlide(const CamLobe& lobe, const CamLobe& reference, const LiftSpline& referenceSpline,
+                      SlideFit fit);
+
 // DeviCalc of lobe `lobeIndex` against lobe `referenceIndex` (0 or beyond the list: no reference).
 void DeviCalc(std::span<CamLobe> lobes, int referenceIndex, int lobeIndex);
 
