@@ -196,6 +196,8 @@ void MainWindow::BuildMenus() {
     QMenu* project = menuBar()->addMenu(QStringLiteral(" &Project "));
     m_restrictedHidden.push_back(project->menuAction());
     Add(project, QStringLiteral("&Open Project"), [this] {
+        RecordListWidths();
+        if (!m_session.OfferToSaveProject()) return;
         const std::optional<QString> path =
             FileNameDialog::GetFileName(this, kFileProjectOpen, Latin(m_session.Folders().Prj), m_session.Ui());
         if (path) OpenProject(*path);
@@ -205,9 +207,8 @@ void MainWindow::BuildMenus() {
         const std::optional<QString> path =
             FileNameDialog::GetFileName(this, kFileProjectSave, Latin(m_session.ProjectFile()), m_session.Ui());
         if (!path) return;
-        m_session.SetProjectFile(path->toStdString());
-        SaveProject();
-        UpdateStatusBar();
+        RecordListWidths();
+        if (m_session.SaveProjectAs(path->toStdString())) UpdateStatusBar();
     });
 
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -435,21 +436,21 @@ void MainWindow::ActivateNewProjectFile(bool onStartUp) {
     }
 }
 
-bool MainWindow::OpenProject(const QString& path) {
+void MainWindow::RecordListWidths() {
     m_graph->RecordTestsListColWidths();
     m_graph->RecordCurvesListColWidths();
-    m_session.SetProjectFile(path.toStdString());
-    const bool ok = m_session.ProjectFileRw(true, false);
+}
+
+bool MainWindow::OpenProject(const QString& path) {
+    // A project that was not read leaves everything on screen as it was.
+    if (!m_session.OpenProject(path.toStdString())) return false;
     ActivateNewProjectFile(false);
-    return ok;
+    return true;
 }
 
 void MainWindow::SaveProject() {
-    m_graph->RecordTestsListColWidths();
-    m_graph->RecordCurvesListColWidths();
-    if (!m_session.ProjectFileRw(false, false)) {
-        m_session.Ui().Message("An error occurred while writing to file\r" + m_session.ProjectFile(), "Warning", MsgIcon::Warning);
-    }
+    RecordListWidths();
+    m_session.SaveProject();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -470,8 +471,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             m_noProjectWrite = false;
             return;
         }
-        m_graph->RecordTestsListColWidths();
-        m_graph->RecordCurvesListColWidths();
+        RecordListWidths();
         std::optional<MainWindowPlacement> placement;
         if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) placement = PlacementTwips();
         m_session.Unload(placement, m_restricted, !m_noProjectWrite);

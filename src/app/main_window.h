@@ -60,8 +60,11 @@ public:
 
     // Commands (also reached from the menus; tests call them directly).
     void ActivateNewProjectFile(bool onStartUp);
+    // Reads the project and activates it; false (nothing changed) when it could not be read.
     bool OpenProject(const QString& path);
     void SaveProject();
+    // The list column widths into the project settings (the lists keep them while shown).
+    void RecordListWidths();
     void CloseAllLobes();
     void CloseLobe();
     void MakeReference();

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "workspace/app_session.h"
+#include "app/file_name_dialog.h"
 #include "app/graph_window.h"
 #include "app/main_window.h"
 #include "app/qt_settings_store.h"
@@ -44,6 +45,7 @@ private slots:
     void versionText();
     void startUpWithAnEmptySettingsStore();
     void factoryResetProjectIsNeverOverwritten();
+    void openProjectAsksFirstAndSwitchesOnlyOnARead();
     void startUpWithAProjectFillsTheLists();
     void tagAndUntagRowsAndTheTitleRow();
     void editLashInMetricMode();
@@ -153,6 +155,66 @@ void MainWindowTest::factoryResetProjectIsNeverOverwritten() {
     QCOMPARE(w.Graph()->TestsList()->Rows(), 5);  // the factory project's lobes were read
     w.close();
     QCOMPARE(ReadAll(env.Prj(QStringLiteral("FactoryReset.PRJ"))), factory);
+}
+
+void MainWindowTest::openProjectAsksFirstAndSwitchesOnlyOnARead() {
+    Environment env;
+    const QString prj = env.WriteProject();
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", prj.toStdString());
+    MainWindow& w = env.Start();
+    QVERIFY(env.ui.messages.empty());
+    auto* projectLabel = w.findChild<QLabel*>(QStringLiteral("sbProject"));
+    QAction* open = w.Action(QStringLiteral("&Open Project"));
+
+    const QString bad = env.Prj(QStringLiteral("BAD.PRJ"));
+    const QByteArray badText = "[IDENTIFICATION]\r\nPurpose=Shopping List\r\n";
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(badText);
+    }
+    QString chosen;
+    int dialogs = 0;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+        ++dialogs;
+        return chosen.toStdString();
+    });
+
+    // Nothing changed since start-up: no question; the file is no project, so nothing moves.
+    chosen = bad;
+    open->trigger();
+    QCOMPARE(dialogs, 1);
+    QVERIFY(env.ui.questions.empty());
+    QCOMPARE(QString::fromStdString(env.session->ProjectFile()), prj);
+    QVERIFY(projectLabel->text().endsWith(QStringLiteral("TEST.PRJ")));
+    QCOMPARE(w.Graph()->TestsList()->Rows(), 5);
+    QVERIFY(!env.ui.messages.empty() && env.ui.messages.back().find("is not a Ridgeline project file.") != std::string::npos);
+
+    // A change: the question comes before the file dialog, and Cancel stops there.
+    env.session->Lobes().Row(4).Tagged = true;
+    env.ui.answers = {Answer::Cancel};
+    open->trigger();
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(env.ui.questions.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(env.ui.questions[0]), QStringLiteral("Save changes to ") + prj);
+
+    // Yes writes the project in use, then the factory-reset project is read: its lobes, a new name.
+    env.WriteProject(QStringLiteral("FactoryReset.PRJ"));
+    const QByteArray factory = ReadAll(env.Prj(QStringLiteral("FactoryReset.PRJ")));
+    env.ui.answers = {Answer::Yes};
+    chosen = env.Prj(QStringLiteral("FactoryReset.PRJ"));
+    open->trigger();
+    QCOMPARE(dialogs, 2);
+    QVERIFY(ReadAll(prj).contains("Lobe 4 Tag = -1"));
+    QCOMPARE(w.Graph()->TestsList()->Rows(), 5);
+    QCOMPARE(QString::fromStdString(env.session->ProjectFile()), env.Prj(QStringLiteral("LBF00000.PRJ")));
+    QVERIFY(projectLabel->text().endsWith(QStringLiteral("LBF00000.PRJ")));
+
+    FileNameDialog::SetDialogOverride({});
+    w.close();
+    QCOMPARE(ReadAll(bad), badText);
+    QCOMPARE(ReadAll(env.Prj(QStringLiteral("FactoryReset.PRJ"))), factory);
+    QVERIFY(ReadAll(env.Prj(QStringLiteral("LBF00000.PRJ"))).contains("Ridgeline Project File"));
 }
 
 void MainWindowTest::startUpWithAProjectFillsTheLists() {
