@@ -72,6 +72,7 @@ class SetupDialogTest : public QObject {
     void cancelAsksOnlyAfterAChange();
     void menuCommandUpdatesTheStatusBar();
     void savingWhileMeasuringWarns();
+    void visitingTheCamshaftPagesChangesNothing();
 };
 
 void SetupDialogTest::openingFillsThePagesFromTheCurrentSetup() {
@@ -266,6 +267,36 @@ void SetupDialogTest::savingWhileMeasuringWarns() {
     QCOMPARE(env.ui.messages.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(env.ui.messages[0]), QString::fromLatin1(kSetupInUseWarning.data()));
     QVERIFY(env.ui.beeps > 0);
+}
+
+void SetupDialogTest::visitingTheCamshaftPagesChangesNothing() {
+    Environment env;
+    env.Start();
+    const MeasurementSetup s = VSix();  // two camshafts: shafts 3 and 4 are out of use and empty
+    QCOMPARE(s.Shaft(3).Slot(1).Kind, std::int16_t{0});
+    env.session->Setup() = s;
+    const auto visitAll = [](SetupDialog& dialog) {
+        for (int page : {1, 2, 1, 0}) dialog.Tabs()->setCurrentIndex(page);
+    };
+    {
+        SetupDialog dialog(*env.session, [] { return false; });
+        dialog.show();
+        visitAll(dialog);
+        dialog.reject();
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(env.ui.questions.empty());
+    }
+    const QString path = env.dir.filePath(QStringLiteral("visited.CDF"));
+    SaveAs(path);
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    visitAll(dialog);
+    dialog.accept();
+    QVERIFY(dialog.Saved());
+    MeasurementSetup back;
+    ValveTrainPair vt{};
+    QVERIFY(!CdfRW(path.toStdString(), kCdfRead, back, vt));
+    for (int shaft = 1; shaft <= 4; ++shaft) QCOMPARE(back.Shaft(shaft).Lobes, s.Shaft(shaft).Lobes);
 }
 
 QTEST_MAIN(SetupDialogTest)
