@@ -300,7 +300,7 @@ bool SetupDialog::CommitBox(QLineEdit* edit) {
     const auto it = m_boxes.find(edit);
     if (it == m_boxes.end() || m_filling) return true;
     const auto [box, index] = it->second;
-    const std::string text = edit->text().toStdString();
+    const std::string text = LatinBytes(edit->text());
     // A box left untouched stores nothing, so a bad value is reported once, not at every focus change.
     if (text == m_form.Text(box, index)) return true;
     ETracker tracker(kModule, "txt_LostFocus");
