@@ -80,6 +80,7 @@ class SetupDialogTest : public QObject {
     void savingWhileMeasuringWarns();
     void latinTextsStayTheSameBytesBothWays();
     void visitingTheCamshaftPagesChangesNothing();
+    void diagramPropertiesAreRestoredAndSaved();
 };
 
 void SetupDialogTest::openingFillsThePagesFromTheCurrentSetup() {
@@ -358,6 +359,35 @@ void SetupDialogTest::visitingTheCamshaftPagesChangesNothing() {
     ValveTrainPair vt{};
     QVERIFY(!CdfRW(path.toStdString(), kCdfRead, back, vt));
     for (int shaft = 1; shaft <= 4; ++shaft) QCOMPARE(back.Shaft(shaft).Lobes, s.Shaft(shaft).Lobes);
+}
+
+void SetupDialogTest::diagramPropertiesAreRestoredAndSaved() {
+    Environment env;
+    env.Start();
+    env.session->Setup() = VSix();
+    SettingsStore& store = env.session->Store();
+    const auto stored = [&store](const std::string& key, const char* name) {
+        const RegistryValue v = ReadRegistry(store, key, name, std::int32_t{0});
+        return std::holds_alternative<std::int32_t>(v) ? std::get<std::int32_t>(v) : 0;
+    };
+    const std::string key2 = SetupDialog::DiagramPropertiesKey(2);
+    WriteRegistryLong(store, key2, "BlinkDelay", 250);
+    WriteRegistryLong(store, key2, "Flipped", -1);
+    {
+        SetupDialog dialog(*env.session, [] { return false; });
+        QCOMPARE(dialog.Diagram(1)->BlinkDelay(), 430);  // nothing kept yet: the default
+        QCOMPARE(dialog.Diagram(2)->BlinkDelay(), 250);
+        QVERIFY(dialog.Diagram(2)->Flipped());
+        QVERIFY(dialog.Diagram(2)->EditLobes());  // the dialog's own rule comes after the restore
+        dialog.show();
+        dialog.Diagram(1)->SetBlinkDelay(600);
+        dialog.reject();
+    }
+    QCOMPARE(stored(SetupDialog::DiagramPropertiesKey(1), "BlinkDelay"), 600);
+    QCOMPARE(stored(key2, "BlinkDelay"), 250);
+    QCOMPARE(stored(key2, "blnEditLobes"), -1);
+    SetupDialog again(*env.session, [] { return false; });
+    QCOMPARE(again.Diagram(1)->BlinkDelay(), 600);
 }
 
 QTEST_MAIN(SetupDialogTest)
