@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/frame/enter_moves_on.h"
 #include "app/graph_window.h"
 #include "app/latin_text.h"
 #include "app/serial_ports.h"
@@ -120,6 +121,7 @@ OptionsDialog::OptionsDialog(AppSession& session, GraphWindow* graph, bool restr
     });
     layout->addWidget(buttons);
 
+    EnterMovesOn::Install(this);
     setMinimumWidth(640);  // all six tab captions in view
     auto* selector = new SelectOnFocus(this);
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(selector);

@@ -100,6 +100,7 @@ private slots:
     void saveReportAsksBeforeOverwriting();
     void optionsClampSwitchUnitsAndValidate();
     void optionsInRestrictedMode();
+    void enterInAnOptionsOrReportSetupBoxMovesOn();
     void reportSetupHeightsSpacingAndLists();
     void reportSetupInsertAndDeleteAnalysisLines();
     void reportSetupInRestrictedMode();
@@ -321,6 +322,45 @@ void DialogsTest::optionsInRestrictedMode() {
     QVERIFY(!dialog.CenterlineMethod()->isEnabled());
     QVERIFY(dialog.Confirm());
     QCOMPARE(env.session->Settings().Measuring.AfterMeasuring, std::int16_t{2});  // not stored
+}
+
+// Enter stores the box, moves to the next one and leaves the dialog open; real key presses.
+void DialogsTest::enterInAnOptionsOrReportSetupBoxMovesOn() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    // True when the dialog stayed open and the focus moved to another of its widgets.
+    const auto typeAndEnter = [](QDialog& dialog, QLineEdit* box, const QString& text, Qt::Key enter) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box)) tabs->setCurrentIndex(i);
+        box->setFocus();
+        if (QApplication::focusWidget() != box) return false;
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, enter);
+        QWidget* focus = QApplication::focusWidget();
+        return dialog.isVisible() && dialog.result() == QDialog::Rejected && focus != box && dialog.isAncestorOf(focus);
+    };
+    const float liftTop = env.session->Settings().Graph.LiftScaleTop;
+    {
+        OptionsDialog dialog(*env.session, w.Graph(), false, &w);
+        QLineEdit* box = dialog.Box(OptionBox::LiftTop);
+        QVERIFY(typeAndEnter(dialog, box, QStringLiteral("50"), Qt::Key_Return));
+        QCOMPARE(box->text().trimmed(), QStringLiteral("33.000"));  // converted when left
+        QVERIFY(typeAndEnter(dialog, dialog.Box(OptionBox::VelTop), QStringLiteral("0.02"), Qt::Key_Enter));
+        dialog.reject();
+    }
+    QCOMPARE(env.session->Settings().Graph.LiftScaleTop, liftTop);  // nothing was stored by Enter
+    {
+        ReportSetupDialog dialog(*env.session, false, &w);
+        QLineEdit* height = dialog.HeightBox(5);
+        QVERIFY(typeAndEnter(dialog, height, QStringLiteral("abc"), Qt::Key_Return));
+        QCOMPARE(height->text().trimmed(), QStringLiteral("0.00000"));
+        QVERIFY(typeAndEnter(dialog, dialog.OpenCloseSpacing(), QStringLiteral("2"), Qt::Key_Enter));
+        dialog.reject();
+    }
 }
 
 void DialogsTest::reportSetupHeightsSpacingAndLists() {
