@@ -212,7 +212,7 @@ void MainWindow::BuildMenus() {
     });
 
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::OnEditMenuShow);
+    connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::ApplyEditRules);
     Add(m_editMenu, QStringLiteral("Edit Highlighted &Lobe"), [this] { EditLobe(); }, QKeySequence(QStringLiteral("Ctrl+E")));
     Add(m_editMenu, QStringLiteral("&Advance / Retard"), [this] { AdvanceRetard(); }, QKeySequence(QStringLiteral("Ctrl+A")));
     Add(m_editMenu, QStringLiteral("&Save Highlighted Lobe's changes to file"), [this] { SaveLobeChanges(); });
@@ -514,6 +514,7 @@ void MainWindow::ApplyMenuRules() {
     }
     for (QAction* a : m_restrictedHidden) a->setVisible(!m_restricted);
     m_exitNoPrjAction->setEnabled(!m_restricted);
+    ApplyEditRules();
     ApplyUploadRule();
 }
 
@@ -548,7 +549,7 @@ void MainWindow::SetRureDuridizevMode(bool on) {
     ApplyMenuRules();
 }
 
-void MainWindow::OnEditMenuShow() {
+void MainWindow::ApplyEditRules() {
     Workspace& ws = m_session.Lobes();
     const int row = HighlightedRow();
     const bool valid = ws.IsValidRow(row);

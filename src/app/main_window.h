@@ -147,7 +147,9 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void RetitleReportMenus();
-    void OnEditMenuShow();
+    // The Edit menu's commands on the highlighted lobe (Ctrl+E, Ctrl+A reach them without the menu):
+    // run whenever the open lobes, the highlighted lobe or its changes do.
+    void ApplyEditRules();
     void ApplyUploadRule();
     void NotAvailable();
     void ShowAbout();

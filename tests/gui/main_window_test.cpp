@@ -1,12 +1,15 @@
 // The desktop program's flows on the offscreen platform: start-up with and without a project, the
 // graph window's lists, tagging, editing, the reference, closing lobes, the menu rules and exit.
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <deque>
 #include <memory>
@@ -54,6 +58,7 @@ private slots:
     void hideShowListsNeedsTheGraphWindow();
     void menuRulesInRestrictedMode();
     void exitAsksAboutChangedLobes();
+    void editCommandsFollowTheHighlightedLobe();
     void curvePickingWithinReach();
     void saveGraphAsPngAndSvg();
     void lineKeysGoToTheGraphFirst();
@@ -392,6 +397,37 @@ void MainWindowTest::menuRulesInRestrictedMode() {
     w.SetRureDuridizevMode(true);
     w.close();
     QCOMPARE(ReadRegistryLong(*env.store, "Mode", 0), 1);
+}
+
+// Ctrl+E and Ctrl+A reach their commands without the Edit menu being opened, so their enabling must
+// follow the lobes, not the menu.
+void MainWindowTest::editCommandsFollowTheHighlightedLobe() {
+    Environment env;
+    QFile::remove(env.Prj(QStringLiteral("LBF.PRJ")));
+    MainWindow& w = env.Start();
+    QApplication::setActiveWindow(&w);
+    QAction* edit = w.Action(QStringLiteral("Edit Highlighted &Lobe"));
+    QAction* advance = w.Action(QStringLiteral("&Advance / Retard"));
+    QMenu* editMenu = edit->menu() ? edit->menu() : qobject_cast<QMenu*>(edit->parent());
+    QVERIFY(editMenu);
+    emit editMenu->aboutToShow();  // the menu looked while no lobe was open
+    QVERIFY(!edit->isEnabled() && !advance->isEnabled());
+
+    QVERIFY(w.OpenProject(env.WriteProject()));
+    QVERIFY(edit->isEnabled() && advance->isEnabled());
+    bool editorShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            editorShown = true;
+            d->reject();
+        }
+    });
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(editorShown);
+
+    env.ui.answers = {Answer::Yes};  // "Remove all lobes from list?"
+    w.CloseAllLobes();
+    QVERIFY(!edit->isEnabled() && !advance->isEnabled());
 }
 
 void MainWindowTest::exitAsksAboutChangedLobes() {
