@@ -48,6 +48,8 @@
 #include "reports/report_setup.h"
 #include "util/numbers.h"
 #include "convert/text_export.h"
+#include "entry/keyboard_entry_session.h"
+#include "lobe/cam_lobe.h"
 #include "measure/setup_file.h"
 #include "measure/setup_rules.h"
 #include "workspace/workspace_reports.h"
@@ -120,6 +122,7 @@ private slots:
     void openSpintronColumns();
     void convertDoctorDoctorWithOverwriteNoAndYes();
     void keyboardEntryOfANewLobe();
+    void keyboardEntryEscapeAsksWhenTheTableChanged();
     void loadMeasurementSetup();
     void saveGraphThroughTheFileNameDialog();
 };
@@ -903,6 +906,37 @@ void DialogsTest::keyboardEntryOfANewLobe() {
     QCOMPARE(QString::fromStdString(ws.Lobe(ws.Count()).PathFile), path);
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(std::abs(ws.Lobe(ws.Count()).CamDataValue(0, 0) - 0.3) < 1e-3);
+}
+
+void DialogsTest::keyboardEntryEscapeAsksWhenTheTableChanged() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    const float before = ws.Lobe(1).CamDataValue(kRawLift, 0);
+    {
+        // Nothing typed: Escape closes at once.
+        auto window = KeyboardEntryWindow::ForLobe(*env.session, 1, &w);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->Sheet()->setFocus();
+        QTest::keyClick(window->Sheet(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(env.ui.questions.empty());
+    }
+    auto window = KeyboardEntryWindow::ForLobe(*env.session, 1, &w);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->Sheet()->setFocus();
+    window->SetLift(KeyboardEntrySession::kOpeningRow, before + 0.1);
+    env.ui.answers = {Answer::No};
+    QTest::keyClick(window->Sheet(), Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QCOMPARE(env.ui.questions.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(env.ui.questions[0]), QStringLiteral("Abandon Changes?"));
+    env.ui.answers = {Answer::Yes};
+    QTest::keyClick(window->Sheet(), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(ws.Lobe(1).CamDataValue(kRawLift, 0), before);  // the lobe is untouched
 }
 
 void DialogsTest::loadMeasurementSetup() {

@@ -7,6 +7,7 @@
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
 #include "measure/measurement_helpers.h"
+#include "measure/setup_rules.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "util/numbers.h"
@@ -65,7 +66,14 @@ std::optional<KeyboardEntrySession> KeyboardEntrySession::ForLobe(Workspace& lob
     for (int d = kGridMin; d <= kGridMax; ++d)
         lifts[d] = static_cast<float>(ToDisplay(lobes.Lobe(row).CamDataValue(kRawLift, d)));
     session.m_table = KeyboardEntryTable(lifts);
+    session.m_opened = session.m_table;
     return session;
+}
+
+bool KeyboardEntrySession::Cancel(UserInterface& ui) {
+    if (Changed() && ui.Ask(kAbandonChanges, "", MsgIcon::Question, false) != Answer::Yes) return false;
+    Close();
+    return true;
 }
 
 void KeyboardEntrySession::Close() {

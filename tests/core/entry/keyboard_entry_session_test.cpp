@@ -153,6 +153,35 @@ TEST_F(KeyboardEntry, ExistingLobesAreSavedOrMarkedChanged) {
     EXPECT_TRUE(m_ui.Messages.empty());
 }
 
+TEST_F(KeyboardEntry, CancelAsksOnlyWhenTheTableChanged) {
+    m_lobes.AddLobe(CamLobe{});
+    {
+        // Untouched: closes at once, the placeholder goes.
+        KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
+        EXPECT_FALSE(s.Changed());
+        EXPECT_TRUE(s.Cancel(m_ui));
+        EXPECT_TRUE(m_ui.Questions.empty());
+        EXPECT_EQ(m_lobes.Count(), 1);
+    }
+    // An existing lobe with a typed lift: No keeps the window (and the table), Yes drops it.
+    std::optional<KeyboardEntrySession> s = KeyboardEntrySession::ForLobe(m_lobes, 1);
+    ASSERT_TRUE(s.has_value());
+    s->Table().SetLift(KeyboardEntrySession::kOpeningRow, 0.25f);
+    EXPECT_TRUE(s->Changed());
+    m_ui.Answers.push_back(Answer::No);
+    EXPECT_FALSE(s->Cancel(m_ui));
+    ASSERT_EQ(m_ui.Questions.size(), 1u);
+    EXPECT_EQ(m_ui.Questions[0], "Abandon Changes?");
+    EXPECT_FLOAT_EQ(s->Table().At(0).Lift, 0.25f);
+    m_ui.Answers.push_back(Answer::Yes);
+    EXPECT_TRUE(s->Cancel(m_ui));
+    EXPECT_EQ(m_lobes.Count(), 1);
+    EXPECT_FLOAT_EQ(m_lobes.Lobe(1).CamDataValue(kRawLift, 0), 0);  // the lobe is untouched
+    // Typing the same value back is no change.
+    s->Table().SetLift(KeyboardEntrySession::kOpeningRow, 0);
+    EXPECT_FALSE(s->Changed());
+}
+
 TEST_F(KeyboardEntry, ProposedNameStepsPastTakenFiles) {
     convert_testing::WriteText(m_dir.Path("CAM0002.LBF"), "x");
     convert_testing::WriteText(m_dir.Path("CAM0003.LBF"), "x");
