@@ -106,7 +106,10 @@ bool KeyboardEntrySession::WriteNewLobe(CamLobe& lobe, const Stored& stored) {
     entry.LobeNumber = static_cast<std::int16_t>(exhaust ? -1 : 1);
     entry.MeasuredCL = lobe.CamCenterLine / 2;
     entry.BCRunout = stored.Runout;
-    entry.RockerRatio = 1.0f;
+    // What "Details" gave the placeholder is the lobe's; a placeholder never given a rocker ratio
+    // has the plain 1.0.
+    entry.RockerRatio = lobe.RockerRatio > 0 ? lobe.RockerRatio : 1.0f;
+    entry.Lash = lobe.Lash;
     entry.RawOpenDeg = static_cast<std::int16_t>(stored.Open);
     entry.RawCloseDeg = static_cast<std::int16_t>(stored.Close);
     CamLobe carrier;

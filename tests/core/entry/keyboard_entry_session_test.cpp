@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../convert/convert_test_support.h"
+#include "convert/lobe_editor_model.h"
 #include "entry/keyboard_entry_session.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lbf_image.h"
@@ -180,6 +181,30 @@ TEST_F(KeyboardEntry, CancelAsksOnlyWhenTheTableChanged) {
     // Typing the same value back is no change.
     s->Table().SetLift(KeyboardEntrySession::kOpeningRow, 0);
     EXPECT_FALSE(s->Changed());
+}
+
+TEST_F(KeyboardEntry, DetailsOfANewLobeAreKeptAndStored) {
+    KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
+    s.Table().SetLift(KeyboardEntrySession::kOpeningRow, 0.3f);
+    {
+        // "Details" on the placeholder, auto-save on: nothing to save to yet, and no complaint.
+        LobeEditorModel details(m_lobes, s.LobeIndex());
+        LobeEditorEntries e = details.Entries();
+        e.RockerRatio = 1.5f;
+        e.Lash = 0.3f;
+        ASSERT_EQ(details.Ok(e, true, m_ui), EditorOkResult::Closed);
+    }
+    EXPECT_TRUE(m_ui.Messages.empty());
+    const std::string path = m_dir.Path("DETAILS.LBF");
+    ASSERT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::Closed);
+    LbfImage head;
+    ASSERT_EQ(C2HeadRead(path, head), kLbfOk);
+    ASSERT_EQ(head.Entries.size(), 1u);
+    EXPECT_FLOAT_EQ(head.Entries[0].RockerRatio, 1.5f);
+    EXPECT_FLOAT_EQ(head.Entries[0].Lash, 0.3f);
+    EXPECT_FLOAT_EQ(m_lobes.Lobe(1).RockerRatio, 1.5f);
+    EXPECT_FLOAT_EQ(m_lobes.Lobe(1).Lash, 0.3f);
+    EXPECT_TRUE(m_ui.Messages.empty());
 }
 
 TEST_F(KeyboardEntry, ProposedNameStepsPastTakenFiles) {
