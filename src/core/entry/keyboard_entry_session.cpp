@@ -115,9 +115,18 @@ bool KeyboardEntrySession::WriteNewLobe(CamLobe& lobe, const Stored& stored) {
     CamLobe carrier;
     carrier.CenterlineMethod = lobe.CenterlineMethod;
     carrier.PlotColor = NextPlotColor();
-    if (C2DataWrite(carrier, lobe.PathFile, setup, {}, stored.Lift, entry, kWriteCurrentVersion) != kLbfOk ||
-        C2MakeChangable(lobe.PathFile) != kLbfOk)
-        return false;
+    int flag = kLbfOk;
+    if (FileExists(NativePath(lobe.PathFile))) {
+        // A file that holds other lobes keeps its own camshaft definition: one keyed lobe is put
+        // into it (replacing a lobe of the same number) as a lobe edit would be.
+        entry.CamCenterLine = 2 * entry.MeasuredCL;
+        ApplyEntry(entry, carrier);
+        carrier.Raw() = stored.Lift;
+        flag = C2DataWrite(carrier, lobe.PathFile);
+    } else {
+        flag = C2DataWrite(carrier, lobe.PathFile, setup, {}, stored.Lift, entry, kWriteCurrentVersion);
+    }
+    if (flag != kLbfOk || C2MakeChangable(lobe.PathFile) != kLbfOk) return false;
 
     // The placeholder gives way to the lobe as the file holds it.
     CamLobe placeholder = lobe;
@@ -153,6 +162,8 @@ KeyboardOkResult KeyboardEntrySession::Ok(KeyboardEntrySettings& settings, const
     if (m_newLobe) {
         const std::optional<std::string> chosen = askFileName(ProposedNewCamFile(settings));
         if (!chosen) return KeyboardOkResult::StayOpen;
+        // The dialog lets the user pick a file that holds other lobes.
+        if (!MayOverwrite(*chosen, ui)) return KeyboardOkResult::StayOpen;
         settings.NewCamFile = *chosen;
         lobe.PathFile = *chosen;
     }

@@ -6,6 +6,7 @@
 #include "convert/lobe_editor_model.h"
 #include "entry/keyboard_entry_session.h"
 #include "lobe/cam_lobe.h"
+#include "measure/setup_rules.h"
 #include "storage/lbf_image.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
@@ -181,6 +182,49 @@ TEST_F(KeyboardEntry, CancelAsksOnlyWhenTheTableChanged) {
     // Typing the same value back is no change.
     s->Table().SetLift(KeyboardEntrySession::kOpeningRow, 0);
     EXPECT_FALSE(s->Changed());
+}
+
+TEST_F(KeyboardEntry, NewLobeIntoAFileWithOtherLobesAsksAndKeepsItsCamshaftDefinition) {
+    // A four-cylinder file holding intake 2.
+    const std::string path = m_dir.Path("FOUR.LBF");
+    MeasurementSetup four = DefaultMeasurementSetup();
+    four.Name = "FOUR CYL";
+    four.CylinderCount = 4;
+    ContentsEntry intake2;
+    intake2.ShaftNumber = 1;
+    intake2.LobeNumber = 2;
+    CurveGrid lift;
+    lift[0] = 0.3f;
+    ASSERT_EQ(C2DataWrite(CamLobe{}, path, four, {}, lift, intake2, kWriteCurrentVersion), kLbfOk);
+    ASSERT_EQ(C2MakeChangable(path), kLbfOk);
+    LbfImage before;
+    ASSERT_EQ(C2HeadRead(path, before), kLbfOk);
+    const std::string bytes = convert_testing::ReadText(path);
+
+    KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
+    s.Table().SetLift(KeyboardEntrySession::kOpeningRow + 10, 0.25f);
+    m_ui.Answers.push_back(Answer::No);
+    EXPECT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::StayOpen);
+    ASSERT_EQ(m_ui.Questions.size(), 1u);
+    EXPECT_EQ(m_ui.Questions[0], "Over-write existing file?");
+    EXPECT_EQ(convert_testing::ReadText(path), bytes);
+    EXPECT_TRUE(s.IsNewLobe());
+    EXPECT_TRUE(m_lobes.Lobe(1).PathFile.empty());
+
+    m_ui.Answers.push_back(Answer::Yes);
+    ASSERT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::Closed);
+    LbfImage after;
+    ASSERT_EQ(C2HeadRead(path, after), kLbfOk);
+    EXPECT_EQ(after.Header.Def, before.Header.Def);
+    ASSERT_EQ(after.Entries.size(), 2u);
+    CamLobe intake;
+    ASSERT_EQ(C2DataRead(intake, path, 1, 2), kLbfOk);
+    EXPECT_FLOAT_EQ(intake.Raw()[0], 0.3f);
+    ASSERT_EQ(m_lobes.Count(), 1);
+    EXPECT_EQ(m_lobes.Lobe(1).PathFile, path);
+    EXPECT_EQ(m_lobes.Lobe(1).LobeNumber, 1);
+    EXPECT_FLOAT_EQ(m_lobes.Lobe(1).Raw()[0], 0.25f);
+    EXPECT_TRUE(m_ui.Messages.empty());
 }
 
 TEST_F(KeyboardEntry, DetailsOfANewLobeAreKeptAndStored) {
