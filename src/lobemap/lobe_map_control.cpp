@@ -20,6 +20,15 @@ namespace {
 int Px(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / LobeMapControl::kTwipsPerPixel)); }
 int Twips(int px) { return px * LobeMapControl::kTwipsPerPixel; }
 
+// Shaft names and designations are single-byte (Latin-1) texts, as the setup file holds them: one
+// character is one byte both ways, so the name's 12-byte limit never cuts a character in half.
+// (The program has the same pair in app/latin_text.h; this library shares nothing with it but ShaftDef.)
+QString FromLatin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+std::string ToLatin(const QString& s) {
+    const QByteArray bytes = s.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 constexpr int kButtonWidthTwips = 1500;
 constexpr int kNameBoxWidthTwips = 1300;
 constexpr int kRowHeightTwips = 300;
@@ -151,8 +160,8 @@ LobeMapControl::LobeMapControl(QWidget* parent) : QWidget(parent) {
         w->setFocusPolicy(Qt::ClickFocus);
         w->installEventFilter(this);
     }
-    connect(m_editBox, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetEditText(text.toStdString()); });
-    connect(m_nameBox, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetNameText(text.toStdString()); });
+    connect(m_editBox, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetEditText(ToLatin(text)); });
+    connect(m_nameBox, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetNameText(ToLatin(text)); });
     connect(m_insertButton, &QPushButton::clicked, this, &LobeMapControl::InsertLobe);
     connect(m_deleteButton, &QPushButton::clicked, this, &LobeMapControl::DeleteLobe);
     connect(qApp, &QApplication::focusChanged, this, &LobeMapControl::OnFocusChanged);
@@ -222,7 +231,7 @@ void LobeMapControl::UpdateChildren() {
     m_deleteButton->setEnabled(m_model.DeleteEnabled());
     m_insertButton->setEnabled(m_model.InsertEnabled());
     m_nameBox->setEnabled(m_model.Enabled());
-    const QString name = QString::fromStdString(m_model.NameText());
+    const QString name = FromLatin(m_model.NameText());
     if (m_nameBox->text() != name) m_nameBox->setText(name);
     SyncEditBox();
     update();
@@ -234,7 +243,7 @@ void LobeMapControl::SyncEditBox() {
     m_editBox->setGeometry(Px(p.Left), Px(p.Top), Px(p.Width), Px(p.Height));
     // Setting the length again would drop the selection the operator types over.
     if (m_editBox->maxLength() != p.MaxLength) m_editBox->setMaxLength(p.MaxLength);
-    const QString text = QString::fromStdString(m_model.EditText());
+    const QString text = FromLatin(m_model.EditText());
     if (m_editBox->text() != text) m_editBox->setText(text);
     m_editBox->setEnabled(m_model.Enabled());
     QPalette pal = m_editBox->palette();
@@ -575,12 +584,12 @@ void LobeMapControl::PaintCell(QPainter& painter, int cell, const LobeCellView& 
     const QRect label = LabelRect(cell);
     if (view.Inverted) painter.fillRect(label, Qt::black);
     painter.setPen(view.Inverted ? Qt::white : Qt::black);
-    painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(view.Label));
+    painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, FromLatin(view.Label));
     // Outside measuring-order mode the order labels are there but invisible.
     if (m_model.UseTestOrder() && !view.OrderText.empty()) {
         painter.setPen(Qt::black);
         painter.drawText(OrderRect(cell), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip,
-                         QString::fromStdString(view.OrderText));
+                         FromLatin(view.OrderText));
     }
 }
 
@@ -594,7 +603,7 @@ void LobeMapControl::PaintTopRow(QPainter& painter) const {
                      Qt::AlignLeft | Qt::AlignVCenter, front);
     if (m_layout.NameCaptionOnTopRow) {
         painter.drawText(QRect(Px(m_layout.ShaftCaptionLeft), top, Px(m_layout.ShaftCaptionWidth), row.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(m_model.ShaftCopy().Name));
+                         Qt::AlignLeft | Qt::AlignVCenter, FromLatin(m_model.ShaftCopy().Name));
     }
 }
 

@@ -54,9 +54,11 @@
 #include "reports/report_setup.h"
 #include "util/numbers.h"
 #include "convert/text_export.h"
+#include "entry/keyboard_entry_session.h"
+#include "lobe/cam_lobe.h"
+#include "program/workspace_reports.h"
 #include "setup/setup_file.h"
 #include "setup/setup_rules.h"
-#include "program/workspace_reports.h"
 
 using namespace ridgeline;
 using namespace ridgeline::gui_test;
@@ -106,6 +108,7 @@ private slots:
     void saveReportAsksBeforeOverwriting();
     void optionsClampSwitchUnitsAndValidate();
     void optionsInRestrictedMode();
+    void enterInAnOptionsOrReportSetupBoxMovesOn();
     void reportSetupHeightsSpacingAndLists();
     void reportSetupInsertAndDeleteAnalysisLines();
     void reportSetupInRestrictedMode();
@@ -126,6 +129,7 @@ private slots:
     void numbersUnderACommaLocale();
     void convertDoctorDoctorWithOverwriteNoAndYes();
     void keyboardEntryOfANewLobe();
+    void keyboardEntryEscapeAsksWhenTheTableChanged();
     void loadMeasurementSetup();
     void saveGraphThroughTheFileNameDialog();
 };
@@ -341,6 +345,45 @@ void DialogsTest::optionsInRestrictedMode() {
     QVERIFY(!dialog.CenterlineMethod()->isEnabled());
     QVERIFY(dialog.Confirm());
     QCOMPARE(env.session->Settings().Measuring.AfterMeasuring, std::int16_t{2});  // not stored
+}
+
+// Enter stores the box, moves to the next one and leaves the dialog open; real key presses.
+void DialogsTest::enterInAnOptionsOrReportSetupBoxMovesOn() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    // True when the dialog stayed open and the focus moved to another of its widgets.
+    const auto typeAndEnter = [](QDialog& dialog, QLineEdit* box, const QString& text, Qt::Key enter) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box)) tabs->setCurrentIndex(i);
+        box->setFocus();
+        if (QApplication::focusWidget() != box) return false;
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, enter);
+        QWidget* focus = QApplication::focusWidget();
+        return dialog.isVisible() && dialog.result() == QDialog::Rejected && focus != box && dialog.isAncestorOf(focus);
+    };
+    const float liftTop = env.session->Settings().Graph.LiftScaleTop;
+    {
+        OptionsDialog dialog(*env.session, w.Graph(), false, &w);
+        QLineEdit* box = dialog.Box(OptionBox::LiftTop);
+        QVERIFY(typeAndEnter(dialog, box, QStringLiteral("50"), Qt::Key_Return));
+        QCOMPARE(box->text().trimmed(), QStringLiteral("33.000"));  // converted when left
+        QVERIFY(typeAndEnter(dialog, dialog.Box(OptionBox::VelTop), QStringLiteral("0.02"), Qt::Key_Enter));
+        dialog.reject();
+    }
+    QCOMPARE(env.session->Settings().Graph.LiftScaleTop, liftTop);  // nothing was stored by Enter
+    {
+        ReportSetupDialog dialog(*env.session, false, &w);
+        QLineEdit* height = dialog.HeightBox(5);
+        QVERIFY(typeAndEnter(dialog, height, QStringLiteral("abc"), Qt::Key_Return));
+        QCOMPARE(height->text().trimmed(), QStringLiteral("0.00000"));
+        QVERIFY(typeAndEnter(dialog, dialog.OpenCloseSpacing(), QStringLiteral("2"), Qt::Key_Enter));
+        dialog.reject();
+    }
 }
 
 void DialogsTest::reportSetupHeightsSpacingAndLists() {
@@ -943,6 +986,37 @@ void DialogsTest::keyboardEntryOfANewLobe() {
     QCOMPARE(QString::fromStdString(ws.Lobe(ws.Count()).PathFile), path);
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(std::abs(ws.Lobe(ws.Count()).CamDataValue(0, 0) - 0.3) < 1e-3);
+}
+
+void DialogsTest::keyboardEntryEscapeAsksWhenTheTableChanged() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    const float before = ws.Lobe(1).CamDataValue(kRawLift, 0);
+    {
+        // Nothing typed: Escape closes at once.
+        auto window = KeyboardEntryWindow::ForLobe(*env.session, 1, &w);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->Sheet()->setFocus();
+        QTest::keyClick(window->Sheet(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(env.ui.questions.empty());
+    }
+    auto window = KeyboardEntryWindow::ForLobe(*env.session, 1, &w);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->Sheet()->setFocus();
+    window->SetLift(KeyboardEntrySession::kOpeningRow, before + 0.1);
+    env.ui.answers = {Answer::No};
+    QTest::keyClick(window->Sheet(), Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QCOMPARE(env.ui.questions.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(env.ui.questions[0]), QStringLiteral("Abandon Changes?"));
+    env.ui.answers = {Answer::Yes};
+    QTest::keyClick(window->Sheet(), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(ws.Lobe(1).CamDataValue(kRawLift, 0), before);  // the lobe is untouched
 }
 
 void DialogsTest::loadMeasurementSetup() {

@@ -1,12 +1,15 @@
 // The desktop program's flows on the offscreen platform: start-up with and without a project, the
 // graph window's lists, tagging, editing, the reference, closing lobes, the menu rules and exit.
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -15,16 +18,18 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <deque>
 #include <memory>
 
-#include "program/app_session.h"
-#include "app/graph/graph_window.h"
+#include "app/frame/file_name_dialog.h"
 #include "app/frame/main_window.h"
 #include "app/frame/qt_settings_store.h"
 #include "app/frame/splash_window.h"
+#include "app/graph/graph_window.h"
 #include "app/measuring/upload_window.h"
+#include "program/app_session.h"
 #include "gui_test_environment.h"
 #include "measure/device/usb_box_device.h"
 #include "measure/sim/box_emulator.h"
@@ -44,6 +49,7 @@ private slots:
     void versionText();
     void startUpWithAnEmptySettingsStore();
     void factoryResetProjectIsNeverOverwritten();
+    void openProjectAsksFirstAndSwitchesOnlyOnARead();
     void startUpWithAProjectFillsTheLists();
     void tagAndUntagRowsAndTheTitleRow();
     void editLashInMetricMode();
@@ -52,6 +58,7 @@ private slots:
     void hideShowListsNeedsTheGraphWindow();
     void menuRulesInRestrictedMode();
     void exitAsksAboutChangedLobes();
+    void editCommandsFollowTheHighlightedLobe();
     void curvePickingWithinReach();
     void saveGraphAsPngAndSvg();
     void lineKeysGoToTheGraphFirst();
@@ -153,6 +160,66 @@ void MainWindowTest::factoryResetProjectIsNeverOverwritten() {
     QCOMPARE(w.Graph()->TestsList()->Rows(), 5);  // the factory project's lobes were read
     w.close();
     QCOMPARE(ReadAll(env.Prj(QStringLiteral("FactoryReset.PRJ"))), factory);
+}
+
+void MainWindowTest::openProjectAsksFirstAndSwitchesOnlyOnARead() {
+    Environment env;
+    const QString prj = env.WriteProject();
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", prj.toStdString());
+    MainWindow& w = env.Start();
+    QVERIFY(env.ui.messages.empty());
+    auto* projectLabel = w.findChild<QLabel*>(QStringLiteral("sbProject"));
+    QAction* open = w.Action(QStringLiteral("&Open Project"));
+
+    const QString bad = env.Prj(QStringLiteral("BAD.PRJ"));
+    const QByteArray badText = "[IDENTIFICATION]\r\nPurpose=Shopping List\r\n";
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(badText);
+    }
+    QString chosen;
+    int dialogs = 0;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+        ++dialogs;
+        return chosen.toStdString();
+    });
+
+    // Nothing changed since start-up: no question; the file is no project, so nothing moves.
+    chosen = bad;
+    open->trigger();
+    QCOMPARE(dialogs, 1);
+    QVERIFY(env.ui.questions.empty());
+    QCOMPARE(QString::fromStdString(env.session->ProjectFile()), prj);
+    QVERIFY(projectLabel->text().endsWith(QStringLiteral("TEST.PRJ")));
+    QCOMPARE(w.Graph()->TestsList()->Rows(), 5);
+    QVERIFY(!env.ui.messages.empty() && env.ui.messages.back().find("is not a Ridgeline project file.") != std::string::npos);
+
+    // A change: the question comes before the file dialog, and Cancel stops there.
+    env.session->Lobes().Row(4).Tagged = true;
+    env.ui.answers = {Answer::Cancel};
+    open->trigger();
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(env.ui.questions.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(env.ui.questions[0]), QStringLiteral("Save changes to ") + prj);
+
+    // Yes writes the project in use, then the factory-reset project is read: its lobes, a new name.
+    env.WriteProject(QStringLiteral("FactoryReset.PRJ"));
+    const QByteArray factory = ReadAll(env.Prj(QStringLiteral("FactoryReset.PRJ")));
+    env.ui.answers = {Answer::Yes};
+    chosen = env.Prj(QStringLiteral("FactoryReset.PRJ"));
+    open->trigger();
+    QCOMPARE(dialogs, 2);
+    QVERIFY(ReadAll(prj).contains("Lobe 4 Tag = -1"));
+    QCOMPARE(w.Graph()->TestsList()->Rows(), 5);
+    QCOMPARE(QString::fromStdString(env.session->ProjectFile()), env.Prj(QStringLiteral("LBF00000.PRJ")));
+    QVERIFY(projectLabel->text().endsWith(QStringLiteral("LBF00000.PRJ")));
+
+    FileNameDialog::SetDialogOverride({});
+    w.close();
+    QCOMPARE(ReadAll(bad), badText);
+    QCOMPARE(ReadAll(env.Prj(QStringLiteral("FactoryReset.PRJ"))), factory);
+    QVERIFY(ReadAll(env.Prj(QStringLiteral("LBF00000.PRJ"))).contains("Ridgeline Project File"));
 }
 
 void MainWindowTest::startUpWithAProjectFillsTheLists() {
@@ -330,6 +397,37 @@ void MainWindowTest::menuRulesInRestrictedMode() {
     w.SetRureDuridizevMode(true);
     w.close();
     QCOMPARE(ReadRegistryLong(*env.store, "Mode", 0), 1);
+}
+
+// Ctrl+E and Ctrl+A reach their commands without the Edit menu being opened, so their enabling must
+// follow the lobes, not the menu.
+void MainWindowTest::editCommandsFollowTheHighlightedLobe() {
+    Environment env;
+    QFile::remove(env.Prj(QStringLiteral("LBF.PRJ")));
+    MainWindow& w = env.Start();
+    QApplication::setActiveWindow(&w);
+    QAction* edit = w.Action(QStringLiteral("Edit Highlighted &Lobe"));
+    QAction* advance = w.Action(QStringLiteral("&Advance / Retard"));
+    QMenu* editMenu = edit->menu() ? edit->menu() : qobject_cast<QMenu*>(edit->parent());
+    QVERIFY(editMenu);
+    emit editMenu->aboutToShow();  // the menu looked while no lobe was open
+    QVERIFY(!edit->isEnabled() && !advance->isEnabled());
+
+    QVERIFY(w.OpenProject(env.WriteProject()));
+    QVERIFY(edit->isEnabled() && advance->isEnabled());
+    bool editorShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            editorShown = true;
+            d->reject();
+        }
+    });
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(editorShown);
+
+    env.ui.answers = {Answer::Yes};  // "Remove all lobes from list?"
+    w.CloseAllLobes();
+    QVERIFY(!edit->isEnabled() && !advance->isEnabled());
 }
 
 void MainWindowTest::exitAsksAboutChangedLobes() {

@@ -139,6 +139,7 @@ class MeasuringWindowTest : public QObject {
     void encodersOkSetsTheCardUpAgainCancelLeavesIt();
     void encodersOfASerialBoardFollowItsVersion();
     void settingsDialogsWaitForTheRunToEnd();
+    void diagramPropertiesAreRestoredAndSaved();
 
   private:
     // Starts the program with the test setup and opens the measuring window on the stand.
@@ -728,6 +729,27 @@ void MeasuringWindowTest::settingsDialogsWaitForTheRunToEnd() {
     QCOMPARE(m_env->ui.beeps, beeps + 3);
     QVERIFY(TickUntil([this] { return m_window->Session()->State() == MeasureState::Idle; }));
     QVERIFY(Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(2))));
+}
+
+void MeasuringWindowTest::diagramPropertiesAreRestoredAndSaved() {
+    const std::string key = MeasuringWindow::DiagramPropertiesKey();
+    QVERIFY(OpenWithProgramRig([&key](AppSession& app) {
+        WriteRegistryLong(app.Store(), key, "BlinkDelay", 300);
+        WriteRegistryLong(app.Store(), key, "blnHLBlinkOn", -1);
+        WriteRegistryLong(app.Store(), key, "blnShowHLLobe", 0);
+    }));
+    auto* diagram = m_window->findChild<LobeMapControl*>(QStringLiteral("lobeMap"));
+    QVERIFY(diagram);
+    QCOMPARE(diagram->BlinkDelay(), 300);
+    QVERIFY(diagram->BlinkHighlight());
+    QVERIFY(diagram->UseHighlight());  // the window always highlights, whatever was kept
+    diagram->SetBlinkDelay(350);
+    QVERIFY(SubWindow()->close());
+    Settle();
+    const RegistryValue saved = ReadRegistry(m_env->session->Store(), key, "BlinkDelay", std::int32_t{0});
+    QCOMPARE(std::get<std::int32_t>(saved), 350);
+    const RegistryValue highlight = ReadRegistry(m_env->session->Store(), key, "blnShowHLLobe", std::int32_t{0});
+    QCOMPARE(std::get<std::int32_t>(highlight), -1);
 }
 
 QTEST_MAIN(MeasuringWindowTest)

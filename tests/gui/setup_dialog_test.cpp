@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +58,11 @@ void SaveAs(const QString& path) {
         });
 }
 
+// Types `text` key by key; QTest::keyClicks takes ASCII only.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 }  // namespace
 
 class SetupDialogTest : public QObject {
@@ -72,6 +78,9 @@ class SetupDialogTest : public QObject {
     void cancelAsksOnlyAfterAChange();
     void menuCommandUpdatesTheStatusBar();
     void savingWhileMeasuringWarns();
+    void latinTextsStayTheSameBytesBothWays();
+    void visitingTheCamshaftPagesChangesNothing();
+    void diagramPropertiesAreRestoredAndSaved();
 };
 
 void SetupDialogTest::openingFillsThePagesFromTheCurrentSetup() {
@@ -266,6 +275,119 @@ void SetupDialogTest::savingWhileMeasuringWarns() {
     QCOMPARE(env.ui.messages.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(env.ui.messages[0]), QString::fromLatin1(kSetupInUseWarning.data()));
     QVERIFY(env.ui.beeps > 0);
+}
+
+void SetupDialogTest::latinTextsStayTheSameBytesBothWays() {
+    Environment env;
+    env.Start();
+    MeasurementSetup s = VSix();
+    s.Name = "M\xfchle \xd8 V6";  // Latin-1, as the setup file holds it
+    env.session->Setup() = s;
+    {
+        SetupDialog dialog(*env.session, [] { return false; });
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QLineEdit* name = dialog.Box(SetupBox::Name);
+        QCOMPARE(name->text(), QString::fromUtf8("Mühle Ø V6"));
+        // Entering and leaving the box stores what it shows; the text must not grow.
+        for (int i = 0; i < 3; ++i) {
+            name->setFocus();
+            dialog.Box(SetupBox::CylinderCount)->setFocus();
+            QCOMPARE(name->text(), QString::fromUtf8("Mühle Ø V6"));
+        }
+        QCOMPARE(dialog.Form().Setup().Name, s.Name);
+        dialog.reject();
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(env.ui.questions.empty());
+    }
+
+    // Typed texts reach the file as Latin-1; the shaft name keeps 12 whole characters.
+    const QString path = env.dir.filePath(QStringLiteral("latin.CDF"));
+    SaveAs(path);
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QLineEdit* name = dialog.Box(SetupBox::Name);
+    name->setFocus();
+    name->selectAll();
+    TypeText(name, QString::fromUtf8("Größe Ä1"));
+    dialog.Box(SetupBox::CylinderCount)->setFocus();
+    dialog.Tabs()->setCurrentIndex(1);
+    auto* shaftName = dialog.Diagram(1)->findChild<QLineEdit*>(QStringLiteral("shaftName"));
+    QVERIFY(shaftName);
+    QTest::mouseClick(shaftName, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), shaftName);
+    shaftName->selectAll();
+    TypeText(shaftName, QString::fromUtf8("AÄÖÜäöüßéèêëç"));
+    dialog.Tabs()->tabBar()->setFocus();
+    QCOMPARE(shaftName->text(), QString::fromUtf8("AÄÖÜäöüßéèêë"));
+    dialog.accept();
+    QVERIFY(dialog.Saved());
+    MeasurementSetup back;
+    ValveTrainPair vt{};
+    QVERIFY(!CdfRW(path.toStdString(), kCdfRead, back, vt));
+    QCOMPARE(QByteArray::fromStdString(back.Name), QByteArray("Gr\xf6\xdf" "e \xc4" "1"));
+    QCOMPARE(QByteArray::fromStdString(back.Shaft(1).Name).trimmed(),
+             QByteArray("A\xc4\xd6\xdc\xe4\xf6\xfc\xdf\xe9\xe8\xea\xeb"));
+}
+
+void SetupDialogTest::visitingTheCamshaftPagesChangesNothing() {
+    Environment env;
+    env.Start();
+    const MeasurementSetup s = VSix();  // two camshafts: shafts 3 and 4 are out of use and empty
+    QCOMPARE(s.Shaft(3).Slot(1).Kind, std::int16_t{0});
+    env.session->Setup() = s;
+    const auto visitAll = [](SetupDialog& dialog) {
+        for (int page : {1, 2, 1, 0}) dialog.Tabs()->setCurrentIndex(page);
+    };
+    {
+        SetupDialog dialog(*env.session, [] { return false; });
+        dialog.show();
+        visitAll(dialog);
+        dialog.reject();
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(env.ui.questions.empty());
+    }
+    const QString path = env.dir.filePath(QStringLiteral("visited.CDF"));
+    SaveAs(path);
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    visitAll(dialog);
+    dialog.accept();
+    QVERIFY(dialog.Saved());
+    MeasurementSetup back;
+    ValveTrainPair vt{};
+    QVERIFY(!CdfRW(path.toStdString(), kCdfRead, back, vt));
+    for (int shaft = 1; shaft <= 4; ++shaft) QCOMPARE(back.Shaft(shaft).Lobes, s.Shaft(shaft).Lobes);
+}
+
+void SetupDialogTest::diagramPropertiesAreRestoredAndSaved() {
+    Environment env;
+    env.Start();
+    env.session->Setup() = VSix();
+    SettingsStore& store = env.session->Store();
+    const auto stored = [&store](const std::string& key, const char* name) {
+        const RegistryValue v = ReadRegistry(store, key, name, std::int32_t{0});
+        return std::holds_alternative<std::int32_t>(v) ? std::get<std::int32_t>(v) : 0;
+    };
+    const std::string key2 = SetupDialog::DiagramPropertiesKey(2);
+    WriteRegistryLong(store, key2, "BlinkDelay", 250);
+    WriteRegistryLong(store, key2, "Flipped", -1);
+    {
+        SetupDialog dialog(*env.session, [] { return false; });
+        QCOMPARE(dialog.Diagram(1)->BlinkDelay(), 430);  // nothing kept yet: the default
+        QCOMPARE(dialog.Diagram(2)->BlinkDelay(), 250);
+        QVERIFY(dialog.Diagram(2)->Flipped());
+        QVERIFY(dialog.Diagram(2)->EditLobes());  // the dialog's own rule comes after the restore
+        dialog.show();
+        dialog.Diagram(1)->SetBlinkDelay(600);
+        dialog.reject();
+    }
+    QCOMPARE(stored(SetupDialog::DiagramPropertiesKey(1), "BlinkDelay"), 600);
+    QCOMPARE(stored(key2, "BlinkDelay"), 250);
+    QCOMPARE(stored(key2, "blnEditLobes"), -1);
+    SetupDialog again(*env.session, [] { return false; });
+    QCOMPARE(again.Diagram(1)->BlinkDelay(), 600);
 }
 
 QTEST_MAIN(SetupDialogTest)

@@ -199,6 +199,8 @@ void MainWindow::BuildMenus() {
     QMenu* project = menuBar()->addMenu(QStringLiteral(" &Project "));
     m_restrictedHidden.push_back(project->menuAction());
     Add(project, QStringLiteral("&Open Project"), [this] {
+        RecordListWidths();
+        if (!m_session.OfferToSaveProject()) return;
         const std::optional<QString> path =
             FileNameDialog::GetFileName(this, kFileProjectOpen, Latin(m_session.Folders().Prj), m_session.Ui());
         if (path) OpenProject(*path);
@@ -208,13 +210,12 @@ void MainWindow::BuildMenus() {
         const std::optional<QString> path =
             FileNameDialog::GetFileName(this, kFileProjectSave, Latin(m_session.ProjectFile()), m_session.Ui());
         if (!path) return;
-        m_session.SetProjectFile(path->toStdString());
-        SaveProject();
-        UpdateStatusBar();
+        RecordListWidths();
+        if (m_session.SaveProjectAs(path->toStdString())) UpdateStatusBar();
     });
 
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::OnEditMenuShow);
+    connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::ApplyEditRules);
     Add(m_editMenu, QStringLiteral("Edit Highlighted &Lobe"), [this] { EditLobe(); }, QKeySequence(QStringLiteral("Ctrl+E")));
     Add(m_editMenu, QStringLiteral("&Advance / Retard"), [this] { AdvanceRetard(); }, QKeySequence(QStringLiteral("Ctrl+A")));
     Add(m_editMenu, QStringLiteral("&Save Highlighted Lobe's changes to file"), [this] { SaveLobeChanges(); });
@@ -441,20 +442,22 @@ void MainWindow::ActivateNewProjectFile(bool onStartUp) {
     }
 }
 
-bool MainWindow::OpenProject(const QString& path) {
+void MainWindow::RecordListWidths() {
     m_graph->RecordTestsListColWidths();
     m_graph->RecordCurvesListColWidths();
-    m_session.SetProjectFile(path.toStdString());
-    const bool ok = m_session.ProjectFileRw(true, false);
+}
+
+bool MainWindow::OpenProject(const QString& path) {
+    // A project that was not read leaves everything on screen as it was.
+    if (!m_session.OpenProject(path.toStdString())) return false;
     ActivateNewProjectFile(false);
     m_inspection->ReadProject();
-    return ok;
+    return true;
 }
 
 void MainWindow::SaveProject() {
-    m_graph->RecordTestsListColWidths();
-    m_graph->RecordCurvesListColWidths();
-    if (!m_session.ProjectFileRw(false, false) || !m_inspection->WriteProject()) {
+    RecordListWidths();
+    if (m_session.SaveProject() && !m_inspection->WriteProject()) {
         m_session.Ui().Message("An error occurred while writing to file\r" + m_session.ProjectFile(), "Warning", MsgIcon::Warning);
     }
 }
@@ -477,8 +480,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             m_noProjectWrite = false;
             return;
         }
-        m_graph->RecordTestsListColWidths();
-        m_graph->RecordCurvesListColWidths();
+        RecordListWidths();
         std::optional<MainWindowPlacement> placement;
         if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) placement = PlacementTwips();
         m_session.Unload(placement, m_restricted, !m_noProjectWrite);
@@ -522,6 +524,7 @@ void MainWindow::ApplyMenuRules() {
     }
     for (QAction* a : m_restrictedHidden) a->setVisible(!m_restricted);
     m_exitNoPrjAction->setEnabled(!m_restricted);
+    ApplyEditRules();
     ApplyUploadRule();
 }
 
@@ -556,7 +559,7 @@ void MainWindow::SetRureDuridizevMode(bool on) {
     ApplyMenuRules();
 }
 
-void MainWindow::OnEditMenuShow() {
+void MainWindow::ApplyEditRules() {
     Workspace& ws = m_session.Lobes();
     const int row = HighlightedRow();
     const bool valid = ws.IsValidRow(row);

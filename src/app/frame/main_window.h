@@ -62,8 +62,11 @@ public:
 
     // Commands (also reached from the menus; tests call them directly).
     void ActivateNewProjectFile(bool onStartUp);
+    // Reads the project and activates it; false (nothing changed) when it could not be read.
     bool OpenProject(const QString& path);
     void SaveProject();
+    // The list column widths into the project settings (the lists keep them while shown).
+    void RecordListWidths();
     void CloseAllLobes();
     void CloseLobe();
     void MakeReference();
@@ -146,7 +149,9 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void RetitleReportMenus();
-    void OnEditMenuShow();
+    // The Edit menu's commands on the highlighted lobe (Ctrl+E, Ctrl+A reach them without the menu):
+    // run whenever the open lobes, the highlighted lobe or its changes do.
+    void ApplyEditRules();
     void ApplyUploadRule();
     void NotAvailable();
     void ShowAbout();

@@ -22,8 +22,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/graph/graph_window.h"
+#include "app/frame/enter_moves_on.h"
 #include "app/frame/latin_text.h"
+#include "app/graph/graph_window.h"
 #include "app/measuring/serial_ports.h"
 #include "controls/color_ref.h"
 #include "util/numbers.h"
@@ -120,6 +121,7 @@ OptionsDialog::OptionsDialog(AppSession& session, GraphWindow* graph, bool restr
     });
     layout->addWidget(buttons);
 
+    EnterMovesOn::Install(this);
     setMinimumWidth(640);  // all six tab captions in view
     auto* selector = new SelectOnFocus(this);
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(selector);

@@ -343,6 +343,8 @@ void GraphWindow::ReBindlstTests() {
     } catch (...) {
         EStackTrace::Global().Report(kModule, "ReBindlstTests", m_session.Ui());
     }
+    // Every road that opens or closes lobes ends here; the commands on the highlighted lobe follow.
+    emit MenusChanged();
 }
 
 void GraphWindow::ReBindlstCurves() {
@@ -606,6 +608,7 @@ void GraphWindow::OnTestsRowChange(int row) {
     UpdateNotes();
     FillCurveNumberList();
     SetBlinkingCurve();
+    emit MenusChanged();
 }
 
 void GraphWindow::OnCurvesRowChange(int row) {

@@ -90,7 +90,8 @@ signals:
     void LobeMenuRequested(const QPoint& globalPos);
     // The curve-details dialog for a curve.
     void CurveDetailsRequested(int curve);
-    // Something the main window's menu rules look at changed (zoom).
+    // Something the main window's menu rules look at changed (zoom, the open lobes, the
+    // highlighted lobe, a lobe's values).
     void MenusChanged();
     void HelpRequested(int topic);
     // The window got the focus or was activated.

@@ -246,7 +246,10 @@ void KeyboardEntryWindow::accept() {
 }
 
 void KeyboardEntryWindow::reject() {
-    if (!m_closed) m_entry->Close();
+    if (!m_closed) {
+        if (m_sheet->IsEditing()) m_sheet->CommitEdit();
+        if (!m_entry->Cancel(m_session.Ui())) return;
+    }
     m_closed = true;
     QDialog::reject();
 }

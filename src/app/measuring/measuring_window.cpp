@@ -90,6 +90,16 @@ class ShaftDiagram {
     LobeMapControl* Widget() const { return m_control; }
     void OnHiliteChange(std::function<void(int)> f) { m_onHiliteChange = std::move(f); }
 
+    // The properties kept from the last time (blink delay and the rest); the window's own rules
+    // (a highlight always, the rest at binding) come after them.
+    void RestoreProperties(const SettingsStore& store) {
+        m_control->ReadProperties(store, MeasuringWindow::DiagramPropertiesKey());
+        m_control->SetUseHighlight(true);
+    }
+    void SaveProperties(SettingsStore& store) const {
+        m_control->WriteProperties(store, MeasuringWindow::DiagramPropertiesKey());
+    }
+
     ShaftDef Shaft() const { return m_control->Shaft(); }
     int HighlitedLobe() const { return m_control->HighlitedLobe(); }
     void SetEnabled(bool on) {
@@ -134,6 +144,7 @@ MeasuringWindow::MeasuringWindow(MainWindow& main, QWidget* parent) : QWidget(pa
     auto* bar = new QMenuBar(this);
     layout->setMenuBar(bar);
     m_diagram = std::make_unique<ShaftDiagram>(this);
+    m_diagram->RestoreProperties(m_main.Session().Store());
     layout->addWidget(BuildDisplay(), 1);
     layout->addWidget(m_diagram->Widget());
     layout->addWidget(BuildButtons());
@@ -163,6 +174,10 @@ MeasuringWindow::MeasuringWindow(MainWindow& main, QWidget* parent) : QWidget(pa
         m_session->HiliteChange(slot);
         RefreshControls();
     });
+}
+
+std::string MeasuringWindow::DiagramPropertiesKey() {
+    return std::string(kSettingsKey) + "\\Forms\\Measure\\LobeMap";
 }
 
 MeasuringWindow::~MeasuringWindow() {
@@ -703,6 +718,7 @@ void MeasuringWindow::FinishSession() {
     TakeDiagramBack();
     m_session->Close();
     AppSession& app = m_main.Session();
+    m_diagram->SaveProperties(app.Store());
     ProjectSettings& p = app.Settings();
     p.Measuring.UseTestOrder = m_session->Settings().UseTestOrder;
     p.Measuring.Flipped = m_session->Settings().Flipped;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "app/measuring/measuring_rig.h"
 #include "measure/session/measuring_session.h"
@@ -48,6 +49,8 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     // Opens the device and the session and starts the loop's timer.
     void Start();
 
+    // Where the settings store keeps the persisted properties of the window's camshaft diagram.
+    static std::string DiagramPropertiesKey();
     // The demonstration stand (--simulate-stand): the counter card of a simulated stand in real
     // time instead of the hardware the settings name.
     static void SetSimulatedStand(bool on);

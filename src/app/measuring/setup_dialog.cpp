@@ -74,6 +74,9 @@ SetupDialog::SetupDialog(AppSession& session, std::function<bool()> measuringOpe
     FillGeneral();
     ApplyGeneralEnables();
     for (int shaft = 1; shaft <= 4; ++shaft) {
+        // The diagrams come back as the dialog left them (blink delay, flip, highlight); what the
+        // dialog needs of them (edit mode, a steady highlight) it sets after that.
+        Diagram(shaft)->ReadProperties(m_session.Store(), DiagramPropertiesKey(shaft));
         Diagram(shaft)->BindShaft(m_form.Setup().Shaft(shaft));
         Diagram(shaft)->SetEditLobes(true);
     }
@@ -300,7 +303,7 @@ bool SetupDialog::CommitBox(QLineEdit* edit) {
     const auto it = m_boxes.find(edit);
     if (it == m_boxes.end() || m_filling) return true;
     const auto [box, index] = it->second;
-    const std::string text = edit->text().toStdString();
+    const std::string text = LatinBytes(edit->text());
     // A box left untouched stores nothing, so a bad value is reported once, not at every focus change.
     if (text == m_form.Text(box, index)) return true;
     ETracker tracker(kModule, "txt_LostFocus");
@@ -447,6 +450,15 @@ void SetupDialog::reject() {
     CommitFocusedBox();
     LeavePage(m_page);
     if (m_form.Cancel(m_session.Setup(), m_session.SetupValveTrain(), m_session.Ui())) QDialog::reject();
+}
+
+std::string SetupDialog::DiagramPropertiesKey(int shaft) {
+    return std::string(kSettingsKey) + "\\Forms\\MeasurementSetup\\Shaft" + std::to_string(shaft);
+}
+
+void SetupDialog::done(int result) {
+    for (int shaft = 1; shaft <= 4; ++shaft) Diagram(shaft)->WriteProperties(m_session.Store(), DiagramPropertiesKey(shaft));
+    QDialog::done(result);
 }
 
 void SetupDialog::Report(const char* proc) {

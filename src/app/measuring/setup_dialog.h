@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "setup/setup_form.h"
 
@@ -51,9 +52,13 @@ class SetupDialog : public QDialog {
     QPushButton* LibraryButton() const { return m_library; }
     // True after OK saved the setup and made it current.
     bool Saved() const { return m_saved; }
+    // Where the settings store keeps the persisted properties of the diagram of `shaft`.
+    static std::string DiagramPropertiesKey(int shaft);
 
     void accept() override;
     void reject() override;
+    // Closing by any road saves the diagrams' persisted properties.
+    void done(int result) override;
 
   signals:
     void HelpRequested(int topic);

@@ -223,7 +223,7 @@ QWidget* SetupDialog::BuildValveTrainPage() {
 
     connect(radius, &QLineEdit::editingFinished, this, [this, radius] {
         radius->setText(Latin(
-            m_form.EnterDimension(0, ValveTrainDimension::FollowerRadius, radius->text().toStdString())));
+            m_form.EnterDimension(0, ValveTrainDimension::FollowerRadius, LatinBytes(radius->text()))));
     });
     connect(m_adjustType, &QComboBox::activated, this, [this](int type) {
         m_form.SetAdjustType(type);
@@ -251,7 +251,7 @@ QWidget* SetupDialog::BuildValveTrainDimensions() {
             m_dimensions[{record, d.Which}] = edit;
             grid->addWidget(edit, row, record + 1);
             connect(edit, &QLineEdit::editingFinished, this, [this, edit, record, which = d.Which] {
-                edit->setText(Latin(m_form.EnterDimension(record, which, edit->text().toStdString())));
+                edit->setText(Latin(m_form.EnterDimension(record, which, LatinBytes(edit->text()))));
             });
         }
         ++row;

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/frame/enter_moves_on.h"
 #include "app/frame/latin_text.h"
 #include "controls/fixed_font.h"
 #include "reports/report_lists.h"
@@ -98,6 +99,7 @@ ReportSetupDialog::ReportSetupDialog(AppSession& session, bool restricted, QWidg
         OnFocusChanged(m_help);
         emit HelpRequested(kHelpTopic);
     });
+    EnterMovesOn::Install(this);
     layout->addWidget(buttons);
 
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChanged(now); });

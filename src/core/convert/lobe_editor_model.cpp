@@ -142,6 +142,8 @@ bool LobeEditorModel::ValveTrainUsable(UserInterface& ui) const {
 
 void LobeEditorModel::Save(UserInterface& ui) {
     CamLobe& lobe = Lobe();
+    // A lobe being keyed in has no file yet: it keeps the changes until keyboard entry writes it.
+    if (lobe.PathFile.empty()) return;
     if (lobe.IsCsvLobe()) {
         lobe.Dirty = kDirtyDescription;
         return;

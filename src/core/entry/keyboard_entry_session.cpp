@@ -7,6 +7,7 @@
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
 #include "lobe/measurement_helpers.h"
+#include "setup/setup_rules.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "util/numbers.h"
@@ -65,7 +66,14 @@ std::optional<KeyboardEntrySession> KeyboardEntrySession::ForLobe(Workspace& lob
     for (int d = kGridMin; d <= kGridMax; ++d)
         lifts[d] = static_cast<float>(ToDisplay(lobes.Lobe(row).CamDataValue(kRawLift, d)));
     session.m_table = KeyboardEntryTable(lifts);
+    session.m_opened = session.m_table;
     return session;
+}
+
+bool KeyboardEntrySession::Cancel(UserInterface& ui) {
+    if (Changed() && ui.Ask(kAbandonChanges, "", MsgIcon::Question, false) != Answer::Yes) return false;
+    Close();
+    return true;
 }
 
 void KeyboardEntrySession::Close() {
@@ -98,15 +106,27 @@ bool KeyboardEntrySession::WriteNewLobe(CamLobe& lobe, const Stored& stored) {
     entry.LobeNumber = static_cast<std::int16_t>(exhaust ? -1 : 1);
     entry.MeasuredCL = lobe.CamCenterLine / 2;
     entry.BCRunout = stored.Runout;
-    entry.RockerRatio = 1.0f;
+    // What "Details" gave the placeholder is the lobe's; a placeholder never given a rocker ratio
+    // has the plain 1.0.
+    entry.RockerRatio = lobe.RockerRatio > 0 ? lobe.RockerRatio : 1.0f;
+    entry.Lash = lobe.Lash;
     entry.RawOpenDeg = static_cast<std::int16_t>(stored.Open);
     entry.RawCloseDeg = static_cast<std::int16_t>(stored.Close);
     CamLobe carrier;
     carrier.CenterlineMethod = lobe.CenterlineMethod;
     carrier.PlotColor = NextPlotColor();
-    if (C2DataWrite(carrier, lobe.PathFile, setup, {}, stored.Lift, entry, kWriteCurrentVersion) != kLbfOk ||
-        C2MakeChangable(lobe.PathFile) != kLbfOk)
-        return false;
+    int flag = kLbfOk;
+    if (FileExists(NativePath(lobe.PathFile))) {
+        // A file that holds other lobes keeps its own camshaft definition: one keyed lobe is put
+        // into it (replacing a lobe of the same number) as a lobe edit would be.
+        entry.CamCenterLine = 2 * entry.MeasuredCL;
+        ApplyEntry(entry, carrier);
+        carrier.Raw() = stored.Lift;
+        flag = C2DataWrite(carrier, lobe.PathFile);
+    } else {
+        flag = C2DataWrite(carrier, lobe.PathFile, setup, {}, stored.Lift, entry, kWriteCurrentVersion);
+    }
+    if (flag != kLbfOk || C2MakeChangable(lobe.PathFile) != kLbfOk) return false;
 
     // The placeholder gives way to the lobe as the file holds it.
     CamLobe placeholder = lobe;
@@ -142,6 +162,8 @@ KeyboardOkResult KeyboardEntrySession::Ok(KeyboardEntrySettings& settings, const
     if (m_newLobe) {
         const std::optional<std::string> chosen = askFileName(ProposedNewCamFile(settings));
         if (!chosen) return KeyboardOkResult::StayOpen;
+        // The dialog lets the user pick a file that holds other lobes.
+        if (!MayOverwrite(*chosen, ui)) return KeyboardOkResult::StayOpen;
         settings.NewCamFile = *chosen;
         lobe.PathFile = *chosen;
     }

@@ -46,6 +46,11 @@ public:
     KeyboardOkResult Ok(KeyboardEntrySettings& settings, const FileNameAsker& askFileName, UserInterface& ui);
     // Cancel or the close box: a new lobe's placeholder leaves the open lobes.
     void Close();
+    // True when the table differs from the one the window opened with.
+    bool Changed() const { return !(m_table == m_opened); }
+    // Escape, Cancel or the close box: a changed table is only dropped after "Abandon Changes?"
+    // (Yes/No); then Close. False when the user keeps the window.
+    bool Cancel(UserInterface& ui);
 
     // The re-centred raw lift (inches) of a 1-degree table of lifts in the display unit, its peak
     // degree, ends and runout (by the runout method), as OK gives them to the lobe.
@@ -67,6 +72,7 @@ private:
     int m_row;
     bool m_newLobe;
     KeyboardEntryTable m_table;
+    KeyboardEntryTable m_opened;
 };
 
 // The file name proposed for a new lobe: "New Cam File", stepped on to a name no file has when

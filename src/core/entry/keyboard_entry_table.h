@@ -15,6 +15,7 @@ namespace ridgeline {
 struct KeyEntry {
     float Lift = 0;
     float Angle = 0;
+    bool operator==(const KeyEntry&) const = default;
 };
 
 inline constexpr int kMinSpacing = 1;
@@ -40,6 +41,7 @@ public:
     int Last() const { return m_last; }
     int Spacing() const { return m_spacing; }
     int RowCount() const { return m_last - m_first; }
+    bool operator==(const KeyboardEntryTable&) const = default;
 
     // Entry of index i, wrapped with the period last - first.
     const KeyEntry& At(int index) const;

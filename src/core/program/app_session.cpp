@@ -44,14 +44,78 @@ std::string AppSession::DefaultProjectFile() const {
 }
 
 bool AppSession::ProjectFileRw(bool reading, bool atStartUp) {
+    return ReadOrWriteProject(m_projectFile, reading, atStartUp);
+}
+
+bool AppSession::ReadOrWriteProject(const std::string& path, bool reading, bool atStartUp) {
     // The project's lobes are derived under the project's own settings (centerline method and
     // custom values, units), which are in place once its settings were read and before any
     // lobe opens.
     WorkspaceProjectLobes link(m_workspace);
     link.OnSettingsRead([this] { ApplyAnalysisSettings(); });
-    const bool ok = ridgeline::ProjectFileRw(m_projectFile, reading, atStartUp, m_settings, link, *m_ui, ProjectOptions());
+    const bool ok = ridgeline::ProjectFileRw(path, reading, atStartUp, m_settings, link, *m_ui, ProjectOptions());
     if (reading) ApplyAnalysisSettings();
+    if (ok) m_savedProjectImage = ProjectImage();
     return ok;
+}
+
+std::string AppSession::ProjectImage() {
+    IniFile file;
+    WriteProjectSettings(file, m_settings, WorkspaceProjectLobes(m_workspace).ProjectLobes(), ProjectOptions());
+    return file.Text();
+}
+
+bool AppSession::ProjectChanged() {
+    return ProjectImage() != m_savedProjectImage;
+}
+
+bool AppSession::OfferToSaveProject() {
+    if (!ProjectChanged()) return true;
+    switch (m_ui->Ask("Save changes to " + m_projectFile, "", MsgIcon::Question, true)) {
+        case Answer::Yes: return SaveProject();
+        case Answer::No: return true;
+        default: return false;
+    }
+}
+
+bool AppSession::IsFactoryResetProject(const std::string& path) const {
+    return EqualsNoCase(path, m_folders.Prj + "FactoryReset.PRJ");
+}
+
+bool AppSession::OpenProject(const std::string& path) {
+    ETracker t(kModule, "OpenProject");
+    try {
+        // The reader changes nothing when it refuses the file, so the project in use only
+        // moves once the new one is in memory.
+        if (!ReadOrWriteProject(path, true, false)) return false;
+    } catch (...) {
+        EStackTrace::Global().Report(kModule, "OpenProject", *m_ui);
+        return false;
+    }
+    m_projectFile = path;
+    ProtectFactoryResetProjectFile();
+    return true;
+}
+
+bool AppSession::SaveProject() {
+    if (ProjectFileRw(false, false)) return true;
+    m_ui->Message("An error occurred while writing to file\r" + m_projectFile, "Warning", MsgIcon::Warning);
+    return false;
+}
+
+bool AppSession::SaveProjectAs(const std::string& path) {
+    if (IsFactoryResetProject(path)) {
+        m_ui->Beep();
+        m_ui->Message(path + " is the factory-reset project, which is only read.\rChoose another name.", "Warning",
+                      MsgIcon::Warning);
+        return false;
+    }
+    if (!ReadOrWriteProject(path, false, false)) {
+        m_ui->Message("An error occurred while writing to file\r" + path, "Warning", MsgIcon::Warning);
+        return false;
+    }
+    m_projectFile = path;
+    return true;
 }
 
 void AppSession::ApplyAnalysisSettings() {
@@ -92,7 +156,7 @@ void AppSession::Load() {
 }
 
 void AppSession::ProtectFactoryResetProjectFile() {
-    if (!EqualsNoCase(m_projectFile, m_folders.Prj + "FactoryReset.PRJ")) return;
+    if (!IsFactoryResetProject(m_projectFile)) return;
     std::string target = m_folders.Prj + "LBF.PRJ";
     if (FileExists(target)) {
         target = m_folders.Prj + "LBF00000.PRJ";
@@ -113,6 +177,9 @@ void AppSession::ActivateNewProjectFileData(bool onStartUp) {
     }
     m_workspace.EnsureReference();
     m_workspace.SetHighlighted(m_workspace.Count() > 0 ? 1 : 0);
+    // The project as it now stands open (also when no file could be read at start-up, and with
+    // the reference rule applied) is what "changed" is measured against.
+    m_savedProjectImage = ProjectImage();
 }
 
 bool AppSession::QueryExit() {

@@ -41,7 +41,6 @@ public:
     ValveTrainPair& SetupValveTrain() { return m_setupValveTrain; }
 
     const std::string& ProjectFile() const { return m_projectFile; }
-    void SetProjectFile(const std::string& path) { m_projectFile = path; }
     const std::string& HelpFile() const { return m_helpFile; }
     // "RdglEN.hlp" or "RdglES.hlp": kept and stored in "HelpFile" at once.
     void SetHelpFile(const std::string& name);
@@ -55,12 +54,32 @@ public:
     void Load();
     // Reads (or, reading false, writes) the project file in use.
     bool ProjectFileRw(bool reading, bool atStartUp);
+
+    // True when writing the project now would store something other than what was last read or
+    // written (settings, open lobes, tags, mates, reference). The windows record what they keep
+    // only in themselves (list widths) into the settings before asking.
+    bool ProjectChanged();
+    // Before another project opens: when the project in use changed, asks "Save changes to " +
+    // its path (Yes, No, Cancel); Yes writes it. False when the user cancelled or the write failed
+    // (the failure is reported), so the caller stops.
+    bool OfferToSaveProject();
+    // Reads the project at `path`. Only a project that was read becomes the project in use; a
+    // failed read leaves the settings, the open lobes and the project path as they were, so exit
+    // never writes the old workspace over the chosen file. The factory-reset project is read and
+    // then left for a new name, as at start-up. The caller activates the project on true.
+    bool OpenProject(const std::string& path);
+    // Writes the project in use to its path; a failure is reported.
+    bool SaveProject();
+    // Save Project As: `path` becomes the project in use once it was written. The factory-reset
+    // project is refused as a target (it is only ever read); a failed write keeps the old path.
+    bool SaveProjectAs(const std::string& path);
+    bool IsFactoryResetProject(const std::string& path) const;
     // Moves off PRJ/FactoryReset.PRJ to PRJ/LBF.PRJ or the first free PRJ/LBF0000n.PRJ, writing the
     // current project there, so the factory-reset project is only ever read.
     void ProtectFactoryResetProjectFile();
     // The data steps after a project was read: the measurement setup the project names (when it
     // cannot be read, the one in use stays; at start-up the default setup is installed instead),
-    // lists back to row 1 and the reference rule.
+    // lists back to row 1 and the reference rule. What then stands open is the project unchanged.
     void ActivateNewProjectFileData(bool onStartUp = false);
 
     // Asks for the file a lobe read from a Spintron CSV file is saved as (Save Lobe As); the
@@ -76,6 +95,9 @@ public:
 
 private:
     std::string DefaultProjectFile() const;
+    bool ReadOrWriteProject(const std::string& path, bool reading, bool atStartUp);
+    // The project file text this state writes; kept after each read and write to tell changes.
+    std::string ProjectImage();
     bool SaveCsvLobeAs(int row);
     // The analysis settings and display units of the project settings, for lobes opened from now.
     void ApplyAnalysisSettings();
@@ -90,6 +112,7 @@ private:
     MeasurementSetup m_setup;
     ValveTrainPair m_setupValveTrain{};
     std::string m_projectFile;
+    std::string m_savedProjectImage;
     std::string m_helpFile = "RdglEN.hlp";
     int m_advanceExtent = 3;
     bool m_startRestricted = false;

@@ -208,7 +208,17 @@ void SetupForm::SetOddFire(bool on) {
 }
 
 void SetupForm::TakeShaft(int shaft, const ShaftDef& def) {
-    if (shaft >= 1 && shaft <= kShaftCount) m_setup.Shaft(shaft) = def;
+    // A hidden diagram of a shaft out of use hands back whatever it was bound with, and any
+    // diagram shows a journal on an empty shaft so that there is something to highlight: neither
+    // is an edit, and taking either back would make Cancel ask and OK fill unused shafts.
+    if (!ShaftInUse(shaft)) return;
+    ShaftDef& stored = m_setup.Shaft(shaft);
+    if (stored.Slot(1).Kind == static_cast<std::int16_t>(SlotKind::Empty)) {
+        ShaftDef shown = stored;
+        shown.Slot(1).Kind = static_cast<std::int16_t>(SlotKind::Journal);
+        if (def == shown) return;
+    }
+    stored = def;
 }
 
 void SetupForm::LeavePage(int page) {

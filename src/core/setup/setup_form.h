@@ -105,7 +105,8 @@ class SetupForm {
 
     // ---- Camshaft diagrams and page switching -----------------------------------------------------
     bool ShaftInUse(int shaft) const { return shaft >= 1 && shaft <= m_setup.CamCount; }
-    // The shaft as a diagram hands it back (never flipped).
+    // The shaft as a diagram hands it back (never flipped). Only shafts in use are taken, and an
+    // empty shaft stays empty when the diagram hands back nothing but the journal it shows on it.
     void TakeShaft(int shaft, const ShaftDef& def);
     // Leaving a page: page 4 stores the valve layout. (The dialog hands pages 2 and 3's shafts back
     // through TakeShaft.)

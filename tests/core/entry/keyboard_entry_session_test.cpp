@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/lobe_editor_model.h"
 #include "support/convert_test_support.h"
 #include "entry/keyboard_entry_session.h"
 #include "lobe/cam_lobe.h"
+#include "setup/setup_rules.h"
 #include "storage/lbf_image.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
@@ -150,6 +152,102 @@ TEST_F(KeyboardEntry, ExistingLobesAreSavedOrMarkedChanged) {
         EXPECT_EQ(m_lobes.Lobe(m_lobes.Count()).Dirty, 1) << csv;
         EXPECT_FLOAT_EQ(m_lobes.Lobe(m_lobes.Count()).Raw()[0], 0.5f);
     }
+    EXPECT_TRUE(m_ui.Messages.empty());
+}
+
+TEST_F(KeyboardEntry, CancelAsksOnlyWhenTheTableChanged) {
+    m_lobes.AddLobe(CamLobe{});
+    {
+        // Untouched: closes at once, the placeholder goes.
+        KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
+        EXPECT_FALSE(s.Changed());
+        EXPECT_TRUE(s.Cancel(m_ui));
+        EXPECT_TRUE(m_ui.Questions.empty());
+        EXPECT_EQ(m_lobes.Count(), 1);
+    }
+    // An existing lobe with a typed lift: No keeps the window (and the table), Yes drops it.
+    std::optional<KeyboardEntrySession> s = KeyboardEntrySession::ForLobe(m_lobes, 1);
+    ASSERT_TRUE(s.has_value());
+    s->Table().SetLift(KeyboardEntrySession::kOpeningRow, 0.25f);
+    EXPECT_TRUE(s->Changed());
+    m_ui.Answers.push_back(Answer::No);
+    EXPECT_FALSE(s->Cancel(m_ui));
+    ASSERT_EQ(m_ui.Questions.size(), 1u);
+    EXPECT_EQ(m_ui.Questions[0], "Abandon Changes?");
+    EXPECT_FLOAT_EQ(s->Table().At(0).Lift, 0.25f);
+    m_ui.Answers.push_back(Answer::Yes);
+    EXPECT_TRUE(s->Cancel(m_ui));
+    EXPECT_EQ(m_lobes.Count(), 1);
+    EXPECT_FLOAT_EQ(m_lobes.Lobe(1).CamDataValue(kRawLift, 0), 0);  // the lobe is untouched
+    // Typing the same value back is no change.
+    s->Table().SetLift(KeyboardEntrySession::kOpeningRow, 0);
+    EXPECT_FALSE(s->Changed());
+}
+
+TEST_F(KeyboardEntry, NewLobeIntoAFileWithOtherLobesAsksAndKeepsItsCamshaftDefinition) {
+    // A four-cylinder file holding intake 2.
+    const std::string path = m_dir.Path("FOUR.LBF");
+    MeasurementSetup four = DefaultMeasurementSetup();
+    four.Name = "FOUR CYL";
+    four.CylinderCount = 4;
+    ContentsEntry intake2;
+    intake2.ShaftNumber = 1;
+    intake2.LobeNumber = 2;
+    CurveGrid lift;
+    lift[0] = 0.3f;
+    ASSERT_EQ(C2DataWrite(CamLobe{}, path, four, {}, lift, intake2, kWriteCurrentVersion), kLbfOk);
+    ASSERT_EQ(C2MakeChangable(path), kLbfOk);
+    LbfImage before;
+    ASSERT_EQ(C2HeadRead(path, before), kLbfOk);
+    const std::string bytes = convert_testing::ReadText(path);
+
+    KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
+    s.Table().SetLift(KeyboardEntrySession::kOpeningRow + 10, 0.25f);
+    m_ui.Answers.push_back(Answer::No);
+    EXPECT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::StayOpen);
+    ASSERT_EQ(m_ui.Questions.size(), 1u);
+    EXPECT_EQ(m_ui.Questions[0], "Over-write existing file?");
+    EXPECT_EQ(convert_testing::ReadText(path), bytes);
+    EXPECT_TRUE(s.IsNewLobe());
+    EXPECT_TRUE(m_lobes.Lobe(1).PathFile.empty());
+
+    m_ui.Answers.push_back(Answer::Yes);
+    ASSERT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::Closed);
+    LbfImage after;
+    ASSERT_EQ(C2HeadRead(path, after), kLbfOk);
+    EXPECT_EQ(after.Header.Def, before.Header.Def);
+    ASSERT_EQ(after.Entries.size(), 2u);
+    CamLobe intake;
+    ASSERT_EQ(C2DataRead(intake, path, 1, 2), kLbfOk);
+    EXPECT_FLOAT_EQ(intake.Raw()[0], 0.3f);
+    ASSERT_EQ(m_lobes.Count(), 1);
+    EXPECT_EQ(m_lobes.Lobe(1).PathFile, path);
+    EXPECT_EQ(m_lobes.Lobe(1).LobeNumber, 1);
+    EXPECT_FLOAT_EQ(m_lobes.Lobe(1).Raw()[0], 0.25f);
+    EXPECT_TRUE(m_ui.Messages.empty());
+}
+
+TEST_F(KeyboardEntry, DetailsOfANewLobeAreKeptAndStored) {
+    KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
+    s.Table().SetLift(KeyboardEntrySession::kOpeningRow, 0.3f);
+    {
+        // "Details" on the placeholder, auto-save on: nothing to save to yet, and no complaint.
+        LobeEditorModel details(m_lobes, s.LobeIndex());
+        LobeEditorEntries e = details.Entries();
+        e.RockerRatio = 1.5f;
+        e.Lash = 0.3f;
+        ASSERT_EQ(details.Ok(e, true, m_ui), EditorOkResult::Closed);
+    }
+    EXPECT_TRUE(m_ui.Messages.empty());
+    const std::string path = m_dir.Path("DETAILS.LBF");
+    ASSERT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::Closed);
+    LbfImage head;
+    ASSERT_EQ(C2HeadRead(path, head), kLbfOk);
+    ASSERT_EQ(head.Entries.size(), 1u);
+    EXPECT_FLOAT_EQ(head.Entries[0].RockerRatio, 1.5f);
+    EXPECT_FLOAT_EQ(head.Entries[0].Lash, 0.3f);
+    EXPECT_FLOAT_EQ(m_lobes.Lobe(1).RockerRatio, 1.5f);
+    EXPECT_FLOAT_EQ(m_lobes.Lobe(1).Lash, 0.3f);
     EXPECT_TRUE(m_ui.Messages.empty());
 }
 

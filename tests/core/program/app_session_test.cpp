@@ -197,5 +197,140 @@ TEST_F(AppSessionTest, ProjectLobesAreDerivedUnderTheProjectsCenterlineSettings)
     EXPECT_FLOAT_EQ(session.Lobes().Lobe(1).Centerline(), underProject.Centerline());
 }
 
+std::string FileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr const char* kProjectHead = "[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n";
+
+// A session on PRJ/LBF.PRJ with Line Step 2 and one lobe of CAM.LBF open.
+struct OpenSession {
+    OpenSession(const std::filesystem::path& root, const std::string& rootText)
+        : session(store, ui, "/opt/ridgeline/", rootText) {
+        CamLobe l;
+        l.ShaftNumber = 1;
+        l.LobeNumber = 101;
+        EXPECT_EQ(C2DataWrite(l, rootText + "CAM.LBF"), 0);
+        std::ofstream(root / "PRJ/LBF.PRJ") << kProjectHead << "[GRAPH PARAMETERS]\r\nLine Step=2\r\n"
+                                            << "[LOADED DATA]\r\nLobes Loaded=1\r\nLobe 1 File=" << rootText
+                                            << "CAM.LBF\r\nLobe 1 Shaft=1\r\nLobe 1 Lobe=101\r\n";
+        session.Load();
+    }
+    MemorySettingsStore store;
+    ScriptedUi ui;
+    AppSession session;
+};
+
+TEST_F(AppSessionTest, AProjectThatCannotBeReadLeavesTheProjectInUse) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no such file
+    };
+    const Case cases[] = {
+        {"missing", nullptr},
+        {"not a project", "[IDENTIFICATION]\r\nPurpose=Something Else\r\n[GRAPH PARAMETERS]\r\nLine Step=9\r\n"},
+        {"short that is no number", "[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n"
+                                    "[GRAPH PARAMETERS]\r\nLine Step=9\r\nGrid Threshold=many\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSession s(root, Root());
+        ASSERT_EQ(s.session.ProjectFile(), Root() + "PRJ/LBF.PRJ");
+        ASSERT_EQ(s.session.Lobes().Count(), 1);
+        const std::filesystem::path chosen = root / "PRJ/OTHER.PRJ";
+        std::filesystem::remove(chosen);
+        if (c.text) std::ofstream(chosen, std::ios::binary) << c.text;
+
+        EXPECT_FALSE(s.session.OpenProject(chosen.string()));
+        EXPECT_FALSE(s.ui.messages.empty());
+        EXPECT_EQ(s.session.ProjectFile(), Root() + "PRJ/LBF.PRJ");
+        EXPECT_EQ(s.session.Lobes().Count(), 1);
+        EXPECT_FLOAT_EQ(s.session.Settings().Graph.LineStep, 2);
+        EXPECT_FALSE(s.session.ProjectChanged());
+
+        // Exit writes the project in use, never the file that was chosen.
+        s.session.Unload(std::nullopt, false, true);
+        if (c.text) {
+            EXPECT_EQ(FileText(chosen), c.text);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(chosen));
+        }
+        EXPECT_EQ(ReadRegistryText(s.store, "ProjectFile", ""), Root() + "PRJ/LBF.PRJ");
+        std::filesystem::remove(chosen);
+    }
+}
+
+TEST_F(AppSessionTest, OpenProjectOffersToSaveOnlyAChangedProject) {
+    OpenSession s(root, Root());
+    const std::filesystem::path prj = root / "PRJ/LBF.PRJ";
+    const std::string before = FileText(prj);
+
+    // Nothing changed since it was read: no question.
+    EXPECT_TRUE(s.session.OfferToSaveProject());
+    EXPECT_TRUE(s.ui.questions.empty());
+
+    s.session.Settings().Graph.LineStep = 3;
+    const bool tagged = !s.session.Lobes().Row(1).Tagged;
+    s.session.Lobes().Row(1).Tagged = tagged;
+    ASSERT_TRUE(s.session.ProjectChanged());
+    s.ui.answer = Answer::Cancel;
+    EXPECT_FALSE(s.session.OfferToSaveProject());
+    ASSERT_EQ(s.ui.questions.size(), 1u);
+    EXPECT_EQ(s.ui.questions[0], "Save changes to " + Root() + "PRJ/LBF.PRJ");
+    EXPECT_EQ(FileText(prj), before);
+
+    s.ui.answer = Answer::No;
+    EXPECT_TRUE(s.session.OfferToSaveProject());
+    EXPECT_EQ(FileText(prj), before);
+
+    s.ui.answer = Answer::Yes;
+    EXPECT_TRUE(s.session.OfferToSaveProject());
+    EXPECT_FALSE(s.session.ProjectChanged());
+    ASSERT_TRUE(s.session.OpenProject(prj.string()));
+    EXPECT_FLOAT_EQ(s.session.Settings().Graph.LineStep, 3);
+    EXPECT_EQ(s.session.Lobes().Row(1).Tagged, tagged);
+
+    // Changing a value and changing it back is no change.
+    s.ui.questions.clear();
+    s.session.Settings().Graph.LineStep = 5;
+    s.session.Settings().Graph.LineStep = 3;
+    EXPECT_TRUE(s.session.OfferToSaveProject());
+    EXPECT_TRUE(s.ui.questions.empty());
+}
+
+TEST_F(AppSessionTest, OpenedFactoryResetProjectGivesItsSettingsButStaysReadOnly) {
+    OpenSession s(root, Root());
+    const std::filesystem::path factory = root / "PRJ/FactoryReset.PRJ";
+    const std::string factoryText = std::string(kProjectHead) + "[GRAPH PARAMETERS]\r\nLine Step=7\r\n";
+    std::ofstream(factory, std::ios::binary) << factoryText;
+    const std::string lbfBefore = FileText(root / "PRJ/LBF.PRJ");
+
+    ASSERT_TRUE(s.session.OpenProject(factory.string()));
+    EXPECT_FLOAT_EQ(s.session.Settings().Graph.LineStep, 7);
+    EXPECT_EQ(s.session.Lobes().Count(), 0);
+    // LBF.PRJ is taken (by the project that was in use): the first free name gets the settings.
+    EXPECT_EQ(s.session.ProjectFile(), Root() + "PRJ/LBF00000.PRJ");
+    EXPECT_EQ(FileText(root / "PRJ/LBF.PRJ"), lbfBefore);
+
+    // Save Project As refuses the factory-reset project, in any case of its name.
+    s.session.Settings().Graph.LineStep = 4;
+    for (const char* name : {"FactoryReset.PRJ", "factoryreset.prj"}) {
+        s.ui.messages.clear();
+        EXPECT_FALSE(s.session.SaveProjectAs(Root() + "PRJ/" + name));
+        EXPECT_EQ(s.ui.messages.size(), 1u);
+        EXPECT_EQ(s.session.ProjectFile(), Root() + "PRJ/LBF00000.PRJ");
+    }
+    s.session.Unload(std::nullopt, false, true);
+    EXPECT_EQ(FileText(factory), factoryText);
+
+    // Any other name is written and becomes the project in use.
+    ASSERT_TRUE(s.session.SaveProjectAs(Root() + "PRJ/MINE.PRJ"));
+    EXPECT_EQ(s.session.ProjectFile(), Root() + "PRJ/MINE.PRJ");
+    EXPECT_FALSE(s.session.ProjectChanged());
+    ASSERT_TRUE(s.session.OpenProject(Root() + "PRJ/MINE.PRJ"));
+    EXPECT_FLOAT_EQ(s.session.Settings().Graph.LineStep, 4);
+}
+
 }  // namespace
 }  // namespace ridgeline

@@ -233,6 +233,39 @@ TEST(SetupForm, FlippedDiagramHandsTheShaftBackUnflipped) {
     EXPECT_EQ(form.Setup().Shaft(1).Lobes[1].Kind, static_cast<std::int16_t>(SlotKind::Intake));
 }
 
+TEST(SetupForm, DiagramsOfUnusedAndEmptyShaftsChangeNothing) {
+    // Two camshafts, the second one in use but still empty; shafts 3 and 4 out of use.
+    MeasurementSetup current = DefaultMeasurementSetup();
+    current.CamCount = 2;
+    ASSERT_EQ(current.Shaft(2).Slot(1).Kind, static_cast<std::int16_t>(SlotKind::Empty));
+    const ValveTrainPair vt = SomeValveTrain();
+    SetupForm form(current, vt);
+    // Visiting both camshaft pages binds all four diagrams and takes every shaft back.
+    for (int shaft = 1; shaft <= 4; ++shaft) {
+        LobeMapModel diagram;
+        diagram.BindShaft(current.Shaft(shaft));
+        diagram.SetEditLobes(true);
+        if (shaft > 1) ASSERT_EQ(diagram.Shaft().Slot(1).Kind, static_cast<std::int16_t>(SlotKind::Journal));
+        form.TakeShaft(shaft, diagram.Shaft());
+    }
+    for (int shaft = 1; shaft <= 4; ++shaft) EXPECT_EQ(form.Setup().Shaft(shaft), current.Shaft(shaft)) << shaft;
+    ScriptedUi ui;
+    EXPECT_TRUE(form.Cancel(current, vt, ui));
+    EXPECT_TRUE(ui.Questions.empty());
+
+    // A real edit of the empty shaft is taken; a shaft out of use is never written.
+    ShaftDef typed = current.Shaft(2);
+    typed.Slot(1) = MakeLobeSlot(SlotKind::Journal);
+    typed.Slot(2) = MakeLobeSlot(SlotKind::Intake, 1);
+    form.TakeShaft(2, typed);
+    form.TakeShaft(3, typed);
+    EXPECT_EQ(form.Setup().Shaft(2), typed);
+    EXPECT_EQ(form.Setup().Shaft(3), current.Shaft(3));
+    ui.Answers.push_back(Answer::No);
+    EXPECT_FALSE(form.Cancel(current, vt, ui));
+    EXPECT_EQ(ui.Questions.size(), 1u);
+}
+
 // ---- Valve train page --------------------------------------------------------------------------------
 
 TEST(SetupForm, ValveTrainPageRules) {
