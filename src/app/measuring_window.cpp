@@ -35,11 +35,9 @@ namespace {
 
 constexpr std::string_view kModule = "frmMeasure";
 constexpr int kFirstTickMs = 100;
-// The loop's pace once running: short, so the serial board's stream and the box's replies are
-// read promptly, but not a busy loop.
-constexpr int kTickMs = 2;
-// The card's sampling loop hands the user interface its events at most this often.
-constexpr qint64 kYieldEveryMs = 10;
+// The loop's pace once running. The device thread reads the device and posts a pass of the loop
+// whenever something arrives, so the timer only keeps the idle display and the messages going.
+constexpr int kTickMs = 20;
 // Layout of the number frame, twips at 15 per pixel.
 constexpr int kTwipsPerPixel = 15;
 constexpr int kFrameHeightLessTwips = 3900;
@@ -173,6 +171,8 @@ MeasuringWindow::~MeasuringWindow() {
         m_session->Close();
     }
     m_session.reset();
+    if (m_device) m_device->Stop();
+    m_device.reset();
     m_rig.reset();
 }
 
@@ -346,15 +346,23 @@ void MeasuringWindow::Start() {
     m_setup.ValveTrains = app.SetupValveTrain();
     m_setup.Path = app.Settings().Paths.MeasurementSetup;
     try {
-        m_rig = g_rigFactory ? g_rigFactory(m_setup.Setup, app.Ui())
-                             : MakeMeasuringRig(m_setup.Setup, app.Ui(), app.Encoders(),
+        m_relay = std::make_unique<UiRelay>(app.Ui());
+        m_rig = g_rigFactory ? g_rigFactory(m_setup.Setup, *m_relay)
+                             : MakeMeasuringRig(m_setup.Setup, *m_relay, app.Encoders(),
                                                 app.Settings().Measuring.SensorPort, app.Store(), g_simulatedStand);
     } catch (const RidgelineError& e) {
         // No device at all (a simulated line that cannot be made): the window opens without one.
         app.Ui().Message(e.Description(), "Ridgeline", MsgIcon::Warning);
         m_rig.reset();
     }
-    MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
+    if (MeasuringDevice* owned = m_rig ? m_rig->Device() : nullptr) {
+        // From here on the device belongs to its thread; this window sees it only through the
+        // session and the thread's copies of its state.
+        m_device = std::make_unique<DeviceThread>(*owned, m_relay.get());
+        m_device->SetNotify([this] { PostTick(); });
+        m_device->Start();
+    }
+    MeasuringDevice* device = m_device.get();
     m_session =
         std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(),
                                            app.Settings().Paths.NewCamFile, app.Lobes(), app.Ui(), *this);
@@ -369,11 +377,15 @@ void MeasuringWindow::Start() {
 // ---- the loop -----------------------------------------------------------------------------------
 
 void MeasuringWindow::Tick() {
+    m_tickPosted.store(false);
     if (m_inTick || !m_session || m_finished) return;
     m_inTick = true;
     m_timer->setInterval(kTickMs);
     // The stand's follower goes onto the slot as the operator would before the motor starts.
-    if (m_session->State() == MeasureState::Starting && m_rig) m_rig->BeforeRun(m_session->Current());
+    if (m_session->State() == MeasureState::Starting && m_rig && m_device) {
+        const SlotRef slot = m_session->Current();
+        m_device->Run([this, slot] { m_rig->BeforeRun(slot); });
+    }
     const bool more = m_session->Tick();
     m_inTick = false;
     RefreshControls();
@@ -386,12 +398,10 @@ void MeasuringWindow::Tick() {
     }
 }
 
-void MeasuringWindow::Yield() {
-    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kYieldEveryMs) return;
-    // The card's sampling loop: the digits follow the shaft.
-    if (m_inTick && m_session && m_session->State() == MeasureState::Sampling) RefreshControls();
-    QCoreApplication::processEvents();
-    m_sinceEvents.restart();
+// Called on the device thread: one queued pass of the loop at a time.
+void MeasuringWindow::PostTick() {
+    if (m_tickPosted.exchange(true)) return;
+    QMetaObject::invokeMethod(this, &MeasuringWindow::Tick, Qt::QueuedConnection);
 }
 
 // ---- display ------------------------------------------------------------------------------------
@@ -399,7 +409,7 @@ void MeasuringWindow::Yield() {
 void MeasuringWindow::RefreshControls() {
     if (!m_session) return;
     const MeasuringSession& s = *m_session;
-    const MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
+    const MeasuringDevice* device = m_device.get();
     const EncoderScale scale = device ? device->State().Scale : EncoderScale{};
     const bool metric = s.Settings().Measure.Metric;
     auto set = [](QLabel* l, const QString& text) {
@@ -619,13 +629,13 @@ std::optional<std::string> MeasuringWindow::AskLobeFile(const std::string& sugge
 // ---- settings dialogs ---------------------------------------------------------------------------
 
 FrontEnd MeasuringWindow::Front() const {
-    if (const MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr) return device->Kind();
+    if (const MeasuringDevice* device = m_device.get()) return device->Kind();
     AppSession& app = m_main.Session();
     return FrontEndOfSettings(app.Encoders(), app.Settings().Measuring.SensorPort);
 }
 
-// A dialog is not opened in the middle of a run: the counter card's sampling loop would wait
-// under it while the motor turns.
+// A dialog is not opened in the middle of a run: its settings would change under the counts
+// already taken.
 bool MeasuringWindow::RefuseWhileMeasuring() {
     if (!m_inTick && m_session->State() == MeasureState::Idle) return false;
     m_main.Session().Ui().Beep();
@@ -648,7 +658,7 @@ void MeasuringWindow::RawDataOutput() {
 void MeasuringWindow::Encoders() {
     if (RefuseWhileMeasuring()) return;
     AppSession& app = m_main.Session();
-    const MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
+    const MeasuringDevice* device = m_device.get();
     const EncoderSettings current = device ? WithDeviceChoices(app.Encoders(), *device) : app.Encoders();
     const FrontEnd front = Front();
     const int version = device ? device->State().HardwareVersion : AssumedHardwareVersion(front);
@@ -707,13 +717,18 @@ void MeasuringWindow::FinishSession() {
     p.Measuring.UseTestOrder = m_session->Settings().UseTestOrder;
     p.Measuring.Flipped = m_session->Settings().Flipped;
     p.Paths.NewCamFile = m_session->LobeFile();
-    if (m_rig && m_rig->Device()) app.Encoders() = WithDeviceChoices(app.Encoders(), *m_rig->Device());
+    if (m_device) {
+        app.Encoders() = WithDeviceChoices(app.Encoders(), *m_device);
+        // The session has closed the device; its thread ends before the device goes.
+        m_device->Stop();
+    }
     // The session copied its measuring order into our copy when the setup file stayed the same;
     // that copy becomes the program's setup again.
     if (m_setup.Path == p.Paths.MeasurementSetup) CopyMeasureOrder(m_setup.Setup, app.Setup());
     m_quickReport->hide();
     if (GraphWindow* graph = m_main.Graph()) graph->ReBindlstTests();
     m_session.reset();
+    m_device.reset();
     m_rig.reset();
 }
 

@@ -5,20 +5,26 @@
 // draws the session's state, forwards its buttons, and does what only a window can do (the file
 // question, the red message box, the reports after a lobe).
 //
-// The session's main loop runs from a timer: once after 100 ms, then every few milliseconds until
-// the session ends, which closes the window. The counter card's sampling loop stays inside one
-// pass and hands the user interface its events through Yield, so a tick never starts while
-// another is running.
+// The device runs on its own thread (DeviceThread), which owns it from the window's start to its
+// end: it reads samples and buttons into a queue whatever this window is doing (a modal dialog, a
+// slow repaint of the graph), and posts a queued pass of the session's loop when something
+// arrives. The session runs here, on the user-interface thread, and takes what waits in the
+// queue; the window only draws the session's state and never calls the device itself. A timer
+// keeps the loop going when nothing arrives: once after 100 ms, then every 20 ms until the
+// session ends, which closes the window. The device thread is stopped and joined when the window
+// closes, before the device and whatever stands behind it go.
 
-#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 
 #include "app/measuring_rig.h"
+#include "measure/device/device_thread.h"
+#include "measure/device/ui_relay.h"
 #include "measure/session/measuring_session.h"
 
 class QLabel;
@@ -74,7 +80,8 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     void AfterMeasuring(int action, SlotRef slot, bool journal) override;
     void ShowQuickReport(std::string_view text) override;
     void SlotStored(SlotRef slot) override;
-    void Yield() override;
+    // The device on its thread (null without a device); tests reach the stand through its Run.
+    DeviceThread* Device() const { return m_device.get(); }
 
     // How long a vanishing message stays, ms.
     static constexpr int kVanishingMs = 2000;
@@ -115,10 +122,14 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     void PlaceQuickReport();
     // Ends the session once: device closed, settings and measuring order handed back.
     void FinishSession();
+    // A queued pass of the loop, from the device thread.
+    void PostTick();
 
     MainWindow& m_main;
     CurrentSetup m_setup;
+    std::unique_ptr<UiRelay> m_relay;
     std::unique_ptr<MeasuringRig> m_rig;
+    std::unique_ptr<DeviceThread> m_device;
     std::unique_ptr<MeasuringSession> m_session;
     std::unique_ptr<ShaftDiagram> m_diagram;
     QTimer* m_timer = nullptr;
@@ -142,7 +153,7 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     QAction* m_reportAction = nullptr;
     QAction* m_quickReportAction = nullptr;
     std::map<QString, QAction*> m_actions;
-    QElapsedTimer m_sinceEvents;
+    std::atomic<bool> m_tickPosted{false};
     int m_boundShaft = 0;
     bool m_wasMeasuring = false;
     bool m_inTick = false;

@@ -342,7 +342,7 @@ void MeasuringSession::FirstSample() {
 }
 
 void MeasuringSession::Sampling() {
-    if (m_device->Kind() == FrontEnd::CounterCard) {
+    if (m_device->Kind() == FrontEnd::CounterCard && !m_device->Buffered()) {
         SamplingCard();
         return;
     }
@@ -359,8 +359,8 @@ void MeasuringSession::Sampling() {
         AbortMeasurement(AbortCause::Other);
 }
 
-// The card is polled in one loop that yields after every reading; CLEAR ends it by setting the
-// state back to idle.
+// Without a device thread the card is polled in one loop that yields after every reading; CLEAR
+// ends it by setting the state back to idle.
 void MeasuringSession::SamplingCard() {
     std::vector<RunSample> fresh;
     while (m_measureState == MeasureState::Sampling) {
