@@ -23,6 +23,7 @@
 #include "app/measuring_rig.h"
 #include "app/quick_report_window.h"
 #include "app/raw_output_dialog.h"
+#include "app/report_window.h"
 #include "lobemap/lobe_map_control.h"
 #include "lobe/cam_lobe.h"
 #include "reports/report.h"
@@ -382,6 +383,9 @@ void MeasuringWindow::Tick() {
     m_inTick = true;
     m_timer->setInterval(kTickMs);
     // The stand's follower goes onto the slot as the operator would before the motor starts.
+    // MEASURE from the screen or from the device's remote: the order numbers typed in the diagram
+    // are the session's before the run starts (and before its end rebinds the diagram).
+    if (m_session->State() == MeasureState::Requested) TakeDiagramBack();
     if (m_session->State() == MeasureState::Starting && m_rig && m_device) {
         const SlotRef slot = m_session->Current();
         m_device->Run([this, slot] { m_rig->BeforeRun(slot); });
@@ -446,7 +450,10 @@ void MeasuringWindow::RefreshControls() {
     if (m_wasMeasuring && !measuring) m_measure->setFocus();
     m_wasMeasuring = measuring;
     // The highlight moves on after a stored run (next in measuring order).
-    if (m_diagram->HighlitedLobe() != s.CurrentSlot() || m_boundShaft != s.CurrentShaft()) BindDiagram();
+    if (m_diagram->HighlitedLobe() != s.CurrentSlot() || m_boundShaft != s.CurrentShaft()) {
+        TakeDiagramBack();
+        BindDiagram();
+    }
 }
 
 void MeasuringWindow::resizeEvent(QResizeEvent* event) {
@@ -490,9 +497,11 @@ void MeasuringWindow::ShowMessage(std::string_view text) {
 
 void MeasuringWindow::TakeDiagramBack() {
     if (!m_session) return;
-    // The diagram works on its own copy; only the measuring order is edited there.
+    // The diagram works on its own copy of the shaft it was bound to; only the measuring order is
+    // edited there.
+    if (m_boundShaft < 1) return;
     const ShaftDef shown = m_diagram->Shaft();
-    ShaftDef& mine = m_session->Setup().Shaft(m_session->CurrentShaft());
+    ShaftDef& mine = m_session->Setup().Shaft(m_boundShaft);
     for (int slot = 1; slot <= kSlotsPerShaft; ++slot)
         mine.Slot(slot).MeasureOrder = shown.Slot(slot).MeasureOrder;
 }
@@ -507,6 +516,7 @@ void MeasuringWindow::BindDiagram() {
 
 void MeasuringWindow::HighlightSlot(int slot) {
     if (!m_session) return;
+    TakeDiagramBack();
     m_session->HiliteChange(slot);
     BindDiagram();
     RefreshControls();
@@ -577,7 +587,7 @@ void MeasuringWindow::ShowByLiftReport(SlotRef slot) {
     ReportRequest request;
     request.ReportNo = m_session->Data().Setup.LinearOnValve ? kReportValveByLift : kReportCamByLift;
     request.LobeNo = row;
-    m_main.ShowReport(request);
+    if (ReportWindow* report = m_main.ShowReport(request)) m_reports.emplace_back(report);
 }
 
 void MeasuringWindow::AfterMeasuring(int action, SlotRef slot, bool journal) {
@@ -586,9 +596,12 @@ void MeasuringWindow::AfterMeasuring(int action, SlotRef slot, bool journal) {
     m_measure->setFocus();
     m_wasMeasuring = false;
     switch (action) {
-        case kAfterByLiftReport:
-            if (!journal) ShowByLiftReport(slot);
+        case kAfterByLiftReport: {
+            // Only a lobe has a report: a journal or a keyway that was stored is not refused.
+            const auto kind = static_cast<SlotKind>(m_session->Data().Setup.Shaft(slot.Shaft).Slot(slot.Slot).Kind);
+            if (!journal && kind != SlotKind::Keyway) ShowByLiftReport(slot);
             break;
+        }
         case kAfterGraph:
             if (QMdiArea* mdi = m_main.Mdi()) {
                 for (QMdiSubWindow* sub : mdi->subWindowList())
@@ -618,6 +631,7 @@ void MeasuringWindow::PlaceQuickReport() {
 
 void MeasuringWindow::SlotStored(SlotRef slot) {
     (void)slot;
+    TakeDiagramBack();
     BindDiagram();
     if (GraphWindow* graph = m_main.Graph()) graph->ReBindlstTests();
 }
@@ -726,6 +740,15 @@ void MeasuringWindow::FinishSession() {
     // that copy becomes the program's setup again.
     if (m_setup.Path == p.Paths.MeasurementSetup) CopyMeasureOrder(m_setup.Setup, app.Setup());
     m_quickReport->hide();
+    // The reports this session opened go with it.
+    for (const QPointer<ReportWindow>& report : m_reports)
+        if (report) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(report->parentWidget()))
+                sub->close();
+            else
+                report->close();
+        }
+    m_reports.clear();
     if (GraphWindow* graph = m_main.Graph()) graph->ReBindlstTests();
     m_session.reset();
     m_device.reset();

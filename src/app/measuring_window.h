@@ -15,12 +15,14 @@
 // closes, before the device and whatever stands behind it go.
 
 #include <QKeySequence>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/measuring_rig.h"
 #include "measure/device/device_thread.h"
@@ -38,6 +40,7 @@ namespace ridgeline {
 
 class MainWindow;
 class QuickReportWindow;
+class ReportWindow;
 class ShaftDiagram;
 
 class MeasuringWindow : public QWidget, public MeasuringView {
@@ -141,6 +144,7 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     QLabel* m_lift = nullptr;
     QLabel* m_message = nullptr;
     QuickReportWindow* m_quickReport = nullptr;
+    std::vector<QPointer<ReportWindow>> m_reports;  // the reports this session opened
     std::array<QPushButton*, kShaftCount> m_shaftButtons{};
     QPushButton* m_rotaryZero = nullptr;
     QPushButton* m_linearZero = nullptr;

@@ -3,7 +3,9 @@
 // order, the shaft buttons, and closing (also in the middle of a run).
 //
 // The window's timer is not relied on: the tests call its Tick slot and move the stand's clock
-// on between passes, as the command-line tool drives a session.
+// on between passes while no run is under way. During a run the device thread moves the virtual
+// clock with its own readings. The stand belongs to the device thread: the tests' hands reach it
+// through the thread (Hands).
 
 #include <QAction>
 #include <QButtonGroup>
@@ -17,10 +19,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "app/encoders_dialog.h"
 #include "app/file_name_dialog.h"
@@ -77,8 +83,9 @@ MeasurementSetup EngineSetup(int shafts = 1) {
 // and run the motor for the front ends that do not switch it themselves.
 class TestRig : public MeasuringRig {
   public:
-    TestRig(const MeasurementSetup& setup, FrontEnd front, const StandOptions& stand, UserInterface& ui)
-        : rig(DemoCamshaft(setup), front, stand, EncoderSettings{}, ui) {}
+    TestRig(const MeasurementSetup& setup, FrontEnd front, const StandOptions& stand, UserInterface& ui,
+            RigTiming timing = RigTiming::Virtual)
+        : rig(DemoCamshaft(setup), front, stand, EncoderSettings{}, ui, SerialLine::Memory, timing) {}
     MeasuringDevice* Device() override { return &rig.Device(); }
     void BeforeRun(SlotRef slot) override {
         rig.PrepareSlot(slot.Shaft, slot.Slot);
@@ -103,6 +110,44 @@ void AnswerDialog(std::function<void(D*)> fill, bool ok) {
             dialog->reject();
     });
 }
+
+// Ten cylinders on one shaft, intake and exhaust each: twenty lobes in slots 1..20.
+MeasurementSetup TwentyLobeSetup() {
+    MeasurementSetup s = EngineSetup(1);
+    s.CylinderCount = 10;
+    for (int c = 0; c < 10; ++c) {
+        s.CylinderMap[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(c + 1);
+        s.CrankAngles[static_cast<std::size_t>(c)] = static_cast<float>(72 * c);
+    }
+    auto& shaft = s.Shaft(1);
+    shaft = ShaftDef{};
+    shaft.Name = "MAIN";
+    for (int c = 1; c <= 10; ++c) {
+        shaft.Slot(2 * c - 1) = MakeLobeSlot(SlotKind::Intake, c, 1);
+        shaft.Slot(2 * c) = MakeLobeSlot(SlotKind::Exhaust, c, 1);
+    }
+    return s;
+}
+
+// Two threads that keep a core each busy, as a build running beside the program does.
+class BusyLoops {
+  public:
+    BusyLoops() {
+        for (auto& t : m_threads)
+            t = std::thread([this] {
+                volatile std::uint64_t n = 0;
+                while (!m_stop.load(std::memory_order_relaxed)) n = n + 1;
+            });
+    }
+    ~BusyLoops() {
+        m_stop.store(true);
+        for (auto& t : m_threads) t.join();
+    }
+
+  private:
+    std::atomic<bool> m_stop{false};
+    std::array<std::thread, 2> m_threads;
+};
 
 std::vector<std::string> TextLines(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
@@ -139,6 +184,7 @@ class MeasuringWindowTest : public QObject {
     void encodersOkSetsTheCardUpAgainCancelLeavesIt();
     void encodersOfASerialBoardFollowItsVersion();
     void settingsDialogsWaitForTheRunToEnd();
+    void twentyRunsUnderLoadAreAllStoredAndDrawn();
 
   private:
     // Starts the program with the test setup and opens the measuring window on the stand.
@@ -147,6 +193,9 @@ class MeasuringWindowTest : public QObject {
     MeasuringWindow* OpenWithProgramRig(const std::function<void(AppSession&)>& settings = {});
     // Passes of the loop, the stand's clock moving 2 ms each, until `done` (false after `limit`).
     bool TickUntil(const std::function<bool()>& done, int limit = 20000);
+    // Runs `f` on the device thread, which owns the stand.
+    void Hands(const std::function<void()>& f);
+    static constexpr qint64 kRunDeadlineMs = 60000;
     // Linear zero on a base circle, rotary zero at cam angle 0.
     void Zero();
     // Highlights the slot, presses MEASURE and runs the loop until the session is idle again.
@@ -219,22 +268,38 @@ MeasuringWindow* MeasuringWindowTest::Open(FrontEnd front, StandOptions stand, i
 }
 
 bool MeasuringWindowTest::TickUntil(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int passes = 0; passes < limit && elapsed.elapsed() < kRunDeadlineMs;) {
         if (done()) return true;
         if (!m_window) return false;
+        const MeasureState state = m_window->Session() ? m_window->Session()->State() : MeasureState::Idle;
+        const bool running = state != MeasureState::Idle && state != MeasureState::Requested;
         m_window->Tick();
+        QCoreApplication::processEvents();
         // The stand goes with the session when the window closes.
         if (!m_window || !m_window->Session()) m_rig = nullptr;
+        if (running) {
+            QThread::usleep(100);
+            continue;
+        }
         if (m_rig) m_rig->rig.Clock().Advance(2ms);
+        ++passes;
     }
     return done();
 }
 
+void MeasuringWindowTest::Hands(const std::function<void()>& f) {
+    if (m_window && m_window->Device()) m_window->Device()->Run(f);
+}
+
 void MeasuringWindowTest::Zero() {
-    m_rig->rig.PrepareSlot(1, 2);
+    Hands([this] { m_rig->rig.PrepareSlot(1, 2); });
     m_window->Button(QStringLiteral("cmdLinearZero"))->click();
-    SimulatedStand& stand = m_rig->rig.Stand();
-    stand.TurnTo(std::ceil(stand.CamAngle() / 360) * 360);
+    Hands([this] {
+        SimulatedStand& stand = m_rig->rig.Stand();
+        stand.TurnTo(std::ceil(stand.CamAngle() / 360) * 360);
+    });
     m_window->Button(QStringLiteral("cmdRotaryZero"))->click();
 }
 
@@ -243,7 +308,7 @@ void MeasuringWindowTest::Measure(int slot) {
     m_window->Button(QStringLiteral("cmdMeasure"))->click();
     m_window->Tick();  // the click is taken: the run is starting
     QVERIFY(TickUntil([this] { return m_window->Session()->State() == MeasureState::Idle; }));
-    m_rig->rig.RunMotor(false);
+    Hands([this] { m_rig->rig.RunMotor(false); });
 }
 
 const CamLobe* MeasuringWindowTest::Loaded(int lobeNumber) const {
@@ -398,8 +463,8 @@ void MeasuringWindowTest::shaftButtonsFollowTheCamCount() {
 }
 
 void MeasuringWindowTest::closingDuringARunStopsItFirst() {
-    // A slow motor: the sampling loop runs for some 100 ms of real time, handing out events every
-    // 10 ms, so the close arrives in the middle of the run.
+    // A slow motor: the run lasts long enough on the device thread that the close arrives in the
+    // middle of it.
     QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 12}));
     m_window->Tick();
     Zero();
@@ -412,7 +477,7 @@ void MeasuringWindowTest::closingDuringARunStopsItFirst() {
         closedDuringRun = m_window->Session()->State() != MeasureState::Idle;
         sub->close();
     });
-    // The close arrives while the run is under way, from inside a pass of the loop.
+    // The close arrives while the run is under way; the device thread is stopped and joined.
     QVERIFY(TickUntil([this] { return !m_window || m_window->Session() == nullptr; }));
     QVERIFY(closedDuringRun);
     Settle();
@@ -444,10 +509,22 @@ void MeasuringWindowTest::afterMeasuringActions() {
         Measure(2);
         QMdiArea* mdi = m_env->window->Mdi();
         switch (action) {
-            case kAfterByLiftReport:
+            case kAfterByLiftReport: {
                 QCOMPARE(mdi->subWindowList().size(), 3);
                 QVERIFY(qobject_cast<ReportWindow*>(mdi->currentSubWindow()->widget()));
+                // A keyway has no report and is not refused with a beep.
+                const int beeps = m_env->ui.beeps;
+                Measure(5);
+                QVERIFY(m_window->Session()->Data().Setup.Shaft(1).Slot(5).Measured);
+                QCOMPARE(m_env->ui.beeps, beeps);
+                QCOMPARE(mdi->subWindowList().size(), 3);
+                // Closing the window closes the session's report.
+                SubWindow()->close();
+                Settle();
+                QVERIFY(!m_window);
+                QCOMPARE(mdi->subWindowList().size(), 1);
                 break;
+            }
             case kAfterGraph:
                 QCOMPARE(mdi->currentSubWindow()->widget(), m_env->window->Graph());
                 break;
@@ -468,12 +545,8 @@ void MeasuringWindowTest::afterMeasuringActions() {
 void MeasuringWindowTest::usbBoxMeasuresWithTheOperatorRunningTheMotor() {
     QVERIFY(Open(FrontEnd::UsbBox, {.CamDegPerSecond = 360}));
     m_window->Tick();
-    QVERIFY(m_rig->rig.Device().IsReady());
-    m_rig->rig.PrepareSlot(1, 2);
-    m_window->Button(QStringLiteral("cmdLinearZero"))->click();
-    SimulatedStand& stand = m_rig->rig.Stand();
-    stand.TurnTo(std::ceil(stand.CamAngle() / 360) * 360);
-    m_window->Button(QStringLiteral("cmdRotaryZero"))->click();
+    QVERIFY(m_window->Device()->IsReady());
+    Zero();
     QVERIFY(TickUntil([this] { return m_window->Session()->RotaryLocked(); }, 200));
     Measure(3);
     const CamLobe* lobe = Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(3)));
@@ -652,7 +725,7 @@ void MeasuringWindowTest::encodersOkSetsTheCardUpAgainCancelLeavesIt() {
         false);
     command->trigger();
     QCOMPARE(app.Encoders(), before);
-    QCOMPARE(m_rig->rig.Device().State().Scale.F, 4.0);
+    QCOMPARE(m_window->Device()->State().Scale.F, 4.0);
     QCOMPARE(m_window->AngleCaption(), QStringLiteral("DEG"));
 
     bool sawCardChoices = false;
@@ -669,8 +742,8 @@ void MeasuringWindowTest::encodersOkSetsTheCardUpAgainCancelLeavesIt() {
     command->trigger();
     QVERIFY(sawCardChoices);
     // The card was set up again: a tenth of a degree a count.
-    QCOMPARE(m_rig->rig.Device().State().Scale.F, 1.0);
-    QVERIFY(m_rig->rig.Device().IsReady());
+    QCOMPARE(m_window->Device()->State().Scale.F, 1.0);
+    QVERIFY(m_window->Device()->IsReady());
     QCOMPARE(m_window->AngleCaption(), QStringLiteral("ANGLE"));
     QCOMPARE(int{app.Encoders().TracerRotaryRes}, 1);
     EncoderSettings stored;
@@ -682,7 +755,7 @@ void MeasuringWindowTest::encodersOfASerialBoardFollowItsVersion() {
     QVERIFY(Open(FrontEnd::SerialBoard));
     m_window->Tick();
     QVERIFY(!m_window->Action(QStringLiteral("&Linear Encoder Offset"))->isVisible());
-    QCOMPARE(m_rig->rig.Device().State().Scale.F, 1.0);
+    QCOMPARE(m_window->Device()->State().Scale.F, 1.0);
     QStringList rotaryTexts;
     AnswerDialog<EncodersDialog>(
         [&](EncodersDialog* d) {
@@ -696,7 +769,7 @@ void MeasuringWindowTest::encodersOfASerialBoardFollowItsVersion() {
     QCOMPARE(rotaryTexts, (QStringList{"Standard Encoder", "Optional Encoder (Fast)", "Economy Encoder",
                                        "Optional Encoder", "Standard Encoder (Fast)"}));
     QCOMPARE(int{m_env->session->Encoders().RotaryEncoder}, 3);
-    QCOMPARE(m_rig->rig.Device().State().Scale.F, 4.0);
+    QCOMPARE(m_window->Device()->State().Scale.F, 4.0);
     QCOMPARE(m_window->AngleCaption(), QStringLiteral("DEG"));
 }
 
@@ -728,6 +801,65 @@ void MeasuringWindowTest::settingsDialogsWaitForTheRunToEnd() {
     QCOMPARE(m_env->ui.beeps, beeps + 3);
     QVERIFY(TickUntil([this] { return m_window->Session()->State() == MeasureState::Idle; }));
     QVERIFY(Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(2))));
+}
+
+// The program's own loop (its timer and the device thread's queued passes, no direct Tick) on a
+// stand in real time, while two busy loops load the machine: twenty runs of twenty different slots
+// are all stored, and every one of them is drawn in the graph (the graph's drawn curves, not its
+// list).
+void MeasuringWindowTest::twentyRunsUnderLoadAreAllStoredAndDrawn() {
+    const MeasurementSetup setup = TwentyLobeSetup();
+    MeasuringWindow::SetRigFactory([this](const MeasurementSetup& s, UserInterface& ui) {
+        auto rig = std::make_unique<TestRig>(s, FrontEnd::CounterCard, StandOptions{.CamDegPerSecond = 720}, ui,
+                                             RigTiming::RealTime);
+        m_rig = rig.get();
+        return rig;
+    });
+    MainWindow& w = m_env->Start();
+    AppSession& app = *m_env->session;
+    app.Setup() = setup;
+    app.Settings().Paths.MeasurementSetup = (m_env->root + QStringLiteral("SETUP.CDF")).toStdString();
+    app.Settings().Paths.NewCamFile = "PREVIOUS.LBF";
+    app.Settings().Measuring.UseTestOrder = false;
+    // Only C LIFT is drawn: one curve a lobe.
+    app.Settings().Graph.CurveTags.fill(false);
+    app.Settings().Graph.CurveTags[0] = true;
+    const BusyLoops load;
+    w.Action(QStringLiteral("&Measure"))->trigger();
+    m_window = w.findChild<MeasuringWindow*>();
+    QVERIFY(m_window);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fileQuestions == 1, 5000);
+    Zero();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->Session()->RotaryLocked(), 5000);
+
+    int stored = 0;
+    for (int slot = 1; slot <= 20; ++slot) {
+        m_window->HighlightSlot(slot);
+        m_window->Button(QStringLiteral("cmdMeasure"))->click();
+        const int number = SlotLobeNumber(setup.Shaft(1).Slot(slot));
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Session()->State() == MeasureState::Idle && Loaded(number), 30000);
+        QVERIFY2(m_window->Session()->LastOutcome().Good,
+                 m_env->ui.messages.empty() ? "" : m_env->ui.messages.back().c_str());
+        ++stored;
+    }
+    QCOMPARE(stored, 20);
+    QVERIFY(m_env->ui.messages.empty());
+
+    // Every stored lobe is among the drawn curves, point for point.
+    QCoreApplication::processEvents();
+    const std::vector<GraphCurve>& drawn = w.Graph()->Graph()->Curves();
+    QCOMPARE(int(drawn.size()), app.Lobes().Count());
+    for (int slot = 1; slot <= 20; ++slot) {
+        const CamLobe* lobe = Loaded(SlotLobeNumber(setup.Shaft(1).Slot(slot)));
+        QVERIFY(lobe);
+        const bool found = std::any_of(drawn.begin(), drawn.end(), [lobe](const GraphCurve& c) {
+            if (c.Points.size() != 361) return false;
+            for (int a = -180; a <= 180; ++a)
+                if (std::fabs(c.Points[a + 180].y() - lobe->CamDataValue(1, a)) > 1e-9) return false;
+            return true;
+        });
+        QVERIFY2(found, std::to_string(lobe->LobeNumber).c_str());
+    }
 }
 
 QTEST_MAIN(MeasuringWindowTest)
