@@ -185,6 +185,7 @@ class MeasuringWindowTest : public QObject {
     void encodersOfASerialBoardFollowItsVersion();
     void settingsDialogsWaitForTheRunToEnd();
     void twentyRunsUnderLoadAreAllStoredAndDrawn();
+    void measureFromTheRemoteTakesTheTypedOrderNumbersFirst();
 
   private:
     // Starts the program with the test setup and opens the measuring window on the stand.
@@ -860,6 +861,35 @@ void MeasuringWindowTest::twentyRunsUnderLoadAreAllStoredAndDrawn() {
         });
         QVERIFY2(found, std::to_string(lobe->LobeNumber).c_str());
     }
+}
+
+// Order numbers typed in the diagram belong to the session once MEASURE is pressed on the box,
+// not only on the screen; the end of the run shows them still (no rebind from a stale copy), and
+// they are what the setup gets back.
+void MeasuringWindowTest::measureFromTheRemoteTakesTheTypedOrderNumbersFirst() {
+    QVERIFY(Open(FrontEnd::UsbBox, {.CamDegPerSecond = 360}));
+    m_window->Tick();
+    Zero();
+    QVERIFY(TickUntil([this] { return m_window->Session()->RotaryLocked(); }, 200));
+    m_window->HighlightSlot(3);
+    auto* map = qobject_cast<LobeMapControl*>(m_window->Diagram());
+    QVERIFY(map);
+    // Typed into the diagram's copy of the shaft, not yet the session's.
+    ShaftDef typed = map->Shaft();
+    typed.Slot(3).MeasureOrder = 1;
+    typed.Slot(2).MeasureOrder = 2;
+    map->BindShaft(typed);
+    map->Refresh();
+    QCOMPARE(int{m_window->Session()->Setup().Shaft(1).Slot(3).MeasureOrder}, 0);
+
+    Hands([this] { m_rig->rig.Box()->PressButton(BoxButton::Measure); });
+    const int exhaust = SlotLobeNumber(EngineSetup().Shaft(1).Slot(3));
+    QVERIFY(TickUntil([&] { return Loaded(exhaust) && m_window->Session()->State() == MeasureState::Idle; }));
+    Hands([this] { m_rig->rig.RunMotor(false); });
+    QCOMPARE(int{m_window->Session()->Setup().Shaft(1).Slot(3).MeasureOrder}, 1);
+    QCOMPARE(int{m_window->Session()->Setup().Shaft(1).Slot(2).MeasureOrder}, 2);
+    QCOMPARE(int{map->Shaft().Slot(3).MeasureOrder}, 1);
+    QCOMPARE(int{map->Shaft().Slot(2).MeasureOrder}, 2);
 }
 
 QTEST_MAIN(MeasuringWindowTest)
