@@ -441,6 +441,7 @@ bool MainWindow::OpenProject(const QString& path) {
     m_session.SetProjectFile(path.toStdString());
     const bool ok = m_session.ProjectFileRw(true, false);
     ActivateNewProjectFile(false);
+    if (ok) WarnSetupChangedWhileMeasuring();
     return ok;
 }
 
@@ -519,9 +520,10 @@ void MainWindow::ApplyMenuRules() {
 
 void MainWindow::ApplyUploadRule() {
     // Only the USB box takes a standard lobe. While a measuring window is open the box belongs to
-    // it; there is no measuring window in this program yet, so that rule has nothing to check.
+    // it (its device thread talks to the box), so no second handle may open it for an upload.
     const bool usbBox = m_session.Settings().Measuring.SensorPort == 0;
-    Action(QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"))->setEnabled(usbBox && m_session.Lobes().Count() > 0);
+    Action(QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"))
+        ->setEnabled(usbBox && m_session.Lobes().Count() > 0 && !m_measuring);
 }
 
 void MainWindow::SetRureDuridizevMode(bool on) {
@@ -534,6 +536,7 @@ void MainWindow::SetRureDuridizevMode(bool on) {
         } else {
             CdfRW(m_session.Settings().Paths.MeasurementSetup, kCdfRead, m_session.Setup(), m_session.SetupValveTrain());
         }
+        WarnSetupChangedWhileMeasuring();
     }
     m_modeAction->setChecked(on);
     if (on) {
@@ -795,6 +798,15 @@ void MainWindow::LoadMeasurementSetup() {
     m_session.SetupValveTrain() = valveTrain;
     paths.MeasurementSetup = path->toStdString();
     UpdateStatusBar();
+    WarnSetupChangedWhileMeasuring();
+}
+
+// A setup that becomes current while a measuring window is open is not the one its session
+// measures with: the same warning as the setup dialog's OK.
+void MainWindow::WarnSetupChangedWhileMeasuring() {
+    if (!m_measuring) return;
+    m_session.Ui().Beep();
+    m_session.Ui().Message(kSetupInUseWarning, kSetupInUseTitle, MsgIcon::Warning);
 }
 
 void MainWindow::EditMeasurementSetup() {
@@ -962,6 +974,11 @@ UploadWindow* MainWindow::UploadStandardLobe() {
     Workspace& ws = m_session.Lobes();
     const int row = HighlightedRow();
     if (!ws.IsValidRow(row)) return nullptr;
+    if (m_measuring) {
+        // The shortcut or a stale menu: the measuring window holds the box.
+        m_session.Ui().Beep();
+        return nullptr;
+    }
     const CamLobe& lobe = ws.Lobe(row);
     auto* window = new UploadWindow(this);
     window->Run([&] {

@@ -146,6 +146,7 @@ private:
     void RetitleReportMenus();
     void OnEditMenuShow();
     void ApplyUploadRule();
+    void WarnSetupChangedWhileMeasuring();
     void NotAvailable();
     void ShowAbout();
     int HighlightedRow() const;

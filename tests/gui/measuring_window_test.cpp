@@ -44,6 +44,8 @@
 #include "measure/processing/test_data_processor.h"
 #include "measure/session/session_messages.h"
 #include "measure/sim/demo_camshaft.h"
+#include "measure/setup_file.h"
+#include "measure/setup_rules.h"
 #include "measure/sim/simulated_rig.h"
 #include "storage/lobe_data_file.h"
 
@@ -186,6 +188,7 @@ class MeasuringWindowTest : public QObject {
     void settingsDialogsWaitForTheRunToEnd();
     void twentyRunsUnderLoadAreAllStoredAndDrawn();
     void measureFromTheRemoteTakesTheTypedOrderNumbersFirst();
+    void whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff();
 
   private:
     // Starts the program with the test setup and opens the measuring window on the stand.
@@ -890,6 +893,50 @@ void MeasuringWindowTest::measureFromTheRemoteTakesTheTypedOrderNumbersFirst() {
     QCOMPARE(int{m_window->Session()->Setup().Shaft(1).Slot(2).MeasureOrder}, 2);
     QCOMPARE(int{map->Shaft().Slot(3).MeasureOrder}, 1);
     QCOMPARE(int{map->Shaft().Slot(2).MeasureOrder}, 2);
+}
+
+// A setup that becomes current while the window is open (Load Measurement Setup, the restricted
+// mode switch) gives the setup dialog's warning; the standard-lobe upload, which would open a
+// second handle to the USB box, is off until the window closes.
+void MeasuringWindowTest::whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff() {
+    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 360}));
+    m_window->Tick();
+    MainWindow& w = *m_env->window;
+    AppSession& app = *m_env->session;
+    app.Settings().Measuring.SensorPort = 0;  // the USB box: the upload is offered
+    Zero();
+    Measure(2);
+    QVERIFY(app.Lobes().Count() > 0);
+    QAction* upload = w.Action(QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"));
+    w.ApplyMenuRules();
+    QVERIFY(!upload->isEnabled());
+
+    const auto warnings = [this] {
+        return std::count(m_env->ui.messages.begin(), m_env->ui.messages.end(), std::string(kSetupInUseWarning));
+    };
+    QCOMPARE(warnings(), 0);
+    w.SetRureDuridizevMode(true);
+    QCOMPARE(warnings(), 1);
+    w.SetRureDuridizevMode(false);
+    QCOMPARE(warnings(), 2);
+    const std::string cdf = (m_env->root + QStringLiteral("OTHER.CDF")).toStdString();
+    MeasurementSetup other = EngineSetup();
+    ValveTrainPair vt{};
+    QCOMPARE(CdfRW(cdf, kCdfWrite, other, vt), 0);
+    FileNameDialog::SetDialogOverride(
+        [cdf](const FileNameKind&, const std::string&) -> std::optional<std::string> { return cdf; });
+    w.LoadMeasurementSetup();
+    QCOMPARE(QString::fromStdString(app.Settings().Paths.MeasurementSetup), QString::fromStdString(cdf));
+    QCOMPARE(warnings(), 3);
+
+    SubWindow()->close();
+    Settle();
+    QVERIFY(!m_window);
+    w.SetRureDuridizevMode(true);
+    QCOMPARE(warnings(), 3);
+    w.SetRureDuridizevMode(false);
+    w.ApplyMenuRules();
+    QVERIFY(upload->isEnabled());
 }
 
 QTEST_MAIN(MeasuringWindowTest)
