@@ -71,6 +71,15 @@ EncoderSettings WithDeviceChoices(EncoderSettings settings, const MeasuringDevic
     return settings;
 }
 
+// The user interface the devices talk to from their thread. One for the whole program, since the
+// demonstration stand (and with it its device) stays from one measuring window to the next; it
+// always passes on to the interface in use.
+UiRelay& ProgramRelay(UserInterface& target) {
+    static UiRelay relay(target);
+    relay.SetTarget(target);
+    return relay;
+}
+
 }  // namespace
 
 // The camshaft diagram of the current shaft, kept behind this small class so the window talks to
@@ -347,7 +356,7 @@ void MeasuringWindow::Start() {
     m_setup.ValveTrains = app.SetupValveTrain();
     m_setup.Path = app.Settings().Paths.MeasurementSetup;
     try {
-        m_relay = std::make_unique<UiRelay>(app.Ui());
+        m_relay = &ProgramRelay(app.Ui());
         m_rig = g_rigFactory ? g_rigFactory(m_setup.Setup, *m_relay)
                              : MakeMeasuringRig(m_setup.Setup, *m_relay, app.Encoders(),
                                                 app.Settings().Measuring.SensorPort, app.Store(), g_simulatedStand);
@@ -359,7 +368,7 @@ void MeasuringWindow::Start() {
     if (MeasuringDevice* owned = m_rig ? m_rig->Device() : nullptr) {
         // From here on the device belongs to its thread; this window sees it only through the
         // session and the thread's copies of its state.
-        m_device = std::make_unique<DeviceThread>(*owned, m_relay.get());
+        m_device = std::make_unique<DeviceThread>(*owned, m_relay);
         m_device->SetNotify([this] { PostTick(); });
         m_device->Start();
     }

@@ -130,7 +130,7 @@ class MeasuringWindow : public QWidget, public MeasuringView {
 
     MainWindow& m_main;
     CurrentSetup m_setup;
-    std::unique_ptr<UiRelay> m_relay;
+    UiRelay* m_relay = nullptr;  // the program's (ProgramRelay)
     std::unique_ptr<MeasuringRig> m_rig;
     std::unique_ptr<DeviceThread> m_device;
     std::unique_ptr<MeasuringSession> m_session;

@@ -189,6 +189,7 @@ class MeasuringWindowTest : public QObject {
     void twentyRunsUnderLoadAreAllStoredAndDrawn();
     void measureFromTheRemoteTakesTheTypedOrderNumbersFirst();
     void whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff();
+    void theStandKeepsItsZerosFromOneWindowToTheNext();
 
   private:
     // Starts the program with the test setup and opens the measuring window on the stand.
@@ -922,7 +923,7 @@ void MeasuringWindowTest::whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff() {
     const std::string cdf = (m_env->root + QStringLiteral("OTHER.CDF")).toStdString();
     MeasurementSetup other = EngineSetup();
     ValveTrainPair vt{};
-    QCOMPARE(CdfRW(cdf, kCdfWrite, other, vt), 0);
+    QVERIFY(!CdfRW(cdf, kCdfWrite, other, vt));
     FileNameDialog::SetDialogOverride(
         [cdf](const FileNameKind&, const std::string&) -> std::optional<std::string> { return cdf; });
     w.LoadMeasurementSetup();
@@ -937,6 +938,33 @@ void MeasuringWindowTest::whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff() {
     w.SetRureDuridizevMode(false);
     w.ApplyMenuRules();
     QVERIFY(upload->isEnabled());
+}
+
+// The card's zeros, its rotary lock and its readiness belong to the card on the stand, not to the
+// window: closing the window and opening it again finds them as they were.
+void MeasuringWindowTest::theStandKeepsItsZerosFromOneWindowToTheNext() {
+    MeasuringWindow::SetSimulatedStand(true);
+    QVERIFY(OpenWithProgramRig());
+    m_window->Tick();
+    m_window->Button(QStringLiteral("cmdLinearZero"))->click();
+    m_window->Button(QStringLiteral("cmdRotaryZero"))->click();
+    QVERIFY(m_window->Session()->RotaryLocked());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->AngleText() == QStringLiteral("0.000"), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->LiftText().toDouble() == 0, 2000);
+    SubWindow()->close();
+    Settle();
+    QVERIFY(!m_window);
+
+    m_env->window->Action(QStringLiteral("&Measure"))->trigger();
+    m_window = m_env->window->findChild<MeasuringWindow*>();
+    QVERIFY(m_window);
+    m_window->Tick();
+    QVERIFY(m_window->Session()->RotaryLocked());
+    QCOMPARE(m_window->Button(QStringLiteral("cmdClear"))->text(), kClearUnlock);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->AngleText() != QStringLiteral("------"), 2000);
+    QCOMPARE(m_window->AngleText(), QStringLiteral("0.000"));
+    QCOMPARE(m_window->LiftText().toDouble(), 0.0);
+    QVERIFY(m_env->ui.messages.empty());
 }
 
 QTEST_MAIN(MeasuringWindowTest)

@@ -42,6 +42,7 @@ void DeviceThread::Stop() {
     // A front end waiting for the operator's answer must not hold up the join.
     if (m_relay) m_relay->Cancel();
     m_thread.join();
+    if (m_relay) m_relay->Resume();
     std::lock_guard lock(m_mutex);
     if (m_mode != Mode::Failed) m_mode = Mode::Idle;
 }

@@ -3,17 +3,17 @@
 namespace ridgeline {
 
 void UiRelay::Message(std::string_view text, std::string_view title, MsgIcon icon) {
-    if (OnOwnerThread()) return m_target.Message(text, title, icon);
+    if (OnOwnerThread()) return m_target->Message(text, title, icon);
     Relay({Kind::Message, std::string(text), std::string(title), icon, false});
 }
 
 Answer UiRelay::Ask(std::string_view text, std::string_view title, MsgIcon icon, bool withCancel) {
-    if (OnOwnerThread()) return m_target.Ask(text, title, icon, withCancel);
+    if (OnOwnerThread()) return m_target->Ask(text, title, icon, withCancel);
     return Relay({Kind::Ask, std::string(text), std::string(title), icon, withCancel});
 }
 
 void UiRelay::Beep() {
-    if (OnOwnerThread()) return m_target.Beep();
+    if (OnOwnerThread()) return m_target->Beep();
     Relay({Kind::Beep, {}, {}, MsgIcon::None, false});
 }
 
@@ -41,9 +41,9 @@ bool UiRelay::Service() {
     }
     Answer a = Answer::Ok;
     switch (r.What) {
-        case Kind::Message: m_target.Message(r.Text, r.Title, r.Icon); break;
-        case Kind::Ask: a = m_target.Ask(r.Text, r.Title, r.Icon, r.WithCancel); break;
-        case Kind::Beep: m_target.Beep(); break;
+        case Kind::Message: m_target->Message(r.Text, r.Title, r.Icon); break;
+        case Kind::Ask: a = m_target->Ask(r.Text, r.Title, r.Icon, r.WithCancel); break;
+        case Kind::Beep: m_target->Beep(); break;
     }
     std::lock_guard lock(m_mutex);
     m_answer = a;
@@ -55,6 +55,17 @@ void UiRelay::Cancel() {
     std::lock_guard lock(m_mutex);
     m_cancelled = true;
     m_answered.notify_all();
+}
+
+}  // namespace ridgeline
+
+namespace ridgeline {
+
+void UiRelay::Resume() {
+    std::lock_guard lock(m_mutex);
+    m_cancelled = false;
+    m_pending.reset();
+    m_answer.reset();
 }
 
 }  // namespace ridgeline

@@ -21,7 +21,7 @@ namespace ridgeline {
 
 class UiRelay : public UserInterface {
 public:
-    explicit UiRelay(UserInterface& target) : m_target(target), m_owner(std::this_thread::get_id()) {}
+    explicit UiRelay(UserInterface& target) : m_target(&target), m_owner(std::this_thread::get_id()) {}
 
     void Message(std::string_view text, std::string_view title, MsgIcon icon) override;
     Answer Ask(std::string_view text, std::string_view title, MsgIcon icon, bool withCancel) override;
@@ -30,8 +30,13 @@ public:
     // Answers the request of the device thread, if one waits. True when one was answered.
     bool Service();
     // From now on requests are answered at once with the default answer (No, nothing shown), so
-    // a device thread being stopped never waits for an owner that no longer services it.
+    // a device thread being stopped never waits for an owner that no longer services it; Resume
+    // ends that once the thread has been joined.
     void Cancel();
+    void Resume();
+    // A relay that outlives the interface it was made for (a device kept for the whole program)
+    // is pointed at the interface in use. Owner thread only, with no device thread running.
+    void SetTarget(UserInterface& target) { m_target = &target; }
     void TakeOwnership() { m_owner = std::this_thread::get_id(); }
     bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
 
@@ -45,7 +50,7 @@ private:
     };
     Answer Relay(Request r);
 
-    UserInterface& m_target;
+    UserInterface* m_target;
     std::thread::id m_owner;
     std::mutex m_mutex;
     std::condition_variable m_answered;
