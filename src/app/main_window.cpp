@@ -933,6 +933,10 @@ void MainWindow::MateLobes() {
 
 void MainWindow::ShowOptions() {
     OptionsDialog dialog(m_session, m_graph, m_restricted, this);
+    dialog.SetHeldPort([this](int port) { return m_measuring && m_measuring->ReleasePort(port); },
+                       [this] {
+                           if (m_measuring) m_measuring->ReclaimPort();
+                       });
     connect(&dialog, &OptionsDialog::HelpRequested, this, &MainWindow::ShowHelp);
     dialog.exec();
     ApplyMenuRules();

@@ -115,7 +115,7 @@ std::unique_ptr<MeasuringRig> MakeMeasuringRig(const MeasurementSetup& setup, Us
         // "COM n" is the n-th port this machine lists. Without that many ports the path stays
         // empty and the port cannot open (never a guessed device of that number).
         rig->Ports = std::make_unique<PosixSerialPortOpener>();
-        rig->Ports->SetPortPath(sensorPort, SerialPorts::DeviceOf(sensorPort).toStdString());
+        rig->Ports->SetPortPath(sensorPort, SerialPorts::PathOf(sensorPort).toStdString());
         rig->Owned = std::make_unique<SerialBoardDevice>(*rig->Ports, sensorPort, encoders, ui, clock);
     }
     return rig;

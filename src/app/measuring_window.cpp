@@ -373,6 +373,9 @@ void MeasuringWindow::Start() {
         m_device->Start();
     }
     MeasuringDevice* device = m_device.get();
+    m_sensorPort = device && device->Kind() == FrontEnd::SerialBoard && !g_rigFactory && !g_simulatedStand
+                       ? app.Settings().Measuring.SensorPort
+                       : 0;
     m_session =
         std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(),
                                            app.Settings().Paths.NewCamFile, app.Lobes(), app.Ui(), *this);
@@ -647,6 +650,18 @@ void MeasuringWindow::SlotStored(SlotRef slot) {
 
 std::optional<std::string> MeasuringWindow::AskLobeFile(const std::string& suggested) {
     return AskFileName(this, kFileLobeResults, suggested, m_main.Session().Ui());
+}
+
+bool MeasuringWindow::ReleasePort(int port) {
+    if (!m_session || port < 1 || port != m_sensorPort || !m_session->ReleaseDevice()) return false;
+    RefreshControls();
+    return true;
+}
+
+void MeasuringWindow::ReclaimPort() {
+    if (!m_session) return;
+    m_session->ReclaimDevice();
+    RefreshControls();
 }
 
 // ---- settings dialogs ---------------------------------------------------------------------------

@@ -83,6 +83,10 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     void AfterMeasuring(int action, SlotRef slot, bool journal) override;
     void ShowQuickReport(std::string_view text) override;
     void SlotStored(SlotRef slot) override;
+    // The serial port n, when this window's serial board holds it, closed for another user (the
+    // loopback test) and given back; false when the window does not hold it or a run is under way.
+    bool ReleasePort(int port);
+    void ReclaimPort();
     // The device on its thread (null without a device); tests reach the stand through its Run.
     DeviceThread* Device() const { return m_device.get(); }
 
@@ -159,6 +163,7 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     std::map<QString, QAction*> m_actions;
     std::atomic<bool> m_tickPosted{false};
     int m_boundShaft = 0;
+    int m_sensorPort = 0;  // "COM n" of the serial board, 0 for any other device
     bool m_wasMeasuring = false;
     bool m_inTick = false;
     bool m_closeAfterTick = false;

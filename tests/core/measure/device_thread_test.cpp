@@ -5,11 +5,15 @@
 // messages from the device thread reaching the user interface's own thread.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "../session/session_test_support.h"
 #include "measure/device/device_messages.h"
 #include "measure/device/device_thread.h"
+#include "measure/device/loopback_test.h"
+#include "measure/device/posix_serial_port.h"
 #include "measure/device/ui_relay.h"
 
 namespace ridgeline {
@@ -215,6 +219,53 @@ TEST(DeviceThread, StoppingInTheMiddleOfARunJoinsAndSwitchesTheMotorOff) {
 
 // A card that does not initialise says so from the device thread; the message reaches the user
 // interface on the consumer's thread while it waits for Open.
+// The serial loopback test on the port the session's board holds: the port is locked while the
+// board has it ("in use"), free while the session has released it, and the board works again
+// once it is taken back. No release during a run.
+TEST(DeviceThread, TheBoardsPortIsReleasedForTheLoopbackTestAndTakenBack) {
+    const MeasurementSetup setup = test::EngineSetup();
+    Threaded t({FrontEnd::SerialBoard, SerialLine::PseudoTerminal, RigTiming::RealTime, "pty"}, setup,
+               {{2, 40, 0.3, 100}});
+    ASSERT_TRUE(t.device.IsReady());
+    PosixSerialPortOpener other;
+    other.SetPortPath(1, t.rig.PortPath());
+    ManualClock clock;
+    EXPECT_EQ(RunLoopbackTest(other, 1, clock).Text, "Unable to open Com Port 1 because it  is already in use.");
+
+    ASSERT_TRUE(t.session->ReleaseDevice());
+    EXPECT_FALSE(t.session->ReleaseDevice()) << "once";
+    const LoopbackResult free = RunLoopbackTest(other, 1, clock);
+    EXPECT_EQ(free.Text.find("Unable to open"), std::string::npos) << free.Text;
+    t.session->MeasureButton();
+    t.session->Tick();
+    EXPECT_EQ(t.session->State(), MeasureState::Idle) << "no run on a released device";
+    t.session->ReclaimDevice();
+    EXPECT_TRUE(t.device.IsReady());
+    EXPECT_EQ(RunLoopbackTest(other, 1, clock).Text, "Unable to open Com Port 1 because it  is already in use.");
+    t.Zero();
+    ASSERT_TRUE(t.Measure(2, false)) << (t.ui.messages.empty() ? "" : t.ui.messages.back());
+
+    t.session->HiliteChange(2);
+    t.ui.answer = Answer::Yes;  // measure it again
+    t.session->MeasureButton();
+    t.session->Tick();
+    t.session->Tick();
+    ASSERT_NE(t.session->State(), MeasureState::Idle);
+    EXPECT_FALSE(t.session->ReleaseDevice());
+    t.session->ClearClick();
+    EXPECT_TRUE(t.TickUntil([&] { return t.session->State() == MeasureState::Idle; }));
+}
+
+// A port that cannot be opened for a reason other than "in use" or "not there" says which.
+TEST(DeviceThread, ALoopbackOnAPortThatFailsOtherwiseGivesTheRealReason) {
+    PosixSerialPortOpener opener;
+    const auto dir = std::filesystem::temp_directory_path();
+    opener.SetPortPath(4, dir.string());  // a folder: open() fails with EISDIR
+    ManualClock clock;
+    const LoopbackResult r = RunLoopbackTest(opener, 4, clock);
+    EXPECT_EQ(r.Text, "Error (" + std::to_string(EISDIR) + ")    " + std::strerror(EISDIR));
+}
+
 TEST(DeviceThread, MessagesOfTheDeviceThreadReachTheConsumersUserInterface) {
     struct Witness : test::ScriptedUi {
         void Message(std::string_view text, std::string_view title, MsgIcon icon) override {
