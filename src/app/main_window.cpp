@@ -119,6 +119,7 @@ QAction* MainWindow::Add(QMenu* menu, const QString& caption, std::function<void
     QAction* a = menu->addAction(caption);
     if (!key.isEmpty()) a->setShortcut(key);
     connect(a, &QAction::triggered, this, [this, handler = std::move(handler), caption] {
+        if (RefuseWhileMotorTurns(caption)) return;
         ETracker t(kModule, caption.toStdString());
         try {
             handler();
@@ -129,6 +130,17 @@ QAction* MainWindow::Add(QMenu* menu, const QString& caption, std::function<void
     m_actions.emplace(caption, a);
     if (restrictedHidden) m_restrictedHidden.push_back(a);
     return a;
+}
+
+// While a run turns the motor no command of this window runs: its dialogs would cover the
+// measuring window (and its CLEAR) with the shaft turning, and what they change (lobes, setup,
+// options) would land in the middle of the run. The samples themselves are safe on the device's
+// thread; the command is refused with a beep, and works again once the run is over. "&Measure"
+// only brings the measuring window to the front.
+bool MainWindow::RefuseWhileMotorTurns(const QString& caption) {
+    if (caption == QStringLiteral("&Measure") || !m_measuring || !m_measuring->RunUnderWay()) return false;
+    m_session.Ui().Beep();
+    return true;
 }
 
 QAction* MainWindow::AddNotYet(QMenu* menu, const QString& caption, const QKeySequence& key, bool restrictedHidden) {

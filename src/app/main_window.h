@@ -147,6 +147,7 @@ private:
     void OnEditMenuShow();
     void ApplyUploadRule();
     void WarnSetupChangedWhileMeasuring();
+    bool RefuseWhileMotorTurns(const QString& caption);
     void NotAvailable();
     void ShowAbout();
     int HighlightedRow() const;

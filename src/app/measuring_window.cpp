@@ -652,6 +652,12 @@ std::optional<std::string> MeasuringWindow::AskLobeFile(const std::string& sugge
     return AskFileName(this, kFileLobeResults, suggested, m_main.Session().Ui());
 }
 
+bool MeasuringWindow::RunUnderWay() const {
+    if (!m_session) return false;
+    const MeasureState state = m_session->State();
+    return state != MeasureState::Idle && state != MeasureState::Requested;
+}
+
 bool MeasuringWindow::ReleasePort(int port) {
     if (!m_session || port < 1 || port != m_sensorPort || !m_session->ReleaseDevice()) return false;
     RefreshControls();

@@ -83,6 +83,8 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     void AfterMeasuring(int action, SlotRef slot, bool journal) override;
     void ShowQuickReport(std::string_view text) override;
     void SlotStored(SlotRef slot) override;
+    // A run is under way (from the start of the motor to the end of sampling).
+    bool RunUnderWay() const;
     // The serial port n, when this window's serial board holds it, closed for another user (the
     // loopback test) and given back; false when the window does not hold it or a run is under way.
     bool ReleasePort(int port);

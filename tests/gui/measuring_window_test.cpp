@@ -190,6 +190,7 @@ class MeasuringWindowTest : public QObject {
     void measureFromTheRemoteTakesTheTypedOrderNumbersFirst();
     void whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff();
     void theStandKeepsItsZerosFromOneWindowToTheNext();
+    void mainWindowCommandsAreRefusedWhileTheMotorTurns();
 
   private:
     // Starts the program with the test setup and opens the measuring window on the stand.
@@ -965,6 +966,39 @@ void MeasuringWindowTest::theStandKeepsItsZerosFromOneWindowToTheNext() {
     QCOMPARE(m_window->AngleText(), QStringLiteral("0.000"));
     QCOMPARE(m_window->LiftText().toDouble(), 0.0);
     QVERIFY(m_env->ui.messages.empty());
+}
+
+// No dialog of the main window opens while a run turns the motor: its commands beep, and work
+// again once the run is over.
+void MeasuringWindowTest::mainWindowCommandsAreRefusedWhileTheMotorTurns() {
+    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 12}));
+    m_window->Tick();
+    Zero();
+    m_window->HighlightSlot(2);
+    m_window->Button(QStringLiteral("cmdMeasure"))->click();
+    m_window->Tick();
+    m_window->Tick();
+    QVERIFY(m_window->RunUnderWay());
+    bool opened = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            d->reject();
+        }
+    });
+    guard.start(10);
+    const int beeps = m_env->ui.beeps;
+    m_env->window->Action(QStringLiteral("&Graph and Measuring Options"))->trigger();
+    QVERIFY(!opened);
+    QCOMPARE(m_env->ui.beeps, beeps + 1);
+    // "&Measure" only brings the window to the front.
+    m_env->window->Action(QStringLiteral("&Measure"))->trigger();
+    QCOMPARE(m_env->ui.beeps, beeps + 1);
+    m_window->Button(QStringLiteral("cmdClear"))->click();
+    QVERIFY(TickUntil([this] { return !m_window->RunUnderWay(); }));
+    m_env->window->Action(QStringLiteral("&Graph and Measuring Options"))->trigger();
+    QVERIFY(opened);
 }
 
 QTEST_MAIN(MeasuringWindowTest)
