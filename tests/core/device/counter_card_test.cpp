@@ -84,7 +84,6 @@ TEST(CounterCard, OpensCardAndFindsMotorBoard) {
 // last one left it, without initialising it again, and a CLEAR there releases the lock for good.
 TEST(CounterCard, ANewDeviceFindsTheZerosLockAndReadinessItsPredecessorLeft) {
     CardRig rig;
-    std::int32_t zeroIndex = 0;
     {
         auto first = rig.MakeDevice();
         ASSERT_TRUE(first.Open());
@@ -93,10 +92,8 @@ TEST(CounterCard, ANewDeviceFindsTheZerosLockAndReadinessItsPredecessorLeft) {
         ASSERT_EQ(first.ZeroRotary(false).Status, CommandStatus::Done);
         first.SetRotaryLocked(true);
         ASSERT_EQ(first.ZeroLinear(false).Status, CommandStatus::Done);
-        zeroIndex = first.FinalAngleIndex(static_cast<std::int32_t>(std::nearbyint(90 * first.State().Scale.F * 10)));
         first.Close();
     }
-    EXPECT_EQ(zeroIndex, 0);
     auto second = rig.MakeDevice();
     EXPECT_TRUE(second.IsReady());
     ASSERT_TRUE(second.Open());

@@ -32,6 +32,11 @@ struct FrontCase {
     const char* name;
 };
 
+// A revolution a second keeps the runs short. The card is read by polling: its lift reading comes
+// a clock step after the count it belongs to, so it turns at the stand's usual speed, at which
+// that step stays within the tolerance.
+double SpeedOf(const FrontCase& c) { return c.front == FrontEnd::CounterCard ? StandOptions{}.CamDegPerSecond : 360; }
+
 // A session on the simulated stand whose device runs on a DeviceThread. The operator's hands
 // (follower, shaft, motor) reach the stand on the device thread, which owns it.
 class Threaded {
@@ -40,8 +45,8 @@ public:
         : dir(std::filesystem::temp_directory_path() /
               ("ridgeline-thread-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
           relay(ui),
-          rig(test::MountedCamshaft(setup, mounts), c.front, StandOptions{.CamDegPerSecond = 360}, {}, relay, c.line,
-              c.timing),
+          rig(test::MountedCamshaft(setup, mounts), c.front, StandOptions{.CamDegPerSecond = SpeedOf(c)}, {}, relay,
+              c.line, c.timing),
           device(rig.Device(), &relay) {
         std::filesystem::create_directories(dir);
         current.Setup = setup;
@@ -122,9 +127,12 @@ public:
 
 class StalledConsumer : public ::testing::TestWithParam<FrontCase> {};
 
-// The counter card and the serial board on its pseudo-terminal run in real time (a revolution a
-// second, so the stall covers a third of the run); the box runs in virtual time, its clock moved
-// on by the device thread alone.
+// The serial board on its pseudo-terminal runs in real time (a revolution a second, so the stall
+// covers a third of the run). The card and the box run in virtual time, their clock moved on by
+// the device thread's own readings alone, so the two runs must agree whatever the consumer did:
+// on a loaded machine a real-time card's readings also depend on when the device thread gets the
+// processor, which is not what this test is about (the measuring window's test of twenty runs
+// under load covers that).
 TEST_P(StalledConsumer, StoresTheSameLobeAsAnUndisturbedRun) {
     const MeasurementSetup setup = test::EngineSetup();
     const std::vector<test::Mount> mounts = {{2, 40, 0.3, 100}};
@@ -150,7 +158,7 @@ TEST_P(StalledConsumer, StoresTheSameLobeAsAnUndisturbedRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryFrontEnd, StalledConsumer,
-    ::testing::Values(FrontCase{FrontEnd::CounterCard, SerialLine::Memory, RigTiming::RealTime, "CounterCard"},
+    ::testing::Values(FrontCase{FrontEnd::CounterCard, SerialLine::Memory, RigTiming::Virtual, "CounterCard"},
                       FrontCase{FrontEnd::SerialBoard, SerialLine::PseudoTerminal, RigTiming::RealTime, "SerialBoard"},
                       FrontCase{FrontEnd::UsbBox, SerialLine::Memory, RigTiming::Virtual, "UsbBox"}),
     [](const auto& info) { return std::string(info.param.name); });

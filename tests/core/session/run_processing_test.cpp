@@ -141,14 +141,13 @@ TEST(RunScan, AGapAcrossIndexZeroIsFilledLikeAnyOther) {
         int start, gapFrom, gapTo;  // indexes gapFrom..gapTo (wrapped) are missing
         bool reverse;
     };
-    for (const Case c : {Case{300, 393, 7, false}, Case{300, 120, 134, false}, Case{100, 7, 393, true},
+    for (const Case c : {Case{300, 393, 7, false}, Case{300, 120, 134, false}, Case{100, 393, 7, true},
                          Case{100, 40, 54, true}}) {
         Samples s;
         for (int k = 0; k <= n + 1; ++k) {
             const int i = ((c.reverse ? c.start - k : c.start + k) % n + n) % n;
-            const bool missing = c.gapFrom <= c.gapTo ? (i >= c.gapFrom && i <= c.gapTo)
-                                                      : (c.reverse ? (i <= c.gapFrom || i >= c.gapTo)
-                                                                   : (i >= c.gapFrom || i <= c.gapTo));
+            const bool missing =
+                c.gapFrom <= c.gapTo ? (i >= c.gapFrom && i <= c.gapTo) : (i >= c.gapFrom || i <= c.gapTo);
             if (!missing) s.Add(i, lift(i));
         }
         const ScanResult r = ScanForMissing(Input(s, n, true));
