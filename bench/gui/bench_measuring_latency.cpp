@@ -1,7 +1,7 @@
 // How long a sample waits between the device delivering it and the measuring session taking it,
 // with the device on its own thread and the session on the user-interface thread while a graph of
-// 280 x 4 curves is rebuilt and repainted every 16 ms there (the worst a busy desktop does to the
-// measuring loop). The stand is the simulated counter card in real time, a revolution a second;
+// 280 x 4 curves is repainted every 16 ms there: its value line moving (argument 0), or the whole
+// graph rebuilt each time (argument 1, the worst a busy desktop does to the measuring loop). The stand is the simulated counter card in real time, a revolution a second;
 // each iteration is one whole run. The counters give the median and the 99th percentile in
 // microseconds. Run with QT_QPA_PLATFORM=offscreen.
 
@@ -76,10 +76,21 @@ void BM_SampleToSessionLatencyWithRepaintingGraph(benchmark::State& state) {
     std::vector<QPolygonF> curves;
     for (int lobe = 0; lobe < 280; ++lobe)
         for (int c = 0; c < 4; ++c) curves.push_back(Curve(lobe, c));
+    for (const QPolygonF& c : curves) graph.DrawCurve(c, Qt::blue, 1);
+    // Argument 0: the value line moves every 16 ms (the curves come from the graph's cache, as
+    // while the operator drags a line); 1: every 16 ms the whole graph is rebuilt and drawn again
+    // (as a resize or a zoom does), which keeps the user-interface thread busy all the time.
+    const bool rebuild = state.range(0) != 0;
+    double line = -180;
     QTimer repaint;
     QObject::connect(&repaint, &QTimer::timeout, &graph, [&] {
-        graph.ClearCurves();
-        for (const QPolygonF& c : curves) graph.DrawCurve(c, Qt::blue, 1);
+        if (rebuild) {
+            graph.ClearCurves();
+            for (const QPolygonF& c : curves) graph.DrawCurve(c, Qt::blue, 1);
+        } else {
+            line = line >= 180 ? -180 : line + 1;
+            graph.SetValueLinePos(line);
+        }
         graph.repaint();
     });
     repaint.start(16);
@@ -152,7 +163,7 @@ void BM_SampleToSessionLatencyWithRepaintingGraph(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_SampleToSessionLatencyWithRepaintingGraph)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleToSessionLatencyWithRepaintingGraph)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
