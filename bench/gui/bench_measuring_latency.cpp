@@ -1,9 +1,9 @@
 // How long a sample waits between the device delivering it and the measuring session taking it,
 // with the device on its own thread and the session on the user-interface thread while a graph of
 // 280 x 4 curves is repainted every 16 ms there: its value line moving (argument 0), or the whole
-// graph rebuilt each time (argument 1, the worst a busy desktop does to the measuring loop). The stand is the simulated counter card in real time, a revolution a second;
-// each iteration is one whole run. The counters give the median and the 99th percentile in
-// microseconds. Run with QT_QPA_PLATFORM=offscreen.
+// graph rebuilt each time (argument 1, the worst a busy desktop does to the measuring loop). The stand is the
+// simulated counter card in real time, a revolution a second; each iteration is one whole run. The counters
+// give the median and the 99th percentile in microseconds. Run with QT_QPA_PLATFORM=offscreen.
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +62,8 @@ QPolygonF Curve(int lobe, int curve) {
     const double shift = (lobe * 37 % 360) - 180.0;
     for (int a = -180; a <= 180; ++a) {
         const double d = std::remainder(a - shift, 360.0);
-        pts << QPointF(2.0 * a, std::abs(d) < 70 ? (0.3 + 0.1 * curve) * std::pow(std::cos(d * M_PI / 140.0), 2) : 0.0);
+        pts << QPointF(
+            2.0 * a, std::abs(d) < 70 ? (0.3 + 0.1 * curve) * std::pow(std::cos(d * M_PI / 140.0), 2) : 0.0);
     }
     return pts;
 }
@@ -100,8 +101,8 @@ void BM_SampleToSessionLatencyWithRepaintingGraph(benchmark::State& state) {
     SilentUi ui;
     UiRelay relay(ui);
     const MeasurementSetup setup = BenchSetup();
-    SimulatedRig rig(DemoCamshaft(setup), FrontEnd::CounterCard, StandOptions{.CamDegPerSecond = 360}, {}, relay,
-                     SerialLine::Memory, RigTiming::RealTime);
+    SimulatedRig rig(DemoCamshaft(setup), FrontEnd::CounterCard, StandOptions{.CamDegPerSecond = 360}, {},
+                     relay, SerialLine::Memory, RigTiming::RealTime);
     DeviceThread device(rig.Device(), &relay);
     std::vector<double> latencies;
     device.SetLatencyHook([&](std::chrono::nanoseconds d) { latencies.push_back(d.count() / 1000.0); });
@@ -163,7 +164,11 @@ void BM_SampleToSessionLatencyWithRepaintingGraph(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_SampleToSessionLatencyWithRepaintingGraph)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleToSessionLatencyWithRepaintingGraph)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,18 +35,20 @@ struct FrontCase {
 // A revolution a second keeps the runs short. The card is read by polling: its lift reading comes
 // a clock step after the count it belongs to, so it turns at the stand's usual speed, at which
 // that step stays within the tolerance.
-double SpeedOf(const FrontCase& c) { return c.front == FrontEnd::CounterCard ? StandOptions{}.CamDegPerSecond : 360; }
+double SpeedOf(const FrontCase& c) {
+    return c.front == FrontEnd::CounterCard ? StandOptions{}.CamDegPerSecond : 360;
+}
 
 // A session on the simulated stand whose device runs on a DeviceThread. The operator's hands
 // (follower, shaft, motor) reach the stand on the device thread, which owns it.
 class Threaded {
-public:
+  public:
     Threaded(const FrontCase& c, const MeasurementSetup& setup, const std::vector<test::Mount>& mounts)
         : dir(std::filesystem::temp_directory_path() /
               ("ridgeline-thread-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
           relay(ui),
-          rig(test::MountedCamshaft(setup, mounts), c.front, StandOptions{.CamDegPerSecond = SpeedOf(c)}, {}, relay,
-              c.line, c.timing),
+          rig(test::MountedCamshaft(setup, mounts), c.front, StandOptions{.CamDegPerSecond = SpeedOf(c)}, {},
+              relay, c.line, c.timing),
           device(rig.Device(), &relay) {
         std::filesystem::create_directories(dir);
         current.Setup = setup;
@@ -58,7 +60,8 @@ public:
         file = (dir / "TEST.LBF").string();
         view.files = {file};
         device.Start();
-        session = std::make_unique<MeasuringSession>(&device, current, SessionSettings{}, "OLD.LBF", ws, ui, view);
+        session =
+            std::make_unique<MeasuringSession>(&device, current, SessionSettings{}, "OLD.LBF", ws, ui, view);
         session->Open();
         session->Tick();  // the lobe data file
     }
@@ -99,7 +102,8 @@ public:
         bool stalled = false;
         const bool ended = TickUntil([&] { return session->State() == MeasureState::Idle; },
                                      [&] {
-                                         if (!stall || stalled || session->State() != MeasureState::Sampling) return;
+                                         if (!stall || stalled || session->State() != MeasureState::Sampling)
+                                             return;
                                          stalled = true;
                                          std::this_thread::sleep_for(kStall);
                                      });
@@ -142,8 +146,8 @@ TEST_P(StalledConsumer, StoresTheSameLobeAsAnUndisturbedRun) {
         Threaded t(GetParam(), setup, mounts);
         ASSERT_TRUE(t.device.IsReady()) << (t.ui.messages.empty() ? "" : t.ui.messages.back());
         t.Zero();
-        ASSERT_TRUE(t.Measure(2, stall)) << "stall " << stall
-                                         << (t.ui.messages.empty() ? "" : ": " + t.ui.messages.back());
+        ASSERT_TRUE(t.Measure(2, stall))
+            << "stall " << stall << (t.ui.messages.empty() ? "" : ": " + t.ui.messages.back());
         const CamLobe* lobe = t.Loaded(number);
         ASSERT_NE(lobe, nullptr);
         // Against the mounted lobe, then against each other.
@@ -159,7 +163,8 @@ TEST_P(StalledConsumer, StoresTheSameLobeAsAnUndisturbedRun) {
 INSTANTIATE_TEST_SUITE_P(
     EveryFrontEnd, StalledConsumer,
     ::testing::Values(FrontCase{FrontEnd::CounterCard, SerialLine::Memory, RigTiming::Virtual, "CounterCard"},
-                      FrontCase{FrontEnd::SerialBoard, SerialLine::PseudoTerminal, RigTiming::RealTime, "SerialBoard"},
+                      FrontCase{FrontEnd::SerialBoard, SerialLine::PseudoTerminal, RigTiming::RealTime,
+                                "SerialBoard"},
                       FrontCase{FrontEnd::UsbBox, SerialLine::Memory, RigTiming::Virtual, "UsbBox"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -238,7 +243,8 @@ TEST(DeviceThread, TheBoardsPortIsReleasedForTheLoopbackTestAndTakenBack) {
     PosixSerialPortOpener other;
     other.SetPortPath(1, t.rig.PortPath());
     ManualClock clock;
-    EXPECT_EQ(RunLoopbackTest(other, 1, clock).Text, "Unable to open Com Port 1 because it  is already in use.");
+    EXPECT_EQ(RunLoopbackTest(other, 1, clock).Text,
+              "Unable to open Com Port 1 because it  is already in use.");
 
     ASSERT_TRUE(t.session->ReleaseDevice());
     EXPECT_FALSE(t.session->ReleaseDevice()) << "once";
@@ -249,7 +255,8 @@ TEST(DeviceThread, TheBoardsPortIsReleasedForTheLoopbackTestAndTakenBack) {
     EXPECT_EQ(t.session->State(), MeasureState::Idle) << "no run on a released device";
     t.session->ReclaimDevice();
     EXPECT_TRUE(t.device.IsReady());
-    EXPECT_EQ(RunLoopbackTest(other, 1, clock).Text, "Unable to open Com Port 1 because it  is already in use.");
+    EXPECT_EQ(RunLoopbackTest(other, 1, clock).Text,
+              "Unable to open Com Port 1 because it  is already in use.");
     t.Zero();
     ASSERT_TRUE(t.Measure(2, false)) << (t.ui.messages.empty() ? "" : t.ui.messages.back());
 
@@ -284,7 +291,8 @@ TEST(DeviceThread, MessagesOfTheDeviceThreadReachTheConsumersUserInterface) {
     } ui;
     UiRelay relay(ui);
     const MeasurementSetup setup = test::EngineSetup();
-    SimulatedRig rig(test::MountedCamshaft(setup, test::EngineMounts()), FrontEnd::CounterCard, {}, {}, relay);
+    SimulatedRig rig(test::MountedCamshaft(setup, test::EngineMounts()), FrontEnd::CounterCard, {}, {},
+                     relay);
     rig.Card()->FailInit = true;
     DeviceThread device(rig.Device(), &relay);
     device.Start();

@@ -72,7 +72,8 @@ TEST(MeasuredCenterline, OnAPlainStandFollowsTheStandReferenceInEitherOrder) {
         ASSERT_TRUE(intakeAlone.intake && exhaustAlone.exhaust);
         EXPECT_NEAR(*intakeAlone.intake, 50, 0.01);
         EXPECT_NEAR(*exhaustAlone.exhaust, -50, 0.01);
-        for (const auto& order : {std::vector<int>{kIntakeSlot, kExhaustSlot}, std::vector<int>{kExhaustSlot, kIntakeSlot}}) {
+        for (const auto& order :
+             {std::vector<int>{kIntakeSlot, kExhaustSlot}, std::vector<int>{kExhaustSlot, kIntakeSlot}}) {
             const Measured both = MeasureInOrder(setup, order, close);
             ASSERT_TRUE(both.intake && both.exhaust);
             EXPECT_NEAR(*both.intake, half, 0.01) << "first slot " << order[0] << ", close " << close;

@@ -21,7 +21,9 @@ DeviceThread::DeviceThread(MeasuringDevice& device, UiRelay* relay)
     Snapshot();
 }
 
-DeviceThread::~DeviceThread() { Stop(); }
+DeviceThread::~DeviceThread() {
+    Stop();
+}
 
 void DeviceThread::Start() {
     if (Running()) return;
@@ -86,7 +88,9 @@ void DeviceThread::Loop() {
                 break;
             case Mode::Held:
             case Mode::Ended:
-            case Mode::Failed: m_wake.wait(lock, [&] { return m_stop || m_task != nullptr; }); break;
+            case Mode::Failed:
+                m_wake.wait(lock, [&] { return m_stop || m_task != nullptr; });
+                break;
         }
     }
 }
@@ -146,7 +150,8 @@ void DeviceThread::SamplingPass() {
     std::unique_lock lock(m_mutex);
     if (!batch.empty()) {
         m_samples.insert(m_samples.end(), batch.begin(), batch.end());
-        if (m_latencyHook) m_arrivals.insert(m_arrivals.end(), batch.size(), std::chrono::steady_clock::now());
+        if (m_latencyHook)
+            m_arrivals.insert(m_arrivals.end(), batch.size(), std::chrono::steady_clock::now());
         m_emptyPasses = 0;
         Notify(lock);
     }
@@ -222,7 +227,9 @@ void DeviceThread::Invoke(const std::function<void()>& f) {
     if (error) std::rethrow_exception(error);
 }
 
-void DeviceThread::Run(const std::function<void()>& f) { Invoke(f); }
+void DeviceThread::Run(const std::function<void()>& f) {
+    Invoke(f);
+}
 
 // ---- the consumer's side ------------------------------------------------------------------------
 

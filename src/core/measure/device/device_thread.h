@@ -43,7 +43,7 @@ class UiRelay;
 inline constexpr auto kDeviceIdlePoll = std::chrono::milliseconds(10);
 
 class DeviceThread : public MeasuringDevice {
-public:
+  public:
     // `relay`, when the device was built with it as its user interface, is serviced while the
     // consumer waits for a command.
     explicit DeviceThread(MeasuringDevice& device, UiRelay* relay = nullptr);
@@ -83,7 +83,9 @@ public:
     bool StartMeasure() override;
     SampleStatus ReadFirstSample(RunSample& first) override;
     SampleStatus ReadSamples(std::vector<RunSample>& out) override;
-    std::int32_t FinalAngleIndex(std::int32_t angle) const override { return m_device.FinalAngleIndex(angle); }
+    std::int32_t FinalAngleIndex(std::int32_t angle) const override {
+        return m_device.FinalAngleIndex(angle);
+    }
     double SampleInches(const RunSample& s) const override { return m_device.SampleInches(s); }
     void DiscardInput() override;
     void StopMeasure() override;
@@ -95,7 +97,7 @@ public:
     void ChangeSettings(const EncoderSettings& settings) override;
     void SetRotaryLocked(bool locked) override;
 
-private:
+  private:
     enum class Mode {
         Idle,      // polling readings and buttons
         Held,      // a measure command went out: nothing is read until the run starts or is declined
@@ -155,7 +157,7 @@ private:
 
     LatencyHook m_latencyHook;
     std::deque<std::chrono::steady_clock::time_point> m_arrivals;  // only with a latency hook
-    int m_emptyPasses = 0;                                        // device thread only
+    int m_emptyPasses = 0;                                         // device thread only
     std::thread m_thread;
 };
 

@@ -41,9 +41,15 @@ bool UiRelay::Service() {
     }
     Answer a = Answer::Ok;
     switch (r.What) {
-        case Kind::Message: m_target->Message(r.Text, r.Title, r.Icon); break;
-        case Kind::Ask: a = m_target->Ask(r.Text, r.Title, r.Icon, r.WithCancel); break;
-        case Kind::Beep: m_target->Beep(); break;
+        case Kind::Message:
+            m_target->Message(r.Text, r.Title, r.Icon);
+            break;
+        case Kind::Ask:
+            a = m_target->Ask(r.Text, r.Title, r.Icon, r.WithCancel);
+            break;
+        case Kind::Beep:
+            m_target->Beep();
+            break;
     }
     std::lock_guard lock(m_mutex);
     m_answer = a;

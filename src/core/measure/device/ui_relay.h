@@ -20,7 +20,7 @@
 namespace ridgeline {
 
 class UiRelay : public UserInterface {
-public:
+  public:
     explicit UiRelay(UserInterface& target) : m_target(&target), m_owner(std::this_thread::get_id()) {}
 
     void Message(std::string_view text, std::string_view title, MsgIcon icon) override;
@@ -40,7 +40,7 @@ public:
     void TakeOwnership() { m_owner = std::this_thread::get_id(); }
     bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
 
-private:
+  private:
     enum class Kind { Message, Ask, Beep };
     struct Request {
         Kind What = Kind::Message;
