@@ -3,7 +3,9 @@
 // order, the shaft buttons, and closing (also in the middle of a run).
 //
 // The window's timer is not relied on: the tests call its Tick slot and move the stand's clock
-// on between passes, as the command-line tool drives a session.
+// on between passes while no run is under way. During a run the device thread moves the virtual
+// clock with its own readings. The stand belongs to the device thread: the tests' hands reach it
+// through the thread (Hands).
 
 #include <QAction>
 #include <QButtonGroup>
@@ -17,10 +19,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "app/measuring/encoders_dialog.h"
 #include "app/frame/file_name_dialog.h"
@@ -38,6 +44,8 @@
 #include "measure/processing/test_data_processor.h"
 #include "measure/session/session_messages.h"
 #include "measure/sim/demo_camshaft.h"
+#include "setup/setup_file.h"
+#include "setup/setup_rules.h"
 #include "measure/sim/simulated_rig.h"
 #include "storage/lobe_data_file.h"
 
@@ -77,8 +85,9 @@ MeasurementSetup EngineSetup(int shafts = 1) {
 // and run the motor for the front ends that do not switch it themselves.
 class TestRig : public MeasuringRig {
   public:
-    TestRig(const MeasurementSetup& setup, FrontEnd front, const StandOptions& stand, UserInterface& ui)
-        : rig(DemoCamshaft(setup), front, stand, EncoderSettings{}, ui) {}
+    TestRig(const MeasurementSetup& setup, FrontEnd front, const StandOptions& stand, UserInterface& ui,
+            RigTiming timing = RigTiming::Virtual)
+        : rig(DemoCamshaft(setup), front, stand, EncoderSettings{}, ui, SerialLine::Memory, timing) {}
     MeasuringDevice* Device() override { return &rig.Device(); }
     void BeforeRun(SlotRef slot) override {
         rig.PrepareSlot(slot.Shaft, slot.Slot);
@@ -103,6 +112,44 @@ void AnswerDialog(std::function<void(D*)> fill, bool ok) {
             dialog->reject();
     });
 }
+
+// Ten cylinders on one shaft, intake and exhaust each: twenty lobes in slots 1..20.
+MeasurementSetup TwentyLobeSetup() {
+    MeasurementSetup s = EngineSetup(1);
+    s.CylinderCount = 10;
+    for (int c = 0; c < 10; ++c) {
+        s.CylinderMap[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(c + 1);
+        s.CrankAngles[static_cast<std::size_t>(c)] = static_cast<float>(72 * c);
+    }
+    auto& shaft = s.Shaft(1);
+    shaft = ShaftDef{};
+    shaft.Name = "MAIN";
+    for (int c = 1; c <= 10; ++c) {
+        shaft.Slot(2 * c - 1) = MakeLobeSlot(SlotKind::Intake, c, 1);
+        shaft.Slot(2 * c) = MakeLobeSlot(SlotKind::Exhaust, c, 1);
+    }
+    return s;
+}
+
+// Two threads that keep a core each busy, as a build running beside the program does.
+class BusyLoops {
+  public:
+    BusyLoops() {
+        for (auto& t : m_threads)
+            t = std::thread([this] {
+                volatile std::uint64_t n = 0;
+                while (!m_stop.load(std::memory_order_relaxed)) n = n + 1;
+            });
+    }
+    ~BusyLoops() {
+        m_stop.store(true);
+        for (auto& t : m_threads) t.join();
+    }
+
+  private:
+    std::atomic<bool> m_stop{false};
+    std::array<std::thread, 2> m_threads;
+};
 
 std::vector<std::string> TextLines(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
@@ -140,6 +187,11 @@ class MeasuringWindowTest : public QObject {
     void encodersOfASerialBoardFollowItsVersion();
     void settingsDialogsWaitForTheRunToEnd();
     void diagramPropertiesAreRestoredAndSaved();
+    void twentyRunsUnderLoadAreAllStoredAndDrawn();
+    void measureFromTheRemoteTakesTheTypedOrderNumbersFirst();
+    void whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff();
+    void theStandKeepsItsZerosFromOneWindowToTheNext();
+    void mainWindowCommandsAreRefusedWhileTheMotorTurns();
 
   private:
     // Starts the program with the test setup and opens the measuring window on the stand.
@@ -148,6 +200,9 @@ class MeasuringWindowTest : public QObject {
     MeasuringWindow* OpenWithProgramRig(const std::function<void(AppSession&)>& settings = {});
     // Passes of the loop, the stand's clock moving 2 ms each, until `done` (false after `limit`).
     bool TickUntil(const std::function<bool()>& done, int limit = 20000);
+    // Runs `f` on the device thread, which owns the stand.
+    void Hands(const std::function<void()>& f);
+    static constexpr qint64 kRunDeadlineMs = 60000;
     // Linear zero on a base circle, rotary zero at cam angle 0.
     void Zero();
     // Highlights the slot, presses MEASURE and runs the loop until the session is idle again.
@@ -220,22 +275,38 @@ MeasuringWindow* MeasuringWindowTest::Open(FrontEnd front, StandOptions stand, i
 }
 
 bool MeasuringWindowTest::TickUntil(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int passes = 0; passes < limit && elapsed.elapsed() < kRunDeadlineMs;) {
         if (done()) return true;
         if (!m_window) return false;
+        const MeasureState state = m_window->Session() ? m_window->Session()->State() : MeasureState::Idle;
+        const bool running = state != MeasureState::Idle && state != MeasureState::Requested;
         m_window->Tick();
+        QCoreApplication::processEvents();
         // The stand goes with the session when the window closes.
         if (!m_window || !m_window->Session()) m_rig = nullptr;
+        if (running) {
+            QThread::usleep(100);
+            continue;
+        }
         if (m_rig) m_rig->rig.Clock().Advance(2ms);
+        ++passes;
     }
     return done();
 }
 
+void MeasuringWindowTest::Hands(const std::function<void()>& f) {
+    if (m_window && m_window->Device()) m_window->Device()->Run(f);
+}
+
 void MeasuringWindowTest::Zero() {
-    m_rig->rig.PrepareSlot(1, 2);
+    Hands([this] { m_rig->rig.PrepareSlot(1, 2); });
     m_window->Button(QStringLiteral("cmdLinearZero"))->click();
-    SimulatedStand& stand = m_rig->rig.Stand();
-    stand.TurnTo(std::ceil(stand.CamAngle() / 360) * 360);
+    Hands([this] {
+        SimulatedStand& stand = m_rig->rig.Stand();
+        stand.TurnTo(std::ceil(stand.CamAngle() / 360) * 360);
+    });
     m_window->Button(QStringLiteral("cmdRotaryZero"))->click();
 }
 
@@ -244,7 +315,7 @@ void MeasuringWindowTest::Measure(int slot) {
     m_window->Button(QStringLiteral("cmdMeasure"))->click();
     m_window->Tick();  // the click is taken: the run is starting
     QVERIFY(TickUntil([this] { return m_window->Session()->State() == MeasureState::Idle; }));
-    m_rig->rig.RunMotor(false);
+    Hands([this] { m_rig->rig.RunMotor(false); });
 }
 
 const CamLobe* MeasuringWindowTest::Loaded(int lobeNumber) const {
@@ -399,8 +470,8 @@ void MeasuringWindowTest::shaftButtonsFollowTheCamCount() {
 }
 
 void MeasuringWindowTest::closingDuringARunStopsItFirst() {
-    // A slow motor: the sampling loop runs for some 100 ms of real time, handing out events every
-    // 10 ms, so the close arrives in the middle of the run.
+    // A slow motor: the run lasts long enough on the device thread that the close arrives in the
+    // middle of it.
     QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 12}));
     m_window->Tick();
     Zero();
@@ -413,7 +484,7 @@ void MeasuringWindowTest::closingDuringARunStopsItFirst() {
         closedDuringRun = m_window->Session()->State() != MeasureState::Idle;
         sub->close();
     });
-    // The close arrives while the run is under way, from inside a pass of the loop.
+    // The close arrives while the run is under way; the device thread is stopped and joined.
     QVERIFY(TickUntil([this] { return !m_window || m_window->Session() == nullptr; }));
     QVERIFY(closedDuringRun);
     Settle();
@@ -445,10 +516,22 @@ void MeasuringWindowTest::afterMeasuringActions() {
         Measure(2);
         QMdiArea* mdi = m_env->window->Mdi();
         switch (action) {
-            case kAfterByLiftReport:
+            case kAfterByLiftReport: {
                 QCOMPARE(mdi->subWindowList().size(), 3);
                 QVERIFY(qobject_cast<ReportWindow*>(mdi->currentSubWindow()->widget()));
+                // A keyway has no report and is not refused with a beep.
+                const int beeps = m_env->ui.beeps;
+                Measure(5);
+                QVERIFY(m_window->Session()->Data().Setup.Shaft(1).Slot(5).Measured);
+                QCOMPARE(m_env->ui.beeps, beeps);
+                QCOMPARE(mdi->subWindowList().size(), 3);
+                // Closing the window closes the session's report.
+                SubWindow()->close();
+                Settle();
+                QVERIFY(!m_window);
+                QCOMPARE(mdi->subWindowList().size(), 1);
                 break;
+            }
             case kAfterGraph:
                 QCOMPARE(mdi->currentSubWindow()->widget(), m_env->window->Graph());
                 break;
@@ -469,12 +552,8 @@ void MeasuringWindowTest::afterMeasuringActions() {
 void MeasuringWindowTest::usbBoxMeasuresWithTheOperatorRunningTheMotor() {
     QVERIFY(Open(FrontEnd::UsbBox, {.CamDegPerSecond = 360}));
     m_window->Tick();
-    QVERIFY(m_rig->rig.Device().IsReady());
-    m_rig->rig.PrepareSlot(1, 2);
-    m_window->Button(QStringLiteral("cmdLinearZero"))->click();
-    SimulatedStand& stand = m_rig->rig.Stand();
-    stand.TurnTo(std::ceil(stand.CamAngle() / 360) * 360);
-    m_window->Button(QStringLiteral("cmdRotaryZero"))->click();
+    QVERIFY(m_window->Device()->IsReady());
+    Zero();
     QVERIFY(TickUntil([this] { return m_window->Session()->RotaryLocked(); }, 200));
     Measure(3);
     const CamLobe* lobe = Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(3)));
@@ -653,7 +732,7 @@ void MeasuringWindowTest::encodersOkSetsTheCardUpAgainCancelLeavesIt() {
         false);
     command->trigger();
     QCOMPARE(app.Encoders(), before);
-    QCOMPARE(m_rig->rig.Device().State().Scale.F, 4.0);
+    QCOMPARE(m_window->Device()->State().Scale.F, 4.0);
     QCOMPARE(m_window->AngleCaption(), QStringLiteral("DEG"));
 
     bool sawCardChoices = false;
@@ -670,8 +749,8 @@ void MeasuringWindowTest::encodersOkSetsTheCardUpAgainCancelLeavesIt() {
     command->trigger();
     QVERIFY(sawCardChoices);
     // The card was set up again: a tenth of a degree a count.
-    QCOMPARE(m_rig->rig.Device().State().Scale.F, 1.0);
-    QVERIFY(m_rig->rig.Device().IsReady());
+    QCOMPARE(m_window->Device()->State().Scale.F, 1.0);
+    QVERIFY(m_window->Device()->IsReady());
     QCOMPARE(m_window->AngleCaption(), QStringLiteral("ANGLE"));
     QCOMPARE(int{app.Encoders().TracerRotaryRes}, 1);
     EncoderSettings stored;
@@ -683,7 +762,7 @@ void MeasuringWindowTest::encodersOfASerialBoardFollowItsVersion() {
     QVERIFY(Open(FrontEnd::SerialBoard));
     m_window->Tick();
     QVERIFY(!m_window->Action(QStringLiteral("&Linear Encoder Offset"))->isVisible());
-    QCOMPARE(m_rig->rig.Device().State().Scale.F, 1.0);
+    QCOMPARE(m_window->Device()->State().Scale.F, 1.0);
     QStringList rotaryTexts;
     AnswerDialog<EncodersDialog>(
         [&](EncodersDialog* d) {
@@ -697,7 +776,7 @@ void MeasuringWindowTest::encodersOfASerialBoardFollowItsVersion() {
     QCOMPARE(rotaryTexts, (QStringList{"Standard Encoder", "Optional Encoder (Fast)", "Economy Encoder",
                                        "Optional Encoder", "Standard Encoder (Fast)"}));
     QCOMPARE(int{m_env->session->Encoders().RotaryEncoder}, 3);
-    QCOMPARE(m_rig->rig.Device().State().Scale.F, 4.0);
+    QCOMPARE(m_window->Device()->State().Scale.F, 4.0);
     QCOMPARE(m_window->AngleCaption(), QStringLiteral("DEG"));
 }
 
@@ -731,6 +810,7 @@ void MeasuringWindowTest::settingsDialogsWaitForTheRunToEnd() {
     QVERIFY(Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(2))));
 }
 
+<<<<<<< HEAD
 void MeasuringWindowTest::diagramPropertiesAreRestoredAndSaved() {
     const std::string key = MeasuringWindow::DiagramPropertiesKey();
     QVERIFY(OpenWithProgramRig([&key](AppSession& app) {
@@ -750,6 +830,200 @@ void MeasuringWindowTest::diagramPropertiesAreRestoredAndSaved() {
     QCOMPARE(std::get<std::int32_t>(saved), 350);
     const RegistryValue highlight = ReadRegistry(m_env->session->Store(), key, "blnShowHLLobe", std::int32_t{0});
     QCOMPARE(std::get<std::int32_t>(highlight), -1);
+=======
+// The program's own loop (its timer and the device thread's queued passes, no direct Tick) on a
+// stand in real time, while two busy loops load the machine: twenty runs of twenty different slots
+// are all stored, and every one of them is drawn in the graph (the graph's drawn curves, not its
+// list).
+void MeasuringWindowTest::twentyRunsUnderLoadAreAllStoredAndDrawn() {
+    const MeasurementSetup setup = TwentyLobeSetup();
+    MeasuringWindow::SetRigFactory([this](const MeasurementSetup& s, UserInterface& ui) {
+        auto rig = std::make_unique<TestRig>(s, FrontEnd::CounterCard, StandOptions{.CamDegPerSecond = 360}, ui,
+                                             RigTiming::RealTime);
+        m_rig = rig.get();
+        return rig;
+    });
+    MainWindow& w = m_env->Start();
+    AppSession& app = *m_env->session;
+    app.Setup() = setup;
+    app.Settings().Paths.MeasurementSetup = (m_env->root + QStringLiteral("SETUP.CDF")).toStdString();
+    app.Settings().Paths.NewCamFile = "PREVIOUS.LBF";
+    app.Settings().Measuring.UseTestOrder = false;
+    // Only C LIFT is drawn: one curve a lobe.
+    app.Settings().Graph.CurveTags.fill(false);
+    app.Settings().Graph.CurveTags[0] = true;
+    const BusyLoops load;
+    w.Action(QStringLiteral("&Measure"))->trigger();
+    m_window = w.findChild<MeasuringWindow*>();
+    QVERIFY(m_window);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fileQuestions == 1, 5000);
+    Zero();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->Session()->RotaryLocked(), 5000);
+
+    int stored = 0;
+    for (int slot = 1; slot <= 20; ++slot) {
+        m_window->HighlightSlot(slot);
+        m_window->Button(QStringLiteral("cmdMeasure"))->click();
+        const int number = SlotLobeNumber(setup.Shaft(1).Slot(slot));
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Session()->State() == MeasureState::Idle && Loaded(number), 30000);
+        QVERIFY2(m_window->Session()->LastOutcome().Good,
+                 m_env->ui.messages.empty() ? "" : m_env->ui.messages.back().c_str());
+        ++stored;
+    }
+    // Stored, whatever the load did to them: the card's samples are taken whenever its thread gets
+    // the processor, and on two cores shared with two busy loops (and whatever else runs) its
+    // gaps are filled; a start-warning message is the most a badly loaded machine gives.
+    QCOMPARE(stored, 20);
+
+    // Every stored lobe is among the drawn curves, point for point.
+    QCoreApplication::processEvents();
+    const std::vector<GraphCurve>& drawn = w.Graph()->Graph()->Curves();
+    QCOMPARE(int(drawn.size()), app.Lobes().Count());
+    for (int slot = 1; slot <= 20; ++slot) {
+        const CamLobe* lobe = Loaded(SlotLobeNumber(setup.Shaft(1).Slot(slot)));
+        QVERIFY(lobe);
+        const bool found = std::any_of(drawn.begin(), drawn.end(), [lobe](const GraphCurve& c) {
+            if (c.Points.size() != 361) return false;
+            for (int a = -180; a <= 180; ++a)
+                if (std::fabs(c.Points[a + 180].y() - lobe->CamDataValue(1, a)) > 1e-9) return false;
+            return true;
+        });
+        QVERIFY2(found, std::to_string(lobe->LobeNumber).c_str());
+    }
+}
+
+// Order numbers typed in the diagram belong to the session once MEASURE is pressed on the box,
+// not only on the screen; the end of the run shows them still (no rebind from a stale copy), and
+// they are what the setup gets back.
+void MeasuringWindowTest::measureFromTheRemoteTakesTheTypedOrderNumbersFirst() {
+    QVERIFY(Open(FrontEnd::UsbBox, {.CamDegPerSecond = 360}));
+    m_window->Tick();
+    Zero();
+    QVERIFY(TickUntil([this] { return m_window->Session()->RotaryLocked(); }, 200));
+    m_window->HighlightSlot(3);
+    auto* map = qobject_cast<LobeMapControl*>(m_window->Diagram());
+    QVERIFY(map);
+    // Typed into the diagram's copy of the shaft, not yet the session's.
+    ShaftDef typed = map->Shaft();
+    typed.Slot(3).MeasureOrder = 1;
+    typed.Slot(2).MeasureOrder = 2;
+    map->BindShaft(typed);
+    map->Refresh();
+    QCOMPARE(int{m_window->Session()->Setup().Shaft(1).Slot(3).MeasureOrder}, 0);
+
+    Hands([this] { m_rig->rig.Box()->PressButton(BoxButton::Measure); });
+    const int exhaust = SlotLobeNumber(EngineSetup().Shaft(1).Slot(3));
+    QVERIFY(TickUntil([&] { return Loaded(exhaust) && m_window->Session()->State() == MeasureState::Idle; }));
+    Hands([this] { m_rig->rig.RunMotor(false); });
+    QCOMPARE(int{m_window->Session()->Setup().Shaft(1).Slot(3).MeasureOrder}, 1);
+    QCOMPARE(int{m_window->Session()->Setup().Shaft(1).Slot(2).MeasureOrder}, 2);
+    QCOMPARE(int{map->Shaft().Slot(3).MeasureOrder}, 1);
+    QCOMPARE(int{map->Shaft().Slot(2).MeasureOrder}, 2);
+}
+
+// A setup that becomes current while the window is open (Load Measurement Setup, the restricted
+// mode switch) gives the setup dialog's warning; the standard-lobe upload, which would open a
+// second handle to the USB box, is off until the window closes.
+void MeasuringWindowTest::whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff() {
+    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 360}));
+    m_window->Tick();
+    MainWindow& w = *m_env->window;
+    AppSession& app = *m_env->session;
+    app.Settings().Measuring.SensorPort = 0;  // the USB box: the upload is offered
+    Zero();
+    Measure(2);
+    QVERIFY(app.Lobes().Count() > 0);
+    QAction* upload = w.Action(QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"));
+    w.ApplyMenuRules();
+    QVERIFY(!upload->isEnabled());
+
+    const auto warnings = [this] {
+        return std::count(m_env->ui.messages.begin(), m_env->ui.messages.end(), std::string(kSetupInUseWarning));
+    };
+    QCOMPARE(warnings(), 0);
+    w.SetRureDuridizevMode(true);
+    QCOMPARE(warnings(), 1);
+    w.SetRureDuridizevMode(false);
+    QCOMPARE(warnings(), 2);
+    const std::string cdf = (m_env->root + QStringLiteral("OTHER.CDF")).toStdString();
+    MeasurementSetup other = EngineSetup();
+    ValveTrainPair vt{};
+    QVERIFY(!CdfRW(cdf, kCdfWrite, other, vt));
+    FileNameDialog::SetDialogOverride(
+        [cdf](const FileNameKind&, const std::string&) -> std::optional<std::string> { return cdf; });
+    w.LoadMeasurementSetup();
+    QCOMPARE(QString::fromStdString(app.Settings().Paths.MeasurementSetup), QString::fromStdString(cdf));
+    QCOMPARE(warnings(), 3);
+
+    SubWindow()->close();
+    Settle();
+    QVERIFY(!m_window);
+    w.SetRureDuridizevMode(true);
+    QCOMPARE(warnings(), 3);
+    w.SetRureDuridizevMode(false);
+    w.ApplyMenuRules();
+    QVERIFY(upload->isEnabled());
+}
+
+// The card's zeros, its rotary lock and its readiness belong to the card on the stand, not to the
+// window: closing the window and opening it again finds them as they were.
+void MeasuringWindowTest::theStandKeepsItsZerosFromOneWindowToTheNext() {
+    MeasuringWindow::SetSimulatedStand(true);
+    QVERIFY(OpenWithProgramRig());
+    m_window->Tick();
+    m_window->Button(QStringLiteral("cmdLinearZero"))->click();
+    m_window->Button(QStringLiteral("cmdRotaryZero"))->click();
+    QVERIFY(m_window->Session()->RotaryLocked());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->AngleText() == QStringLiteral("0.000"), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->LiftText().toDouble() == 0, 2000);
+    SubWindow()->close();
+    Settle();
+    QVERIFY(!m_window);
+
+    m_env->window->Action(QStringLiteral("&Measure"))->trigger();
+    m_window = m_env->window->findChild<MeasuringWindow*>();
+    QVERIFY(m_window);
+    m_window->Tick();
+    QVERIFY(m_window->Session()->RotaryLocked());
+    QCOMPARE(m_window->Button(QStringLiteral("cmdClear"))->text(), kClearUnlock);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->AngleText() != QStringLiteral("------"), 2000);
+    QCOMPARE(m_window->AngleText(), QStringLiteral("0.000"));
+    QCOMPARE(m_window->LiftText().toDouble(), 0.0);
+    QVERIFY(m_env->ui.messages.empty());
+}
+
+// No dialog of the main window opens while a run turns the motor: its commands beep, and work
+// again once the run is over.
+void MeasuringWindowTest::mainWindowCommandsAreRefusedWhileTheMotorTurns() {
+    QVERIFY(Open(FrontEnd::CounterCard, {.CamDegPerSecond = 12}));
+    m_window->Tick();
+    Zero();
+    m_window->HighlightSlot(2);
+    m_window->Button(QStringLiteral("cmdMeasure"))->click();
+    m_window->Tick();
+    m_window->Tick();
+    QVERIFY(m_window->RunUnderWay());
+    bool opened = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            d->reject();
+        }
+    });
+    guard.start(10);
+    const int beeps = m_env->ui.beeps;
+    m_env->window->Action(QStringLiteral("&Graph and Measuring Options"))->trigger();
+    QVERIFY(!opened);
+    QCOMPARE(m_env->ui.beeps, beeps + 1);
+    // "&Measure" only brings the window to the front.
+    m_env->window->Action(QStringLiteral("&Measure"))->trigger();
+    QCOMPARE(m_env->ui.beeps, beeps + 1);
+    m_window->Button(QStringLiteral("cmdClear"))->click();
+    QVERIFY(TickUntil([this] { return !m_window->RunUnderWay(); }));
+    m_env->window->Action(QStringLiteral("&Graph and Measuring Options"))->trigger();
+    QVERIFY(opened);
+>>>>>>> thread
 }
 
 QTEST_MAIN(MeasuringWindowTest)

@@ -122,6 +122,7 @@ QAction* MainWindow::Add(QMenu* menu, const QString& caption, std::function<void
     QAction* a = menu->addAction(caption);
     if (!key.isEmpty()) a->setShortcut(key);
     connect(a, &QAction::triggered, this, [this, handler = std::move(handler), caption] {
+        if (RefuseWhileMotorTurns(caption)) return;
         ETracker t(kModule, caption.toStdString());
         try {
             handler();
@@ -132,6 +133,17 @@ QAction* MainWindow::Add(QMenu* menu, const QString& caption, std::function<void
     m_actions.emplace(caption, a);
     if (restrictedHidden) m_restrictedHidden.push_back(a);
     return a;
+}
+
+// While a run turns the motor no command of this window runs: its dialogs would cover the
+// measuring window (and its CLEAR) with the shaft turning, and what they change (lobes, setup,
+// options) would land in the middle of the run. The samples themselves are safe on the device's
+// thread; the command is refused with a beep, and works again once the run is over. "&Measure"
+// only brings the measuring window to the front.
+bool MainWindow::RefuseWhileMotorTurns(const QString& caption) {
+    if (caption == QStringLiteral("&Measure") || !m_measuring || !m_measuring->RunUnderWay()) return false;
+    m_session.Ui().Beep();
+    return true;
 }
 
 QAction* MainWindow::AddNotYet(QMenu* menu, const QString& caption, const QKeySequence& key, bool restrictedHidden) {
@@ -452,6 +464,7 @@ bool MainWindow::OpenProject(const QString& path) {
     if (!m_session.OpenProject(path.toStdString())) return false;
     ActivateNewProjectFile(false);
     m_inspection->ReadProject();
+    WarnSetupChangedWhileMeasuring();
     return true;
 }
 
@@ -530,9 +543,10 @@ void MainWindow::ApplyMenuRules() {
 
 void MainWindow::ApplyUploadRule() {
     // Only the USB box takes a standard lobe. While a measuring window is open the box belongs to
-    // it; there is no measuring window in this program yet, so that rule has nothing to check.
+    // it (its device thread talks to the box), so no second handle may open it for an upload.
     const bool usbBox = m_session.Settings().Measuring.SensorPort == 0;
-    Action(QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"))->setEnabled(usbBox && m_session.Lobes().Count() > 0);
+    Action(QStringLiteral("&Upload Highlighted Lobe as the Standard Lobe"))
+        ->setEnabled(usbBox && m_session.Lobes().Count() > 0 && !m_measuring);
 }
 
 void MainWindow::SetRureDuridizevMode(bool on) {
@@ -545,6 +559,7 @@ void MainWindow::SetRureDuridizevMode(bool on) {
         } else {
             CdfRW(m_session.Settings().Paths.MeasurementSetup, kCdfRead, m_session.Setup(), m_session.SetupValveTrain());
         }
+        WarnSetupChangedWhileMeasuring();
     }
     m_modeAction->setChecked(on);
     if (on) {
@@ -806,6 +821,15 @@ void MainWindow::LoadMeasurementSetup() {
     m_session.SetupValveTrain() = valveTrain;
     paths.MeasurementSetup = path->toStdString();
     UpdateStatusBar();
+    WarnSetupChangedWhileMeasuring();
+}
+
+// A setup that becomes current while a measuring window is open is not the one its session
+// measures with: the same warning as the setup dialog's OK.
+void MainWindow::WarnSetupChangedWhileMeasuring() {
+    if (!m_measuring) return;
+    m_session.Ui().Beep();
+    m_session.Ui().Message(kSetupInUseWarning, kSetupInUseTitle, MsgIcon::Warning);
 }
 
 void MainWindow::EditMeasurementSetup() {
@@ -934,6 +958,10 @@ void MainWindow::MateLobes() {
 
 void MainWindow::ShowOptions() {
     OptionsDialog dialog(m_session, m_graph, m_restricted, this);
+    dialog.SetHeldPort([this](int port) { return m_measuring && m_measuring->ReleasePort(port); },
+                       [this] {
+                           if (m_measuring) m_measuring->ReclaimPort();
+                       });
     connect(&dialog, &OptionsDialog::HelpRequested, this, &MainWindow::ShowHelp);
     dialog.exec();
     ApplyMenuRules();
@@ -975,6 +1003,11 @@ UploadWindow* MainWindow::UploadStandardLobe() {
     Workspace& ws = m_session.Lobes();
     const int row = HighlightedRow();
     if (!ws.IsValidRow(row)) return nullptr;
+    if (m_measuring) {
+        // The shortcut or a stale menu: the measuring window holds the box.
+        m_session.Ui().Beep();
+        return nullptr;
+    }
     const CamLobe& lobe = ws.Lobe(row);
     auto* window = new UploadWindow(this);
     window->Run([&] {

@@ -153,6 +153,8 @@ private:
     // run whenever the open lobes, the highlighted lobe or its changes do.
     void ApplyEditRules();
     void ApplyUploadRule();
+    void WarnSetupChangedWhileMeasuring();
+    bool RefuseWhileMotorTurns(const QString& caption);
     void NotAvailable();
     void ShowAbout();
     int HighlightedRow() const;

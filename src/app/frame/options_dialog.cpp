@@ -492,7 +492,10 @@ void OptionsDialog::RunLoopbackTest() {
     m_loopResult->setText(QStringLiteral("Sending test data to Com Port %1").arg(n));
     SetGrey(m_loopResult, false);
     bool passed = false;
+    // The measuring window's own port is closed for the test and opened again after it.
+    const bool released = m_releasePort && m_releasePort(n);
     const QString result = SerialPorts::LoopbackTest(n, 2000, passed);
+    if (released && m_reclaimPort) m_reclaimPort();
     m_loopResult->setText(result);
     QPalette p = m_loopResult->palette();
     p.setColor(QPalette::WindowText, FromColorRef(passed ? 0x800000 : 0xC0));

@@ -3,6 +3,7 @@
 // methods and the serial loopback test. A view over OptionsForm (the unit boxes and their rules);
 // OK stores into the session's settings and refreshes the graph window.
 
+#include <functional>
 #include <QDialog>
 #include <array>
 #include <map>
@@ -28,6 +29,12 @@ class OptionsDialog : public QDialog {
 
 public:
     OptionsDialog(AppSession& session, GraphWindow* graph, bool restricted, QWidget* parent = nullptr);
+    // The loopback test on a port that a measuring window holds: `release` frees port n for the
+    // test (false when nobody holds it or it cannot be freed now), `reclaim` gives it back.
+    void SetHeldPort(std::function<bool(int)> release, std::function<void()> reclaim) {
+        m_releasePort = std::move(release);
+        m_reclaimPort = std::move(reclaim);
+    }
 
     QLineEdit* Box(OptionBox box) const { return m_boxes.at(box); }
     QLineEdit* GridThresholdBox() const { return m_gridThreshold; }
@@ -61,6 +68,8 @@ private:
     void ApplyDistanceEnables();
     void ApplyTracerEnable();
     void RunLoopbackTest();
+    std::function<bool(int)> m_releasePort;
+    std::function<void()> m_reclaimPort;
     void Load();
     void Store();
     void Beep();

@@ -338,6 +338,9 @@ void GraphWindow::ReBindlstTests() {
         m_curves->SetRedraw(true);
         SetBlinkingCurve();
         m_graph->SetHoldRedraw(false);
+        // The drawn curves follow the list: a lobe that arrived (from a measuring session, an
+        // import) or went is drawn or taken away now, not at the next tag change.
+        m_graph->Redraw();
         m_tests->Refresh();
         UpdateNotes();
     } catch (...) {

@@ -26,7 +26,6 @@ struct OwnedRig : MeasuringRig {
     std::unique_ptr<PosixSerialPortOpener> Ports;
     std::unique_ptr<CounterCard> Card;
     std::unique_ptr<MotorCard> Motor;
-    CardProcessState Process;
     std::unique_ptr<MeasuringDevice> Owned;
 };
 
@@ -50,36 +49,65 @@ class AbsentMotorCard : public MotorCard {
     int DOut(int, int, int) override { return kNoBoard; }
 };
 
+// The demonstration stand borrowed by one measuring window; the stand itself stays.
 class DemoStandRig : public MeasuringRig {
   public:
-    DemoStandRig(const MeasurementSetup& setup, const EncoderSettings& encoders, UserInterface& ui) {
+    explicit DemoStandRig(SimulatedRig& rig) : m_rig(rig) {}
+    MeasuringDevice* Device() override { return &m_rig.Device(); }
+    void BeforeRun(SlotRef slot) override { m_rig.PrepareSlot(slot.Shaft, slot.Slot); }
+
+  private:
+    SimulatedRig& m_rig;
+};
+
+// A stand, like the card on it, stays as it is between measuring windows: its shaft where it was
+// turned, its card with the zeros and the lock. A new setup (other than in its measuring order)
+// or new encoder choices make a new stand.
+SimulatedRig& ProgramDemoStand(const MeasurementSetup& setup, const EncoderSettings& encoders, UserInterface& ui) {
+    struct Kept {
+        MeasurementSetup Setup;
+        EncoderSettings Encoders;
+        std::unique_ptr<SimulatedRig> Rig;
+    };
+    static Kept kept;
+    MeasurementSetup key = setup;
+    for (ShaftDef& shaft : key.Shafts)
+        for (LobeSlot& slot : shaft.Lobes) {
+            slot.MeasureOrder = 0;
+            slot.Measured = false;
+        }
+    if (!kept.Rig || !(kept.Setup == key) || !(kept.Encoders == encoders)) {
+        kept.Rig.reset();
         StandOptions stand;
         stand.RotaryOnCrank = setup.RotaryOnCrank != 0;
         stand.LinearReversed = (setup.MotionFlags & 0x0001) != 0;
         stand.CamDegPerSecond = kDemoCamDegPerSecond;
-        m_rig = std::make_unique<SimulatedRig>(DemoCamshaft(setup), FrontEnd::CounterCard, stand, encoders,
-                                               ui, SerialLine::Memory, RigTiming::RealTime);
+        kept.Rig = std::make_unique<SimulatedRig>(DemoCamshaft(setup), FrontEnd::CounterCard, stand, encoders, ui,
+                                                  SerialLine::Memory, RigTiming::RealTime);
+        kept.Setup = std::move(key);
+        kept.Encoders = encoders;
     }
-    MeasuringDevice* Device() override { return &m_rig->Device(); }
-    void BeforeRun(SlotRef slot) override { m_rig->PrepareSlot(slot.Shaft, slot.Slot); }
-
-  private:
-    std::unique_ptr<SimulatedRig> m_rig;
-};
+    return *kept.Rig;
+}
 
 }  // namespace
+
+CardProcessState& ProgramCardState() {
+    static CardProcessState state;
+    return state;
+}
 
 std::unique_ptr<MeasuringRig> MakeMeasuringRig(const MeasurementSetup& setup, UserInterface& ui,
                                               const EncoderSettings& encoders, int sensorPort, const SettingsStore& store,
                                               bool simulatedStand) {
-    if (simulatedStand) return std::make_unique<DemoStandRig>(setup, encoders, ui);
+    if (simulatedStand) return std::make_unique<DemoStandRig>(ProgramDemoStand(setup, encoders, ui));
     auto rig = std::make_unique<OwnedRig>();
     Clock& clock = SteadyClock::Instance();
     if (encoders.TracerUseHardware) {
         rig->Card = std::make_unique<AbsentCounterCard>();
         rig->Motor = std::make_unique<AbsentMotorCard>();
         rig->Owned =
-            std::make_unique<CounterCardDevice>(*rig->Card, *rig->Motor, rig->Process, encoders, ui, clock);
+            std::make_unique<CounterCardDevice>(*rig->Card, *rig->Motor, ProgramCardState(), encoders, ui, clock);
     } else if (sensorPort == 0) {
         rig->Channel = MakeHostHidChannel();
         rig->Owned = std::make_unique<UsbBoxDevice>(*rig->Channel, ReadUsbBoxIds(store), encoders);
@@ -87,7 +115,7 @@ std::unique_ptr<MeasuringRig> MakeMeasuringRig(const MeasurementSetup& setup, Us
         // "COM n" is the n-th port this machine lists. Without that many ports the path stays
         // empty and the port cannot open (never a guessed device of that number).
         rig->Ports = std::make_unique<PosixSerialPortOpener>();
-        rig->Ports->SetPortPath(sensorPort, SerialPorts::DeviceOf(sensorPort).toStdString());
+        rig->Ports->SetPortPath(sensorPort, SerialPorts::PathOf(sensorPort).toStdString());
         rig->Owned = std::make_unique<SerialBoardDevice>(*rig->Ports, sensorPort, encoders, ui, clock);
     }
     return rig;

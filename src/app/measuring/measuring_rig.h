@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "measure/device/counter_card_device.h"
 #include "measure/device/measuring_device.h"
 #include "setup/measurement_setup.h"
 #include "measure/session/measure_order.h"
@@ -22,9 +23,14 @@ class MeasuringRig {
     virtual void BeforeRun(SlotRef slot) { (void)slot; }
 };
 
+// The counter card's initialisation, zeros and rotary lock: they belong to the card, not to a
+// measuring window, and stay for the whole program.
+CardProcessState& ProgramCardState();
+
 // The rig the settings ask for: the simulated stand's counter card in real time when
 // `simulatedStand` (--simulate-stand), else the counter card, the USB box or the serial board on
-// "COM n" (the n-th port this machine lists).
+// "COM n" (the n-th port this machine lists). `ui` must outlive the rig; the simulated stand is
+// kept for the whole program (see ProgramDemoStand), so for it `ui` must live as long.
 std::unique_ptr<MeasuringRig> MakeMeasuringRig(const MeasurementSetup& setup, UserInterface& ui,
                                               const EncoderSettings& encoders, int sensorPort, const SettingsStore& store,
                                               bool simulatedStand);

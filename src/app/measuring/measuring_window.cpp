@@ -15,14 +15,15 @@
 #include <algorithm>
 
 #include "app/frame/ask_file_name.h"
-#include "app/measuring/encoders_dialog.h"
-#include "app/graph/graph_window.h"
 #include "app/frame/latin_text.h"
-#include "app/measuring/linear_offset_dialog.h"
 #include "app/frame/main_window.h"
+#include "app/graph/graph_window.h"
+#include "app/measuring/encoders_dialog.h"
+#include "app/measuring/linear_offset_dialog.h"
 #include "app/measuring/measuring_rig.h"
-#include "app/reports/quick_report_window.h"
 #include "app/measuring/raw_output_dialog.h"
+#include "app/reports/quick_report_window.h"
+#include "app/reports/report_window.h"
 #include "lobemap/lobe_map_control.h"
 #include "lobe/cam_lobe.h"
 #include "reports/report.h"
@@ -35,11 +36,9 @@ namespace {
 
 constexpr std::string_view kModule = "frmMeasure";
 constexpr int kFirstTickMs = 100;
-// The loop's pace once running: short, so the serial board's stream and the box's replies are
-// read promptly, but not a busy loop.
-constexpr int kTickMs = 2;
-// The card's sampling loop hands the user interface its events at most this often.
-constexpr qint64 kYieldEveryMs = 10;
+// The loop's pace once running. The device thread reads the device and posts a pass of the loop
+// whenever something arrives, so the timer only keeps the idle display and the messages going.
+constexpr int kTickMs = 20;
 // Layout of the number frame, twips at 15 per pixel.
 constexpr int kTwipsPerPixel = 15;
 constexpr int kFrameHeightLessTwips = 3900;
@@ -70,6 +69,15 @@ EncoderSettings WithDeviceChoices(EncoderSettings settings, const MeasuringDevic
     settings.TracerLinearRes = d.TracerLinearRes;
     settings.TracerRotaryReversed = d.TracerRotaryReversed;
     return settings;
+}
+
+// The user interface the devices talk to from their thread. One for the whole program, since the
+// demonstration stand (and with it its device) stays from one measuring window to the next; it
+// always passes on to the interface in use.
+UiRelay& ProgramRelay(UserInterface& target) {
+    static UiRelay relay(target);
+    relay.SetTarget(target);
+    return relay;
 }
 
 }  // namespace
@@ -188,6 +196,8 @@ MeasuringWindow::~MeasuringWindow() {
         m_session->Close();
     }
     m_session.reset();
+    if (m_device) m_device->Stop();
+    m_device.reset();
     m_rig.reset();
 }
 
@@ -361,15 +371,26 @@ void MeasuringWindow::Start() {
     m_setup.ValveTrains = app.SetupValveTrain();
     m_setup.Path = app.Settings().Paths.MeasurementSetup;
     try {
-        m_rig = g_rigFactory ? g_rigFactory(m_setup.Setup, app.Ui())
-                             : MakeMeasuringRig(m_setup.Setup, app.Ui(), app.Encoders(),
+        m_relay = &ProgramRelay(app.Ui());
+        m_rig = g_rigFactory ? g_rigFactory(m_setup.Setup, *m_relay)
+                             : MakeMeasuringRig(m_setup.Setup, *m_relay, app.Encoders(),
                                                 app.Settings().Measuring.SensorPort, app.Store(), g_simulatedStand);
     } catch (const RidgelineError& e) {
         // No device at all (a simulated line that cannot be made): the window opens without one.
         app.Ui().Message(e.Description(), "Ridgeline", MsgIcon::Warning);
         m_rig.reset();
     }
-    MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
+    if (MeasuringDevice* owned = m_rig ? m_rig->Device() : nullptr) {
+        // From here on the device belongs to its thread; this window sees it only through the
+        // session and the thread's copies of its state.
+        m_device = std::make_unique<DeviceThread>(*owned, m_relay);
+        m_device->SetNotify([this] { PostTick(); });
+        m_device->Start();
+    }
+    MeasuringDevice* device = m_device.get();
+    m_sensorPort = device && device->Kind() == FrontEnd::SerialBoard && !g_rigFactory && !g_simulatedStand
+                       ? app.Settings().Measuring.SensorPort
+                       : 0;
     m_session =
         std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(),
                                            app.Settings().Paths.NewCamFile, app.Lobes(), app.Ui(), *this);
@@ -384,11 +405,18 @@ void MeasuringWindow::Start() {
 // ---- the loop -----------------------------------------------------------------------------------
 
 void MeasuringWindow::Tick() {
+    m_tickPosted.store(false);
     if (m_inTick || !m_session || m_finished) return;
     m_inTick = true;
     m_timer->setInterval(kTickMs);
     // The stand's follower goes onto the slot as the operator would before the motor starts.
-    if (m_session->State() == MeasureState::Starting && m_rig) m_rig->BeforeRun(m_session->Current());
+    // MEASURE from the screen or from the device's remote: the order numbers typed in the diagram
+    // are the session's before the run starts (and before its end rebinds the diagram).
+    if (m_session->State() == MeasureState::Requested) TakeDiagramBack();
+    if (m_session->State() == MeasureState::Starting && m_rig && m_device) {
+        const SlotRef slot = m_session->Current();
+        m_device->Run([this, slot] { m_rig->BeforeRun(slot); });
+    }
     const bool more = m_session->Tick();
     m_inTick = false;
     RefreshControls();
@@ -401,12 +429,10 @@ void MeasuringWindow::Tick() {
     }
 }
 
-void MeasuringWindow::Yield() {
-    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kYieldEveryMs) return;
-    // The card's sampling loop: the digits follow the shaft.
-    if (m_inTick && m_session && m_session->State() == MeasureState::Sampling) RefreshControls();
-    QCoreApplication::processEvents();
-    m_sinceEvents.restart();
+// Called on the device thread: one queued pass of the loop at a time.
+void MeasuringWindow::PostTick() {
+    if (m_tickPosted.exchange(true)) return;
+    QMetaObject::invokeMethod(this, &MeasuringWindow::Tick, Qt::QueuedConnection);
 }
 
 // ---- display ------------------------------------------------------------------------------------
@@ -414,7 +440,7 @@ void MeasuringWindow::Yield() {
 void MeasuringWindow::RefreshControls() {
     if (!m_session) return;
     const MeasuringSession& s = *m_session;
-    const MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
+    const MeasuringDevice* device = m_device.get();
     const EncoderScale scale = device ? device->State().Scale : EncoderScale{};
     const bool metric = s.Settings().Measure.Metric;
     auto set = [](QLabel* l, const QString& text) {
@@ -451,7 +477,10 @@ void MeasuringWindow::RefreshControls() {
     if (m_wasMeasuring && !measuring) m_measure->setFocus();
     m_wasMeasuring = measuring;
     // The highlight moves on after a stored run (next in measuring order).
-    if (m_diagram->HighlitedLobe() != s.CurrentSlot() || m_boundShaft != s.CurrentShaft()) BindDiagram();
+    if (m_diagram->HighlitedLobe() != s.CurrentSlot() || m_boundShaft != s.CurrentShaft()) {
+        TakeDiagramBack();
+        BindDiagram();
+    }
 }
 
 void MeasuringWindow::resizeEvent(QResizeEvent* event) {
@@ -495,9 +524,11 @@ void MeasuringWindow::ShowMessage(std::string_view text) {
 
 void MeasuringWindow::TakeDiagramBack() {
     if (!m_session) return;
-    // The diagram works on its own copy; only the measuring order is edited there.
+    // The diagram works on its own copy of the shaft it was bound to; only the measuring order is
+    // edited there.
+    if (m_boundShaft < 1) return;
     const ShaftDef shown = m_diagram->Shaft();
-    ShaftDef& mine = m_session->Setup().Shaft(m_session->CurrentShaft());
+    ShaftDef& mine = m_session->Setup().Shaft(m_boundShaft);
     for (int slot = 1; slot <= kSlotsPerShaft; ++slot)
         mine.Slot(slot).MeasureOrder = shown.Slot(slot).MeasureOrder;
 }
@@ -512,6 +543,7 @@ void MeasuringWindow::BindDiagram() {
 
 void MeasuringWindow::HighlightSlot(int slot) {
     if (!m_session) return;
+    TakeDiagramBack();
     m_session->HiliteChange(slot);
     BindDiagram();
     RefreshControls();
@@ -582,7 +614,7 @@ void MeasuringWindow::ShowByLiftReport(SlotRef slot) {
     ReportRequest request;
     request.ReportNo = m_session->Data().Setup.LinearOnValve ? kReportValveByLift : kReportCamByLift;
     request.LobeNo = row;
-    m_main.ShowReport(request);
+    if (ReportWindow* report = m_main.ShowReport(request)) m_reports.emplace_back(report);
 }
 
 void MeasuringWindow::AfterMeasuring(int action, SlotRef slot, bool journal) {
@@ -591,9 +623,12 @@ void MeasuringWindow::AfterMeasuring(int action, SlotRef slot, bool journal) {
     m_measure->setFocus();
     m_wasMeasuring = false;
     switch (action) {
-        case kAfterByLiftReport:
-            if (!journal) ShowByLiftReport(slot);
+        case kAfterByLiftReport: {
+            // Only a lobe has a report: a journal or a keyway that was stored is not refused.
+            const auto kind = static_cast<SlotKind>(m_session->Data().Setup.Shaft(slot.Shaft).Slot(slot.Slot).Kind);
+            if (!journal && kind != SlotKind::Keyway) ShowByLiftReport(slot);
             break;
+        }
         case kAfterGraph:
             if (QMdiArea* mdi = m_main.Mdi()) {
                 for (QMdiSubWindow* sub : mdi->subWindowList())
@@ -623,6 +658,7 @@ void MeasuringWindow::PlaceQuickReport() {
 
 void MeasuringWindow::SlotStored(SlotRef slot) {
     (void)slot;
+    TakeDiagramBack();
     BindDiagram();
     if (GraphWindow* graph = m_main.Graph()) graph->ReBindlstTests();
 }
@@ -631,16 +667,34 @@ std::optional<std::string> MeasuringWindow::AskLobeFile(const std::string& sugge
     return AskFileName(this, kFileLobeResults, suggested, m_main.Session().Ui());
 }
 
+bool MeasuringWindow::RunUnderWay() const {
+    if (!m_session) return false;
+    const MeasureState state = m_session->State();
+    return state != MeasureState::Idle && state != MeasureState::Requested;
+}
+
+bool MeasuringWindow::ReleasePort(int port) {
+    if (!m_session || port < 1 || port != m_sensorPort || !m_session->ReleaseDevice()) return false;
+    RefreshControls();
+    return true;
+}
+
+void MeasuringWindow::ReclaimPort() {
+    if (!m_session) return;
+    m_session->ReclaimDevice();
+    RefreshControls();
+}
+
 // ---- settings dialogs ---------------------------------------------------------------------------
 
 FrontEnd MeasuringWindow::Front() const {
-    if (const MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr) return device->Kind();
+    if (const MeasuringDevice* device = m_device.get()) return device->Kind();
     AppSession& app = m_main.Session();
     return FrontEndOfSettings(app.Encoders(), app.Settings().Measuring.SensorPort);
 }
 
-// A dialog is not opened in the middle of a run: the counter card's sampling loop would wait
-// under it while the motor turns.
+// A dialog is not opened in the middle of a run: its settings would change under the counts
+// already taken.
 bool MeasuringWindow::RefuseWhileMeasuring() {
     if (!m_inTick && m_session->State() == MeasureState::Idle) return false;
     m_main.Session().Ui().Beep();
@@ -663,7 +717,7 @@ void MeasuringWindow::RawDataOutput() {
 void MeasuringWindow::Encoders() {
     if (RefuseWhileMeasuring()) return;
     AppSession& app = m_main.Session();
-    const MeasuringDevice* device = m_rig ? m_rig->Device() : nullptr;
+    const MeasuringDevice* device = m_device.get();
     const EncoderSettings current = device ? WithDeviceChoices(app.Encoders(), *device) : app.Encoders();
     const FrontEnd front = Front();
     const int version = device ? device->State().HardwareVersion : AssumedHardwareVersion(front);
@@ -723,13 +777,27 @@ void MeasuringWindow::FinishSession() {
     p.Measuring.UseTestOrder = m_session->Settings().UseTestOrder;
     p.Measuring.Flipped = m_session->Settings().Flipped;
     p.Paths.NewCamFile = m_session->LobeFile();
-    if (m_rig && m_rig->Device()) app.Encoders() = WithDeviceChoices(app.Encoders(), *m_rig->Device());
+    if (m_device) {
+        app.Encoders() = WithDeviceChoices(app.Encoders(), *m_device);
+        // The session has closed the device; its thread ends before the device goes.
+        m_device->Stop();
+    }
     // The session copied its measuring order into our copy when the setup file stayed the same;
     // that copy becomes the program's setup again.
     if (m_setup.Path == p.Paths.MeasurementSetup) CopyMeasureOrder(m_setup.Setup, app.Setup());
     m_quickReport->hide();
+    // The reports this session opened go with it.
+    for (const QPointer<ReportWindow>& report : m_reports)
+        if (report) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(report->parentWidget()))
+                sub->close();
+            else
+                report->close();
+        }
+    m_reports.clear();
     if (GraphWindow* graph = m_main.Graph()) graph->ReBindlstTests();
     m_session.reset();
+    m_device.reset();
     m_rig.reset();
 }
 

@@ -5,21 +5,29 @@
 // draws the session's state, forwards its buttons, and does what only a window can do (the file
 // question, the red message box, the reports after a lobe).
 //
-// The session's main loop runs from a timer: once after 100 ms, then every few milliseconds until
-// the session ends, which closes the window. The counter card's sampling loop stays inside one
-// pass and hands the user interface its events through Yield, so a tick never starts while
-// another is running.
+// The device runs on its own thread (DeviceThread), which owns it from the window's start to its
+// end: it reads samples and buttons into a queue whatever this window is doing (a modal dialog, a
+// slow repaint of the graph), and posts a queued pass of the session's loop when something
+// arrives. The session runs here, on the user-interface thread, and takes what waits in the
+// queue; the window only draws the session's state and never calls the device itself. A timer
+// keeps the loop going when nothing arrives: once after 100 ms, then every 20 ms until the
+// session ends, which closes the window. The device thread is stopped and joined when the window
+// closes, before the device and whatever stands behind it go.
 
-#include <QElapsedTimer>
 #include <QKeySequence>
+#include <QPointer>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/measuring/measuring_rig.h"
+#include "measure/device/device_thread.h"
+#include "measure/device/ui_relay.h"
 #include "measure/session/measuring_session.h"
 
 class QLabel;
@@ -33,6 +41,7 @@ namespace ridgeline {
 
 class MainWindow;
 class QuickReportWindow;
+class ReportWindow;
 class ShaftDiagram;
 
 class MeasuringWindow : public QWidget, public MeasuringView {
@@ -77,7 +86,14 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     void AfterMeasuring(int action, SlotRef slot, bool journal) override;
     void ShowQuickReport(std::string_view text) override;
     void SlotStored(SlotRef slot) override;
-    void Yield() override;
+    // A run is under way (from the start of the motor to the end of sampling).
+    bool RunUnderWay() const;
+    // The serial port n, when this window's serial board holds it, closed for another user (the
+    // loopback test) and given back; false when the window does not hold it or a run is under way.
+    bool ReleasePort(int port);
+    void ReclaimPort();
+    // The device on its thread (null without a device); tests reach the stand through its Run.
+    DeviceThread* Device() const { return m_device.get(); }
 
     // How long a vanishing message stays, ms.
     static constexpr int kVanishingMs = 2000;
@@ -118,10 +134,14 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     void PlaceQuickReport();
     // Ends the session once: device closed, settings and measuring order handed back.
     void FinishSession();
+    // A queued pass of the loop, from the device thread.
+    void PostTick();
 
     MainWindow& m_main;
     CurrentSetup m_setup;
+    UiRelay* m_relay = nullptr;  // the program's (ProgramRelay)
     std::unique_ptr<MeasuringRig> m_rig;
+    std::unique_ptr<DeviceThread> m_device;
     std::unique_ptr<MeasuringSession> m_session;
     std::unique_ptr<ShaftDiagram> m_diagram;
     QTimer* m_timer = nullptr;
@@ -133,6 +153,7 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     QLabel* m_lift = nullptr;
     QLabel* m_message = nullptr;
     QuickReportWindow* m_quickReport = nullptr;
+    std::vector<QPointer<ReportWindow>> m_reports;  // the reports this session opened
     std::array<QPushButton*, kShaftCount> m_shaftButtons{};
     QPushButton* m_rotaryZero = nullptr;
     QPushButton* m_linearZero = nullptr;
@@ -145,8 +166,9 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     QAction* m_reportAction = nullptr;
     QAction* m_quickReportAction = nullptr;
     std::map<QString, QAction*> m_actions;
-    QElapsedTimer m_sinceEvents;
+    std::atomic<bool> m_tickPosted{false};
     int m_boundShaft = 0;
+    int m_sensorPort = 0;  // "COM n" of the serial board, 0 for any other device
     bool m_wasMeasuring = false;
     bool m_inTick = false;
     bool m_closeAfterTick = false;

@@ -1,10 +1,12 @@
 #include "app/measuring/serial_ports.h"
 
 #include <QEventLoop>
-#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTimer>
 #include <algorithm>
+
+#include "measure/device/loopback_test.h"
+#include "measure/device/posix_serial_port.h"
 
 namespace ridgeline {
 
@@ -26,41 +28,45 @@ QString SerialPorts::DisplayName(int n) {
     return device.isEmpty() ? name : name + QStringLiteral("   (") + device + QLatin1Char(')');
 }
 
-QByteArray SerialPorts::LoopbackText() {
-    const QByteArray pattern("QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,./1234567890-= !@#$%^&*()_+qwertyuiop{}asdfghjkl:zxcvbnm<>?");
-    return pattern.repeated(4);
+QString SerialPorts::PathOf(int n) {
+    const QString device = DeviceOf(n);
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        if (info.portName() == device) return info.systemLocation();
+    return QString();
 }
 
+QByteArray SerialPorts::LoopbackText() {
+    return QByteArray::fromStdString(LoopbackTestText());
+}
+
+namespace {
+
+// The test's wait of 2 s runs the event loop (the dialog stays drawn, a measuring window's loop
+// goes on), cut to the caller's wait.
+class EventLoopClock : public Clock {
+  public:
+    explicit EventLoopClock(int waitMs) : m_waitMs(waitMs) {}
+    Duration Now() const override { return SteadyClock::Instance().Now(); }
+    void Sleep(Duration d) override {
+        const auto ms = std::min<qint64>(m_waitMs, std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+  private:
+    int m_waitMs;
+};
+
+}  // namespace
+
 QString SerialPorts::LoopbackTest(int n, int waitMs, bool& passed) {
-    passed = false;
-    const QString portName = QStringLiteral("Com Port %1").arg(n);
-    const QString device = DeviceOf(n);
-    QSerialPort port;
-    port.setPortName(device);
-    if (device.isEmpty() || !port.open(QIODevice::ReadWrite)) {
-        const bool busy = port.error() == QSerialPort::PermissionError;
-        return QStringLiteral("Unable to open ") + portName +
-               (busy ? QStringLiteral(" because it  is already in use.")
-                     : QStringLiteral(" because it does not exist or is not available."));
-    }
-    const QByteArray text = LoopbackText();
-    port.write(text);
-    QByteArray received;
-    QEventLoop loop;
-    QObject::connect(&port, &QSerialPort::readyRead, &loop, [&] {
-        received += port.readAll();
-        if (received.size() >= text.size()) loop.quit();
-    });
-    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    received += port.readAll();
-    port.close();
-    if (received == text) {
-        passed = true;
-        return portName + QStringLiteral(" passed loopback test.");
-    }
-    return portName + QStringLiteral(" failed loopback test.") +
-           (received.isEmpty() ? QStringLiteral("  No data was received.") : QStringLiteral("  Data received did not match data sent."));
+    PosixSerialPortOpener opener;
+    opener.SetPortPath(n, PathOf(n).toStdString());
+    EventLoopClock clock(waitMs);
+    const LoopbackResult result = RunLoopbackTest(opener, n, clock);
+    passed = result.Passed;
+    return QString::fromStdString(result.Text);
 }
 
 }  // namespace ridgeline

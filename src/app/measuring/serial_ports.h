@@ -16,11 +16,15 @@ public:
     static QString DisplayName(int n);
     // The device of "COM n", or empty.
     static QString DeviceOf(int n);
+    // Its path in the file system (/dev/ttyS0), empty when there is no such port.
+    static QString PathOf(int n);
 
     // The 360 characters of the loopback test.
     static QByteArray LoopbackText();
-    // Sends the text through "COM n" and compares what came back after `waitMs`. The result text
-    // as the options dialog shows it; `passed` tells success.
+    // Sends the text through "COM n" and compares what came back after `waitMs` (the event loop
+    // runs meanwhile). The result text as the options dialog shows it: a port that cannot be
+    // opened for another reason than "in use" or "not there" gives "Error (n)    description".
+    // `passed` tells success.
     static QString LoopbackTest(int n, int waitMs, bool& passed);
 };
 

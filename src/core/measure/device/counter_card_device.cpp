@@ -22,6 +22,7 @@ CounterCardDevice::CounterCardDevice(CounterCard& card, MotorCard& motor, CardPr
                                      const EncoderSettings& settings, UserInterface& ui, Clock& clock)
     : m_card(card), m_motor(motor, ui, clock), m_process(process), m_settings(settings), m_ui(ui), m_clock(clock) {
     m_state.HardwareVersion = kCardHardwareVersion;
+    m_state.RotaryLocked = m_process.RotaryLocked;
 }
 
 bool CounterCardDevice::InitCard() {
@@ -147,11 +148,11 @@ CommandResult CounterCardDevice::PistonStopStep(int step, bool, const DeviceSetu
     const bool camshaftInEngine = !info.RotaryOnCrank && (info.TestLocation == 1 || info.TestLocation == -1 ||
                                                           info.TestLocation == 4);
     m_process.RotaryZero += PistonStopZeroShift(m_pistonA, r.Rotary, m_state.Scale.CountsPerRev, camshaftInEngine);
-    m_state.RotaryLocked = true;
+    SetRotaryLocked(true);
     return {};
 }
 
-void CounterCardDevice::Clear(bool) { m_state.RotaryLocked = false; }
+void CounterCardDevice::Clear(bool) { SetRotaryLocked(false); }
 
 bool CounterCardDevice::StartMeasure() {
     if (!m_process.CardReady) return false;

@@ -19,6 +19,7 @@ struct CardProcessState {
     bool CardReady = false;
     std::int64_t RotaryZero = 0;  // in round(raw x F) counts
     std::int64_t LinearZero = 0;  // in linear counts
+    bool RotaryLocked = false;    // the rotary zero (or TDC) is set and CLEAR has not released it
 };
 
 // Readings are taken at most this often while idle.
@@ -48,7 +49,7 @@ public:
     void Close() override { m_motor.Switch(false); }
     const DeviceState& State() const override { return m_state; }
     const EncoderSettings& Settings() const override { return m_settings; }
-    void SetRotaryLocked(bool locked) override { m_state.RotaryLocked = locked; }
+    void SetRotaryLocked(bool locked) override { m_state.RotaryLocked = m_process.RotaryLocked = locked; }
 
     // After the Encoders dialog: when a card option changed the card is initialised again.
     void ChangeSettings(const EncoderSettings& settings) override;

@@ -106,6 +106,9 @@ class MeasuringDevice {
 public:
     virtual ~MeasuringDevice() = default;
     virtual FrontEnd Kind() const = 0;
+    // True when samples are read on a thread of their own and the Read calls below only take what
+    // has been queued (DeviceThread): the session then never loops on them.
+    virtual bool Buffered() const { return false; }
 
     // Opens the transport. Failures are told to the user by the device; false leaves it without
     // hardware (positions show "------", MEASURE does nothing).

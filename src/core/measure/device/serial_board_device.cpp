@@ -125,9 +125,10 @@ void SerialBoardDevice::InitRemote(const DeviceSetupInfo& info) {
     Send(std::vector<std::uint8_t>(40, ' '));
     m_clock.Sleep(3ms);
     Attention(board::kToIdle);
-    Send(board::kBeginCommand);
+    m_clock.Sleep(1ms);
+    SendCommand(board::kBeginCommand);
     DiscardInput();
-    Send(board::kStatus);
+    SendCommand(board::kStatus);
     if (auto status = ReadReply(1)) m_state.RotaryLocked = ((*status)[0] & 0x80) != 0;
     if (info.Metric) {
         SendCommand(board::kUnitsMm1);

@@ -109,7 +109,10 @@ ScanResult ScanForMissing(const ScanInput& in) {
         out.ZeroIdx = ((n - first) % n + n) % n;
         if (in.RotaryOnCrank) out.AltZeroIdx = out.ZeroIdx - n / 2;
     }
-    WalkRules rules{out.Reverse ? -1 : 1, 10 - in.CountsPerRev, 0, in.CounterCard};
+    // A step back of more than half a revolution is the index wrapping past 0, with or without a
+    // gap on the way; a threshold just short of a whole revolution took a gap across index 0 for
+    // a step back and passed over the rest of the run.
+    WalkRules rules{out.Reverse ? -1 : 1, -in.CountsPerRev / 2, 0, in.CounterCard};
     const int filled = Walk(in, rules, out);
     return Finish(in, std::move(out), filled);
 }

@@ -75,8 +75,9 @@ void AddAllLobesToMeasuringOrder(MeasurementSetup& setup) {
     int order = 0;
     for (int shaft = 1; shaft <= ShaftsInUse(setup); ++shaft) {
         ShaftDef& def = setup.Shaft(shaft);
+        // Journals have no place in the order: a number left on one would meet a lobe's.
         for (int slot = 1; slot <= SlotsInUse(def); ++slot)
-            if (TakesAnOrder(def.Slot(slot))) def.Slot(slot).MeasureOrder = static_cast<std::int16_t>(++order);
+            def.Slot(slot).MeasureOrder = TakesAnOrder(def.Slot(slot)) ? static_cast<std::int16_t>(++order) : 0;
     }
 }
 

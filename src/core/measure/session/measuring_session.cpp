@@ -81,6 +81,26 @@ bool MeasuringSession::ChangeEncoderSettings(const EncoderSettings& settings) {
     return true;
 }
 
+bool MeasuringSession::ReleaseDevice() {
+    if (!m_device || m_released || m_measureState != MeasureState::Idle || m_pStopStep != 0) return false;
+    Guarded("ReleaseDevice", [&] {
+        m_device->Close();
+        m_released = true;
+    });
+    return m_released;
+}
+
+void MeasuringSession::ReclaimDevice() {
+    if (!m_released) return;
+    m_released = false;
+    Guarded("ReclaimDevice", [&] {
+        m_device->Open();
+        m_device->AdjustSettingsForHardwareVersion(SetupInfo());
+        m_device->InitRemote(SetupInfo());
+        m_rotaryLocked = m_device->State().RotaryLocked;
+    });
+}
+
 bool MeasuringSession::Tick() {
     return Guarded(
         "Tick",
@@ -125,7 +145,7 @@ void MeasuringSession::Dispatch() {
 }
 
 void MeasuringSession::IdleUpdate() {
-    if (!m_device) return;
+    if (!m_device || m_released) return;
     const IdleReading r = m_device->IdleUpdate();
     if (r.Updated) {
         m_angle = r.Angle;
@@ -289,7 +309,7 @@ void MeasuringSession::MeasureButton(bool fromRemote) {
 
 void MeasuringSession::MeasureClick() {
     m_measureState = MeasureState::Idle;
-    if (!DeviceReady()) return;
+    if (!DeviceReady() || m_released) return;
     if (m_data.Setup.Shaft(m_current.Shaft).Slot(m_current.Slot).Measured) {
         m_ui.Beep();
         if (m_ui.Ask(kMsgAlreadyMeasured, kMsgBoxTitle, MsgIcon::Question, false) != Answer::Yes) {
@@ -342,7 +362,7 @@ void MeasuringSession::FirstSample() {
 }
 
 void MeasuringSession::Sampling() {
-    if (m_device->Kind() == FrontEnd::CounterCard) {
+    if (m_device->Kind() == FrontEnd::CounterCard && !m_device->Buffered()) {
         SamplingCard();
         return;
     }
@@ -359,8 +379,8 @@ void MeasuringSession::Sampling() {
         AbortMeasurement(AbortCause::Other);
 }
 
-// The card is polled in one loop that yields after every reading; CLEAR ends it by setting the
-// state back to idle.
+// Without a device thread the card is polled in one loop that yields after every reading; CLEAR
+// ends it by setting the state back to idle.
 void MeasuringSession::SamplingCard() {
     std::vector<RunSample> fresh;
     while (m_measureState == MeasureState::Sampling) {

@@ -105,6 +105,12 @@ public:
         m_settings.Measure.UseLinearOffset = use;
         m_settings.Measure.LinearOffset = inches;
     }
+    // Another part of the program needs the port the device holds (the serial loopback test):
+    // the device is closed between runs and opened and set up again afterwards. False, and
+    // nothing closed, while a run or a piston stop is under way.
+    bool ReleaseDevice();
+    void ReclaimDevice();
+    bool DeviceReleased() const { return m_released; }
     // "&Quick Report": the highlighted slot's lobe as the quick report.
     void QuickReportClick();
     // The builder of the quick report (the report runner unless replaced).
@@ -187,6 +193,7 @@ private:
     bool m_exitRequested = false;
     bool m_controlsEnabled = true;
     bool m_closed = false;
+    bool m_released = false;
     std::string m_caption;
     double m_angle = kFailedReading;
     double m_lift = kFailedReading;

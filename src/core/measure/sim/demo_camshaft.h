@@ -13,9 +13,12 @@ namespace ridgeline {
 // beyond +-`halfWidth` cam degrees.
 CurveGrid SymmetricLift(double peak, double halfWidth);
 
-// Measured centerlines the demonstration lobes give back, cam degrees.
-inline constexpr double kDemoIntakeCL = 108;
-inline constexpr double kDemoExhaustCL = -112;
+// Measured centerlines the demonstration lobes give back, cam degrees (a measured centerline is in
+// cam degrees; 54 and -56 are the usual 108 and 112 crank degrees). As crank-degree numbers taken
+// for cam degrees they were 220 cam degrees apart, and on a plain stand the referencing of an
+// intake and exhaust pair turned such a pair half a revolution round (intake -70, exhaust 70).
+inline constexpr double kDemoIntakeCL = 54;
+inline constexpr double kDemoExhaustCL = -56;
 inline constexpr double kDemoFLobeCL = 0;
 
 VirtualCamshaft DemoCamshaft(const MeasurementSetup& setup);

@@ -79,6 +79,38 @@ TEST(CounterCard, OpensCardAndFindsMotorBoard) {
     EXPECT_EQ(dev.State().Scale.LinScale, kLinScaleTenthMicron);
 }
 
+// The card's readiness, its zeros and the rotary lock live in the process state, which the program
+// keeps for its whole run: a device made for the next measuring window finds the card as the
+// last one left it, without initialising it again, and a CLEAR there releases the lock for good.
+TEST(CounterCard, ANewDeviceFindsTheZerosLockAndReadinessItsPredecessorLeft) {
+    CardRig rig;
+    {
+        auto first = rig.MakeDevice();
+        ASSERT_TRUE(first.Open());
+        first.AdjustSettingsForHardwareVersion(rig.info);
+        rig.stand.TurnTo(90);
+        ASSERT_EQ(first.ZeroRotary(false).Status, CommandStatus::Done);
+        first.SetRotaryLocked(true);
+        ASSERT_EQ(first.ZeroLinear(false).Status, CommandStatus::Done);
+        first.Close();
+    }
+    auto second = rig.MakeDevice();
+    EXPECT_TRUE(second.IsReady());
+    ASSERT_TRUE(second.Open());
+    EXPECT_EQ(rig.card.InitCount(), 2) << "the card was initialised once, by the first device";
+    second.AdjustSettingsForHardwareVersion(rig.info);
+    EXPECT_TRUE(second.State().RotaryLocked);
+    EXPECT_EQ(second.ZeroRotary(false).Status, CommandStatus::AlreadyZeroed);
+    // The shaft still stands at the zero: the reading is 0 degrees.
+    rig.clock.Advance(1s);
+    const IdleReading r = second.IdleUpdate();
+    EXPECT_NEAR(r.Angle, 0, 1e-9);
+    EXPECT_NEAR(r.Lift, 0, 1e-9);
+    second.Clear(false);
+    EXPECT_FALSE(rig.process.RotaryLocked);
+    EXPECT_FALSE(rig.MakeDevice().State().RotaryLocked);
+}
+
 TEST(CounterCard, InitialisationFailureIsToldOnceAndLeavesReadingsDashed) {
     for (bool missing : {true, false}) {
         CardRig rig;

@@ -129,6 +129,41 @@ TEST(SerialBoard, InitRemoteSendsUnitsAndResolution) {
     }
 }
 
+// Every command byte of InitRemote is followed by a 1 ms pause, the three of its opening
+// exchange (0x07 after the attention, 0x05, 0x15) as much as the settings: the board's remote
+// takes a command a millisecond to act on.
+TEST(SerialBoard, InitRemotePausesAMillisecondAfterEveryCommandByte) {
+    // The host's side of the line, with the virtual time of every byte written.
+    struct Timed : ByteStream {
+        Timed(ByteStream& inner, ManualClock& clock) : inner(inner), clock(clock) {}
+        bool IsOpen() const override { return inner.IsOpen(); }
+        std::size_t BytesWaiting() override { return inner.BytesWaiting(); }
+        std::size_t Read(std::span<std::uint8_t> out) override { return inner.Read(out); }
+        bool Write(std::span<const std::uint8_t> bytes) override {
+            for (std::uint8_t b : bytes) sent.emplace_back(b, clock.Now());
+            return inner.Write(bytes);
+        }
+        void DiscardInput() override { inner.DiscardInput(); }
+        void Close() override { inner.Close(); }
+        ByteStream& inner;
+        ManualClock& clock;
+        std::vector<std::pair<std::uint8_t, Clock::Duration>> sent;
+    };
+    SerialRig rig;
+    Timed timed(rig.host, rig.clock);
+    StreamPortOpener opener(timed, 1);
+    SerialBoardDevice dev(opener, 1, rig.settings, rig.ui, rig.clock);
+    ASSERT_TRUE(dev.Open());
+    dev.AdjustSettingsForHardwareVersion(rig.info);
+    timed.sent.clear();
+    dev.InitRemote(rig.info);
+    // The commands after the 40 blanks and the five attention bytes, each with the next byte's time.
+    ASSERT_GT(timed.sent.size(), 46u);
+    for (std::size_t i = 45; i + 1 < timed.sent.size(); ++i)
+        EXPECT_GE(timed.sent[i + 1].second - timed.sent[i].second, Clock::Duration(1ms))
+            << "after byte 0x" << std::hex << int{timed.sent[i].first};
+}
+
 TEST(SerialBoard, InitRemoteReadsTheRotaryLock) {
     SerialRig rig;
     rig.board.PressButton(RemoteButton::RotaryZero);  // the board zeroes and locks by itself

@@ -131,6 +131,36 @@ TEST(RunScan, ReverseRotationFillsFromTheTopAndWrapsTheIndex) {
     }
 }
 
+// A gap that spans rotary index 0 is a gap like any other: filled by interpolation, in either
+// direction. (It used to be taken for a step back, and every sample after it was passed over
+// until the run ran out: "Insufficient Data".)
+TEST(RunScan, AGapAcrossIndexZeroIsFilledLikeAnyOther) {
+    const int n = 400;
+    const auto lift = [n](int i) { return 0.1 + 0.01 * std::sin(2 * std::numbers::pi * i / n); };
+    struct Case {
+        int start, gapFrom, gapTo;  // indexes gapFrom..gapTo (wrapped) are missing
+        bool reverse;
+    };
+    for (const Case c : {Case{300, 393, 7, false}, Case{300, 120, 134, false}, Case{100, 393, 7, true},
+                         Case{100, 40, 54, true}}) {
+        Samples s;
+        for (int k = 0; k <= n + 1; ++k) {
+            const int i = ((c.reverse ? c.start - k : c.start + k) % n + n) % n;
+            const bool missing =
+                c.gapFrom <= c.gapTo ? (i >= c.gapFrom && i <= c.gapTo) : (i >= c.gapFrom || i <= c.gapTo);
+            if (!missing) s.Add(i, lift(i));
+        }
+        const ScanResult r = ScanForMissing(Input(s, n, true));
+        EXPECT_EQ(r.BadData & kBadInsufficientData, 0) << "gap from " << c.gapFrom;
+        EXPECT_EQ(r.Reverse, c.reverse);
+        // The lift is a slow sine: a straight line over 15 missing indexes stays within 1e-4.
+        for (int e = 1; e <= n; ++e) {
+            const int index = ((e - r.ZeroIdx) % n + n) % n;
+            ASSERT_NEAR(r.Lift[e] + r.BaseLift, lift(index), 1e-4) << "gap from " << c.gapFrom << ", entry " << e;
+        }
+    }
+}
+
 TEST(RunScan, ReverseLinearMotionTakesTheHighestReadingAsZeroLift) {
     Samples s = Revolution(400, 0, [](int i) { return -0.3 * std::sin(i * std::numbers::pi / 400); });
     ScanInput in = Input(s, 400);

@@ -61,6 +61,9 @@ TEST(SessionOrder, NextLobeInMeasuringOrder) {
     ASSERT_TRUE(NextInMeasuringOrder(setup, {2, 1}, next));
     EXPECT_EQ(next, (SlotRef{1, 6}));
 
+    // A journal that carries an order number (an old setup file) gives it up: the numbers given out
+    // must not meet it twice.
+    setup.Shaft(1).Slot(4).MeasureOrder = 2;
     AddAllLobesToMeasuringOrder(setup);
     const int expected[] = {0, 1, 2, 0, 3, 4, 0};
     for (int j = 1; j <= 7; ++j) EXPECT_EQ(setup.Shaft(1).Slot(j).MeasureOrder, expected[j - 1]) << j;
