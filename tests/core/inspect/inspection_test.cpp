@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "../lobe/lobe_fixtures.h"
+#include "support/lobe_fixtures.h"
 #include "inspect/master_follower.h"
 #include "inspect/open_lobes_inspection.h"
 #include "lobe/data_calc.h"

@@ -16,7 +16,7 @@
 #include "reports/by_lobe_report.h"
 #include "reports/cam_card_report.h"
 #include "reports/lobe_figures.h"
-#include "report_test_support.h"
+#include "support/report_test_support.h"
 #include "storage/lobe_data_file.h"
 
 namespace ridgeline {

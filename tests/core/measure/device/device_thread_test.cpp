@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "../session/session_test_support.h"
+#include "support/session_test_support.h"
 #include "measure/device/device_messages.h"
 #include "measure/device/device_thread.h"
 #include "measure/device/loopback_test.h"

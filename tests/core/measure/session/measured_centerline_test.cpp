@@ -4,7 +4,7 @@
 // the demonstration stand, whose lobes are mounted to give back known centerlines.
 #include <gtest/gtest.h>
 
-#include "../session/session_test_support.h"
+#include "support/session_test_support.h"
 #include "measure/sim/demo_camshaft.h"
 
 namespace ridgeline {
