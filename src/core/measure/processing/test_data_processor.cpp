@@ -102,17 +102,12 @@ void StoreKeyway(SessionData& session, const ScanResult& scan, int shaft, const 
 // A run whose result did not reach the file, or did not come back from it, is not stored: the
 // operator is told why, and can measure the slot again or choose another file.
 bool ReportStoreFailure(const std::string& file, const ProcessOutcome& outcome, UserInterface& ui) {
-    if (outcome.WriteFlag != kLbfOk) {
-        ui.Message(std::string(kMsgFileWriteFailed) + "\r" + file + "\r" + std::string(LbfErrorText(outcome.WriteFlag)),
-                   "Warning", MsgIcon::Warning);
-        return true;
-    }
-    if (outcome.LoadFlag != kLbfOk) {
-        ui.Message(std::string(kMsgFileReadFailed) + "\r" + file + "\r" + std::string(LbfErrorText(outcome.LoadFlag)),
-                   "Warning", MsgIcon::Warning);
-        return true;
-    }
-    return false;
+    const bool writeFailed = outcome.WriteFlag != kLbfOk;
+    const int flag = writeFailed ? outcome.WriteFlag : outcome.LoadFlag;
+    if (flag == kLbfOk) return false;
+    const std::string_view what = writeFailed ? kMsgFileWriteFailed : kMsgFileReadFailed;
+    ui.Message(std::string(what) + "\r" + file + "\r" + std::string(LbfErrorText(flag)), "Warning", MsgIcon::Warning);
+    return true;
 }
 
 void StoreLobe(SessionData& session, ScanResult& scan, const RunRecord& run, int shaft, int slotNo,

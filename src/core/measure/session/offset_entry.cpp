@@ -25,7 +25,9 @@ std::string FormatLinearOffset(double inches, bool metric) {
 }
 
 std::string FormatRawOffset(double inches, bool metric) {
-    return metric ? ZeroPaddedText(InDisplayUnit(inches, metric), 6, 3) : ZeroPaddedText(InDisplayUnit(inches, metric), 7, 4);
+    // Two integer digits ("%06.3f" in millimetres, "%07.4f" in inches).
+    const double value = InDisplayUnit(inches, metric);
+    return metric ? ZeroPaddedText(value, 6, 3) : ZeroPaddedText(value, 7, 4);
 }
 
 std::string FormatOffset(OffsetBox box, double inches, bool metric) {
