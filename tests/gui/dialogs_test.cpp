@@ -37,21 +37,21 @@
 #include "app/lobe_editor_dialog.h"
 #include "app/lobe_picker.h"
 #include "app/lobe_save_as_picker.h"
-#include "app/open_lobes_dialog.h"
 #include "app/mate_dialog.h"
-#include "controls/grid_list.h"
+#include "app/open_lobes_dialog.h"
 #include "app/options_dialog.h"
 #include "app/report_setup_dialog.h"
 #include "app/report_window.h"
-#include "gui_test_environment.h"
-#include "reports/report_lists.h"
-#include "reports/report_setup.h"
-#include "util/numbers.h"
+#include "controls/grid_list.h"
 #include "convert/text_export.h"
 #include "entry/keyboard_entry_session.h"
+#include "gui_test_environment.h"
 #include "lobe/cam_lobe.h"
 #include "measure/setup_file.h"
 #include "measure/setup_rules.h"
+#include "reports/report_lists.h"
+#include "reports/report_setup.h"
+#include "util/numbers.h"
 #include "workspace/workspace_reports.h"
 
 using namespace ridgeline;
@@ -344,7 +344,8 @@ void DialogsTest::enterInAnOptionsOrReportSetupBoxMovesOn() {
         QTest::keyClicks(box, text);
         QTest::keyClick(box, enter);
         QWidget* focus = QApplication::focusWidget();
-        return dialog.isVisible() && dialog.result() == QDialog::Rejected && focus != box && dialog.isAncestorOf(focus);
+        return dialog.isVisible() && dialog.result() == QDialog::Rejected && focus != box &&
+               dialog.isAncestorOf(focus);
     };
     const float liftTop = env.session->Settings().Graph.LiftScaleTop;
     {
