@@ -23,7 +23,9 @@ int Twips(int px) { return px * LobeMapControl::kTwipsPerPixel; }
 // Shaft names and designations are single-byte (Latin-1) texts, as the setup file holds them: one
 // character is one byte both ways, so the name's 12-byte limit never cuts a character in half.
 // (The program has the same pair in app/latin_text.h; this library shares nothing with it but ShaftDef.)
-QString FromLatin(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString FromLatin(std::string_view s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 std::string ToLatin(const QString& s) {
     const QByteArray bytes = s.toLatin1();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -160,8 +162,10 @@ LobeMapControl::LobeMapControl(QWidget* parent) : QWidget(parent) {
         w->setFocusPolicy(Qt::ClickFocus);
         w->installEventFilter(this);
     }
-    connect(m_editBox, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetEditText(ToLatin(text)); });
-    connect(m_nameBox, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.SetNameText(ToLatin(text)); });
+    connect(m_editBox, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetEditText(ToLatin(text)); });
+    connect(m_nameBox, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.SetNameText(ToLatin(text)); });
     connect(m_insertButton, &QPushButton::clicked, this, &LobeMapControl::InsertLobe);
     connect(m_deleteButton, &QPushButton::clicked, this, &LobeMapControl::DeleteLobe);
     connect(qApp, &QApplication::focusChanged, this, &LobeMapControl::OnFocusChanged);
@@ -602,8 +606,9 @@ void LobeMapControl::PaintTopRow(QPainter& painter) const {
     painter.drawText(QRect(Px(m_layout.FrontLabelLeft), top, fm.horizontalAdvance(front) + 2, row.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, front);
     if (m_layout.NameCaptionOnTopRow) {
-        painter.drawText(QRect(Px(m_layout.ShaftCaptionLeft), top, Px(m_layout.ShaftCaptionWidth), row.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, FromLatin(m_model.ShaftCopy().Name));
+        painter.drawText(
+            QRect(Px(m_layout.ShaftCaptionLeft), top, Px(m_layout.ShaftCaptionWidth), row.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, FromLatin(m_model.ShaftCopy().Name));
     }
 }
 

@@ -30,35 +30,39 @@
 #include <QTimer>
 
 #include "app/frame/about_box.h"
+#include "app/frame/file_name_dialog.h"
+#include "app/frame/options_dialog.h"
+#include "app/graph/graph_window.h"
 #include "app/lobes/advance_dialog.h"
-#include "app/reports/comments_dialog.h"
 #include "app/lobes/convert_files_dialog.h"
 #include "app/lobes/curve_editor.h"
 #include "app/lobes/early_export_dialog.h"
-#include "app/frame/file_name_dialog.h"
-#include "app/graph/graph_window.h"
 #include "app/lobes/keyboard_entry_window.h"
 #include "app/lobes/lobe_editor_dialog.h"
 #include "app/lobes/lobe_picker.h"
 #include "app/lobes/lobe_save_as_picker.h"
-#include "app/lobes/open_lobes_dialog.h"
 #include "app/lobes/mate_dialog.h"
-#include "controls/grid_list.h"
-#include "app/frame/options_dialog.h"
+#include "app/lobes/open_lobes_dialog.h"
+#include "app/reports/comments_dialog.h"
 #include "app/reports/report_setup_dialog.h"
 #include "app/reports/report_window.h"
+#include "controls/grid_list.h"
 #include "gui_test_environment.h"
 #include "lobe/curve_grid.h"
-#include "support/comma_locale.h"
 #include "reports/report_lists.h"
 #include "reports/report_setup.h"
+#include "support/comma_locale.h"
 #include "util/numbers.h"
 #include "convert/text_export.h"
 #include "entry/keyboard_entry_session.h"
+#include "gui_test_environment.h"
 #include "lobe/cam_lobe.h"
 #include "program/workspace_reports.h"
+#include "reports/report_lists.h"
+#include "reports/report_setup.h"
 #include "setup/setup_file.h"
 #include "setup/setup_rules.h"
+#include "util/numbers.h"
 
 using namespace ridgeline;
 using namespace ridgeline::gui_test;
@@ -364,7 +368,8 @@ void DialogsTest::enterInAnOptionsOrReportSetupBoxMovesOn() {
         QTest::keyClicks(box, text);
         QTest::keyClick(box, enter);
         QWidget* focus = QApplication::focusWidget();
-        return dialog.isVisible() && dialog.result() == QDialog::Rejected && focus != box && dialog.isAncestorOf(focus);
+        return dialog.isVisible() && dialog.result() == QDialog::Rejected && focus != box &&
+               dialog.isAncestorOf(focus);
     };
     const float liftTop = env.session->Settings().Graph.LiftScaleTop;
     {

@@ -11,10 +11,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
-#include <QPushButton>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +36,7 @@
 #include "measure/sim/manual_clock.h"
 #include "util/numbers.h"
 #include "util/user_interface.h"
+#include "program/app_session.h"
 
 using namespace ridgeline;
 
@@ -180,10 +181,11 @@ void MainWindowTest::openProjectAsksFirstAndSwitchesOnlyOnARead() {
     }
     QString chosen;
     int dialogs = 0;
-    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
-        ++dialogs;
-        return chosen.toStdString();
-    });
+    FileNameDialog::SetDialogOverride(
+        [&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+            ++dialogs;
+            return chosen.toStdString();
+        });
 
     // Nothing changed since start-up: no question; the file is no project, so nothing moves.
     chosen = bad;
@@ -193,7 +195,8 @@ void MainWindowTest::openProjectAsksFirstAndSwitchesOnlyOnARead() {
     QCOMPARE(QString::fromStdString(env.session->ProjectFile()), prj);
     QVERIFY(projectLabel->text().endsWith(QStringLiteral("TEST.PRJ")));
     QCOMPARE(w.Graph()->TestsList()->Rows(), 5);
-    QVERIFY(!env.ui.messages.empty() && env.ui.messages.back().find("is not a Ridgeline project file.") != std::string::npos);
+    QVERIFY(!env.ui.messages.empty() &&
+            env.ui.messages.back().find("is not a Ridgeline project file.") != std::string::npos);
 
     // A change: the question comes before the file dialog, and Cancel stops there.
     env.session->Lobes().Row(4).Tagged = true;

@@ -828,7 +828,8 @@ void MeasuringWindowTest::diagramPropertiesAreRestoredAndSaved() {
     Settle();
     const RegistryValue saved = ReadRegistry(m_env->session->Store(), key, "BlinkDelay", std::int32_t{0});
     QCOMPARE(std::get<std::int32_t>(saved), 350);
-    const RegistryValue highlight = ReadRegistry(m_env->session->Store(), key, "blnShowHLLobe", std::int32_t{0});
+    const RegistryValue highlight =
+        ReadRegistry(m_env->session->Store(), key, "blnShowHLLobe", std::int32_t{0});
     QCOMPARE(std::get<std::int32_t>(highlight), -1);
 =======
 // The program's own loop (its timer and the device thread's queued passes, no direct Tick) on a

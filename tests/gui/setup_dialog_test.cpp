@@ -60,7 +60,8 @@ void SaveAs(const QString& path) {
 
 // Types `text` key by key; QTest::keyClicks takes ASCII only.
 void TypeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 }  // namespace
@@ -326,7 +327,9 @@ void SetupDialogTest::latinTextsStayTheSameBytesBothWays() {
     MeasurementSetup back;
     ValveTrainPair vt{};
     QVERIFY(!CdfRW(path.toStdString(), kCdfRead, back, vt));
-    QCOMPARE(QByteArray::fromStdString(back.Name), QByteArray("Gr\xf6\xdf" "e \xc4" "1"));
+    QCOMPARE(QByteArray::fromStdString(back.Name), QByteArray("Gr\xf6\xdf"
+                                                              "e \xc4"
+                                                              "1"));
     QCOMPARE(QByteArray::fromStdString(back.Shaft(1).Name).trimmed(),
              QByteArray("A\xc4\xd6\xdc\xe4\xf6\xfc\xdf\xe9\xe8\xea\xeb"));
 }

@@ -15,11 +15,11 @@
 namespace ridgeline {
 
 class EnterMovesOn : public QObject {
-public:
+  public:
     // Installs itself on `dialog` (and is owned by it).
     static void Install(QDialog* dialog) { dialog->installEventFilter(new EnterMovesOn(dialog)); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -27,7 +27,8 @@ protected:
         if (key->modifiers() & ~Qt::KeypadModifier) return false;
         auto* dialog = static_cast<QDialog*>(watched);
         QWidget* focus = dialog->focusWidget();
-        if (!qobject_cast<QLineEdit*>(focus) && !qobject_cast<QAbstractSpinBox*>(focus) && !qobject_cast<QComboBox*>(focus))
+        if (!qobject_cast<QLineEdit*>(focus) && !qobject_cast<QAbstractSpinBox*>(focus) &&
+            !qobject_cast<QComboBox*>(focus))
             return false;
         // As Tab would: the box's own focus-out handling runs as for any other move.
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -35,7 +36,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     explicit EnterMovesOn(QDialog* dialog) : QObject(dialog) {}
 };
 

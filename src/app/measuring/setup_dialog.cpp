@@ -457,7 +457,8 @@ std::string SetupDialog::DiagramPropertiesKey(int shaft) {
 }
 
 void SetupDialog::done(int result) {
-    for (int shaft = 1; shaft <= 4; ++shaft) Diagram(shaft)->WriteProperties(m_session.Store(), DiagramPropertiesKey(shaft));
+    for (int shaft = 1; shaft <= 4; ++shaft)
+        Diagram(shaft)->WriteProperties(m_session.Store(), DiagramPropertiesKey(shaft));
     QDialog::done(result);
 }
 

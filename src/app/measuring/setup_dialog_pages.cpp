@@ -222,8 +222,8 @@ QWidget* SetupDialog::BuildValveTrainPage() {
     layout->addStretch(1);
 
     connect(radius, &QLineEdit::editingFinished, this, [this, radius] {
-        radius->setText(Latin(
-            m_form.EnterDimension(0, ValveTrainDimension::FollowerRadius, LatinBytes(radius->text()))));
+        radius->setText(
+            Latin(m_form.EnterDimension(0, ValveTrainDimension::FollowerRadius, LatinBytes(radius->text()))));
     });
     connect(m_adjustType, &QComboBox::activated, this, [this](int type) {
         m_form.SetAdjustType(type);

@@ -53,7 +53,8 @@ bool AppSession::ReadOrWriteProject(const std::string& path, bool reading, bool 
     // lobe opens.
     WorkspaceProjectLobes link(m_workspace);
     link.OnSettingsRead([this] { ApplyAnalysisSettings(); });
-    const bool ok = ridgeline::ProjectFileRw(path, reading, atStartUp, m_settings, link, *m_ui, ProjectOptions());
+    const bool ok =
+        ridgeline::ProjectFileRw(path, reading, atStartUp, m_settings, link, *m_ui, ProjectOptions());
     if (reading) ApplyAnalysisSettings();
     if (ok) m_savedProjectImage = ProjectImage();
     return ok;
@@ -61,7 +62,8 @@ bool AppSession::ReadOrWriteProject(const std::string& path, bool reading, bool 
 
 std::string AppSession::ProjectImage() {
     IniFile file;
-    WriteProjectSettings(file, m_settings, WorkspaceProjectLobes(m_workspace).ProjectLobes(), ProjectOptions());
+    WriteProjectSettings(file, m_settings, WorkspaceProjectLobes(m_workspace).ProjectLobes(),
+                         ProjectOptions());
     return file.Text();
 }
 
@@ -72,9 +74,12 @@ bool AppSession::ProjectChanged() {
 bool AppSession::OfferToSaveProject() {
     if (!ProjectChanged()) return true;
     switch (m_ui->Ask("Save changes to " + m_projectFile, "", MsgIcon::Question, true)) {
-        case Answer::Yes: return SaveProject();
-        case Answer::No: return true;
-        default: return false;
+        case Answer::Yes:
+            return SaveProject();
+        case Answer::No:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -106,8 +111,8 @@ bool AppSession::SaveProject() {
 bool AppSession::SaveProjectAs(const std::string& path) {
     if (IsFactoryResetProject(path)) {
         m_ui->Beep();
-        m_ui->Message(path + " is the factory-reset project, which is only read.\rChoose another name.", "Warning",
-                      MsgIcon::Warning);
+        m_ui->Message(path + " is the factory-reset project, which is only read.\rChoose another name.",
+                      "Warning", MsgIcon::Warning);
         return false;
     }
     if (!ReadOrWriteProject(path, false, false)) {

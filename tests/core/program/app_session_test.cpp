@@ -229,9 +229,11 @@ TEST_F(AppSessionTest, AProjectThatCannotBeReadLeavesTheProjectInUse) {
     };
     const Case cases[] = {
         {"missing", nullptr},
-        {"not a project", "[IDENTIFICATION]\r\nPurpose=Something Else\r\n[GRAPH PARAMETERS]\r\nLine Step=9\r\n"},
-        {"short that is no number", "[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n"
-                                    "[GRAPH PARAMETERS]\r\nLine Step=9\r\nGrid Threshold=many\r\n"},
+        {"not a project",
+         "[IDENTIFICATION]\r\nPurpose=Something Else\r\n[GRAPH PARAMETERS]\r\nLine Step=9\r\n"},
+        {"short that is no number",
+         "[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n"
+         "[GRAPH PARAMETERS]\r\nLine Step=9\r\nGrid Threshold=many\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

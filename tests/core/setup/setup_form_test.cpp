@@ -248,7 +248,8 @@ TEST(SetupForm, DiagramsOfUnusedAndEmptyShaftsChangeNothing) {
         if (shaft > 1) ASSERT_EQ(diagram.Shaft().Slot(1).Kind, static_cast<std::int16_t>(SlotKind::Journal));
         form.TakeShaft(shaft, diagram.Shaft());
     }
-    for (int shaft = 1; shaft <= 4; ++shaft) EXPECT_EQ(form.Setup().Shaft(shaft), current.Shaft(shaft)) << shaft;
+    for (int shaft = 1; shaft <= 4; ++shaft)
+        EXPECT_EQ(form.Setup().Shaft(shaft), current.Shaft(shaft)) << shaft;
     ScriptedUi ui;
     EXPECT_TRUE(form.Cancel(current, vt, ui));
     EXPECT_TRUE(ui.Questions.empty());
