@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "workspace/app_session.h"
+#include "workspace/project_switch.h"
 #include "app/about_box.h"
 #include "app/advance_dialog.h"
 #include "app/convert_files_dialog.h"
@@ -196,6 +197,7 @@ void MainWindow::BuildMenus() {
     QMenu* project = menuBar()->addMenu(QStringLiteral(" &Project "));
     m_restrictedHidden.push_back(project->menuAction());
     Add(project, QStringLiteral("&Open Project"), [this] {
+        if (!OfferProjectSave()) return;
         const std::optional<QString> path =
             FileNameDialog::GetFileName(this, kFileProjectOpen, Latin(m_session.Folders().Prj), m_session.Ui());
         if (path) OpenProject(*path);
@@ -438,10 +440,16 @@ void MainWindow::ActivateNewProjectFile(bool onStartUp) {
 bool MainWindow::OpenProject(const QString& path) {
     m_graph->RecordTestsListColWidths();
     m_graph->RecordCurvesListColWidths();
-    m_session.SetProjectFile(path.toStdString());
-    const bool ok = m_session.ProjectFileRw(true, false);
+    const bool ok = OpenProjectFile(m_session, path.toStdString());
     ActivateNewProjectFile(false);
     return ok;
+}
+
+bool MainWindow::OfferProjectSave() {
+    // A Yes writes the project with the lists' column widths as they are now.
+    m_graph->RecordTestsListColWidths();
+    m_graph->RecordCurvesListColWidths();
+    return ridgeline::OfferProjectSave(m_session);
 }
 
 void MainWindow::SaveProject() {
@@ -711,10 +719,12 @@ void MainWindow::SaveLobeChanges() {
 void MainWindow::SetHelpLanguage(bool spanish) { m_session.SetHelpFile(spanish ? "RdglES.hlp" : "RdglEN.hlp"); }
 
 QUrl MainWindow::HelpUrl(int topic) {
-    // The manual sits beside the program when installed, else in the source tree it was built from.
+    // The manual sits where the package installs it, beside the program, or in the source tree it
+    // was built from.
     QString file;
     const QString appDir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {appDir + QStringLiteral("/docs/help/index.html"),
+    for (const QString& candidate : {appDir + QStringLiteral("/" RIDGELINE_HELP_FROM_BIN "/index.html"),
+                                     appDir + QStringLiteral("/docs/help/index.html"),
                                      appDir + QStringLiteral("/../docs/help/index.html"),
                                      QStringLiteral(RIDGELINE_HELP_DIR "/index.html")}) {
         if (QFileInfo::exists(candidate)) {
@@ -783,17 +793,21 @@ void MainWindow::LoadMeasurementSetup() {
     PathSettings& paths = m_session.Settings().Paths;
     const std::optional<QString> path =
         FileNameDialog::GetFileName(this, kFileSetupOpen, Latin(paths.MeasurementSetup), m_session.Ui());
-    if (!path) return;
+    if (path) LoadMeasurementSetupFile(*path);
+}
+
+void MainWindow::LoadMeasurementSetupFile(const QString& path) {
+    PathSettings& paths = m_session.Settings().Paths;
     MeasurementSetup setup;
     ValveTrainPair valveTrain{};
     // Fresh records become current only when the whole file read; otherwise the setup in use stays.
-    if (CdfRW(path->toStdString(), kCdfRead, setup, valveTrain)) {
-        m_session.Ui().Message("Can not read the measurement setup file\r" + path->toStdString(), "Warning", MsgIcon::Warning);
+    if (CdfRW(path.toStdString(), kCdfRead, setup, valveTrain)) {
+        m_session.Ui().Message("Can not read the measurement setup file\r" + path.toStdString(), "Warning", MsgIcon::Warning);
         return;
     }
     m_session.Setup() = setup;
     m_session.SetupValveTrain() = valveTrain;
-    paths.MeasurementSetup = path->toStdString();
+    paths.MeasurementSetup = path.toStdString();
     UpdateStatusBar();
 }
 
@@ -866,8 +880,9 @@ void MainWindow::AdvanceRetard() {
     m_graph->Graph()->Redraw();
 }
 
-void MainWindow::ConvertFiles(ConversionMode mode) {
+void MainWindow::ConvertFiles(ConversionMode mode, const QString& folder, const QStringList& names) {
     ConvertFilesDialog dialog(m_session, mode, this);
+    if (!names.isEmpty()) dialog.ChooseFiles(folder, names);
     dialog.exec();
     m_graph->RecordTestsListColWidths();
     if (mode == ConversionMode::Tracer) m_session.Lobes().RecalcDeviations(-2);
