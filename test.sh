@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev pkg-config libhidapi-dev
-          qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev)
+          qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev
+          dpkg-dev desktop-file-utils shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
