@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         painter.setRenderHint(QPainter::Antialiasing);
         svg.render(&painter);
         painter.end();
-        const QString file = QStringLiteral("%1/ridgeline-%2.png").arg(QString::fromLocal8Bit(argv[2])).arg(size);
+        const QString file =
+            QStringLiteral("%1/ridgeline-%2.png").arg(QString::fromLocal8Bit(argv[2])).arg(size);
         if (!image.save(file)) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));
             return 1;

@@ -24,7 +24,7 @@ using namespace ridgeline::gui_test;
 class GivenFilesTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() { SetMetricDisplay(false); }
     void lobeFileAndProjectOnTheCommandLine();
     void droppedLobeFileAndSetup();
@@ -64,7 +64,8 @@ void GivenFilesTest::lobeFileAndProjectOnTheCommandLine() {
     QCOMPARE(QString::fromStdString(env.session->ProjectFile()), prj);
     const QStringList lobes = ListedLobes(w);
     QCOMPARE(lobes.size(), 4 + 8);
-    QVERIFY2(lobes[0].startsWith(QStringLiteral("I1")) && lobes[3].startsWith(QStringLiteral("E2")), qPrintable(lobes.join(u',')));
+    QVERIFY2(lobes[0].startsWith(QStringLiteral("I1")) && lobes[3].startsWith(QStringLiteral("E2")),
+             qPrintable(lobes.join(u',')));
     QCOMPARE(CountContaining(lobes.mid(4), QStringLiteral("INTAKE")), 4);
     QCOMPARE(CountContaining(lobes.mid(4), QStringLiteral("EXHAUST")), 4);
     QVERIFY(env.ui.messages.empty());
@@ -100,7 +101,8 @@ void GivenFilesTest::droppedLobeFileAndSetup() {
     QVERIFY(!textEnter.isAccepted());
 
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(env.root + QStringLiteral("LBF/SAMPLE-TWINCAM.LBF")), QUrl::fromLocalFile(cdf)});
+    files.setUrls(
+        {QUrl::fromLocalFile(env.root + QStringLiteral("LBF/SAMPLE-TWINCAM.LBF")), QUrl::fromLocalFile(cdf)});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QVERIFY(enter.isAccepted());
@@ -118,8 +120,9 @@ void GivenFilesTest::liftFileWaitsChosenInTheConversionDialog() {
     Environment env;
     const QString s96 = env.root + QStringLiteral("S96/ONE.S96");
     QProcess cli;
-    cli.start(QStringLiteral(RIDGELINE_CLI), {QStringLiteral("export"), QStringLiteral("s96"),
-                                              env.SampleFile() + QStringLiteral(":1:1"), QStringLiteral("--out"), s96});
+    cli.start(QStringLiteral(RIDGELINE_CLI),
+              {QStringLiteral("export"), QStringLiteral("s96"), env.SampleFile() + QStringLiteral(":1:1"),
+               QStringLiteral("--out"), s96});
     QVERIFY(cli.waitForFinished(60000) && cli.exitCode() == 0);
     QFile(env.root + QStringLiteral("S96/OTHER.S96")).open(QIODevice::WriteOnly);  // listed, not chosen
     MainWindow& w = env.Start();
@@ -130,7 +133,8 @@ void GivenFilesTest::liftFileWaitsChosenInTheConversionDialog() {
         auto* dialog = qobject_cast<ConvertFilesDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         for (int i = 0; i < dialog->Files()->count(); ++i)
-            shown << dialog->Files()->item(i)->text() + (dialog->Files()->item(i)->isSelected() ? QStringLiteral("*") : QString());
+            shown << dialog->Files()->item(i)->text() +
+                         (dialog->Files()->item(i)->isSelected() ? QStringLiteral("*") : QString());
         dialog->Convert();
     });
     opener->Open({s96});

@@ -56,7 +56,8 @@ bool GivenFilesOpener::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, this, [this, files] { Open(files); });
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -74,16 +75,21 @@ void GivenFilesOpener::Open(const QStringList& paths) {
                 case GivenFileKind::Project:
                     if (m_window.OfferProjectSave()) m_window.OpenProject(path);
                     break;
-                case GivenFileKind::Setup: m_window.LoadMeasurementSetupFile(path); break;
+                case GivenFileKind::Setup:
+                    m_window.LoadMeasurementSetupFile(path);
+                    break;
                 case GivenFileKind::LobeData:
                     if (const int opened = OpenAllLobesOfFile(session.Lobes(), file.Path); opened < 0)
-                        session.Ui().Message("Can not read the lobe data file\r" + file.Path, "Warning", MsgIcon::Warning);
+                        session.Ui().Message("Can not read the lobe data file\r" + file.Path, "Warning",
+                                             MsgIcon::Warning);
                     else
                         lobesOpened = lobesOpened || opened > 0;
                     break;
-                case GivenFileKind::Foreign: break;  // below, in batches
+                case GivenFileKind::Foreign:
+                    break;  // below, in batches
                 case GivenFileKind::Unknown:
-                    session.Ui().Message("Ridgeline does not open this file:\r" + file.Path, "Warning", MsgIcon::Warning);
+                    session.Ui().Message("Ridgeline does not open this file:\r" + file.Path, "Warning",
+                                         MsgIcon::Warning);
                     break;
             }
         } catch (...) {

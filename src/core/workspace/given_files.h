@@ -36,8 +36,8 @@ std::vector<GivenFile> OrderGivenFiles(const std::vector<std::string>& paths);
 // that a Quillon batch converts as one and a Tracer set given by several of its files converts once.
 struct ConversionBatch {
     ConversionMode Mode = ConversionMode::DrDr;
-    std::string Folder;               // with its trailing separator
-    std::vector<std::string> Names;   // as the conversion lists them, each once, in the given order
+    std::string Folder;              // with its trailing separator
+    std::vector<std::string> Names;  // as the conversion lists them, each once, in the given order
 };
 // The batches of the foreign files among `files`, in the order each batch first appears.
 std::vector<ConversionBatch> ConversionBatches(const std::vector<GivenFile>& files);

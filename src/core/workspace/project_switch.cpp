@@ -7,12 +7,16 @@ namespace ridgeline {
 
 bool OfferProjectSave(AppSession& session) {
     switch (session.Ui().Ask("Save changes to " + session.ProjectFile(), "", MsgIcon::Question, true)) {
-        case Answer::Yes: break;
-        case Answer::No: return true;
-        default: return false;
+        case Answer::Yes:
+            break;
+        case Answer::No:
+            return true;
+        default:
+            return false;
     }
     if (session.ProjectFileRw(false, false)) return true;
-    session.Ui().Message("An error occurred while writing to file\r" + session.ProjectFile(), "Warning", MsgIcon::Warning);
+    session.Ui().Message("An error occurred while writing to file\r" + session.ProjectFile(), "Warning",
+                         MsgIcon::Warning);
     return false;
 }
 

@@ -17,24 +17,28 @@ namespace fs = std::filesystem;
 
 // Sets the variables the data root depends on for one case and puts the old values back after it.
 class ScopedEnvironment {
-public:
+  public:
     explicit ScopedEnvironment(const std::map<std::string, std::string>& values) {
         for (const char* name : kNames) {
             const char* old = std::getenv(name);
             m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
             const auto it = values.find(name);
-            if (it == values.end()) ::unsetenv(name);
-            else ::setenv(name, it->second.c_str(), 1);
+            if (it == values.end())
+                ::unsetenv(name);
+            else
+                ::setenv(name, it->second.c_str(), 1);
         }
     }
     ~ScopedEnvironment() {
         for (const auto& [name, value] : m_saved) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
     }
 
-private:
+  private:
     static constexpr const char* kNames[] = {"RIDGELINE_DATA", "HOME", "XDG_DATA_HOME"};
     std::map<std::string, std::optional<std::string>> m_saved;
 };
@@ -52,12 +56,27 @@ TEST(UtilDataFolders, DefaultRootFollowsTheEnvironment) {
         std::string expected;
     };
     const Case cases[] = {
-        {"RIDGELINE_DATA wins over everything", {{"RIDGELINE_DATA", "/srv/cams"}, {"HOME", h}}, true, "/srv/cams"},
-        {"an existing ~/RidgelineApp stays the root", {{"HOME", h}, {"XDG_DATA_HOME", "/x/share"}}, true, h + "/RidgelineApp"},
-        {"new installation: XDG_DATA_HOME", {{"HOME", h}, {"XDG_DATA_HOME", "/x/share"}}, false, "/x/share/ridgeline"},
+        {"RIDGELINE_DATA wins over everything",
+         {{"RIDGELINE_DATA", "/srv/cams"}, {"HOME", h}},
+         true,
+         "/srv/cams"},
+        {"an existing ~/RidgelineApp stays the root",
+         {{"HOME", h}, {"XDG_DATA_HOME", "/x/share"}},
+         true,
+         h + "/RidgelineApp"},
+        {"new installation: XDG_DATA_HOME",
+         {{"HOME", h}, {"XDG_DATA_HOME", "/x/share"}},
+         false,
+         "/x/share/ridgeline"},
         {"new installation: XDG default", {{"HOME", h}}, false, h + "/.local/share/ridgeline"},
-        {"a relative XDG_DATA_HOME is ignored", {{"HOME", h}, {"XDG_DATA_HOME", "rel/share"}}, false, h + "/.local/share/ridgeline"},
-        {"an empty RIDGELINE_DATA counts as unset", {{"RIDGELINE_DATA", ""}, {"HOME", h}}, false, h + "/.local/share/ridgeline"},
+        {"a relative XDG_DATA_HOME is ignored",
+         {{"HOME", h}, {"XDG_DATA_HOME", "rel/share"}},
+         false,
+         h + "/.local/share/ridgeline"},
+        {"an empty RIDGELINE_DATA counts as unset",
+         {{"RIDGELINE_DATA", ""}, {"HOME", h}},
+         false,
+         h + "/.local/share/ridgeline"},
         {"no HOME at all", {}, false, "./RidgelineApp"},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ using report_test::MakeLobe;
 using report_test::SampleLobe;
 
 class GivenFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() / ("rl_given_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
@@ -60,7 +60,10 @@ TEST_F(GivenFilesTest, KindBySignatureThenByExtension) {
         // A damaged lobe data file is still offered to the lobe file reader, which reports it.
         {Text("damaged.lbf"), K::LobeData, M::DrDr, ""},
         {Text("LBF.PRJ", "[IDENTIFICATION]\r\n"), K::Project, M::DrDr, ""},
-        {Text("engine.Cdf", "C2cdf\x1e" "C"), K::Setup, M::DrDr, ""},
+        {Text("engine.Cdf",
+              "C2cdf\x1e"
+              "C"),
+         K::Setup, M::DrDr, ""},
         {Text("ONE.s96"), K::Foreign, M::S96, "ONE.s96"},
         {Text("CAM.P3"), K::Foreign, M::Contour, "CAM.P3"},
         {Text("PAIR.c12"), K::Foreign, M::DrDr, "PAIR.c12"},
@@ -95,9 +98,11 @@ TEST_F(GivenFilesTest, ProjectsFirstThenSetupsLobeFilesAndConversionsEachInTheir
 
 TEST_F(GivenFilesTest, ForeignFilesGoToTheirConversionTogetherPerFolder) {
     std::filesystem::create_directories(root / "OTHER");
-    const std::string q1 = Text("A-I1.txt"), q2 = Text("A-E1.txt"), s1 = Text("CAM7.S01"), s2 = Text("CAM7.S02");
+    const std::string q1 = Text("A-I1.txt"), q2 = Text("A-E1.txt"), s1 = Text("CAM7.S01"),
+                      s2 = Text("CAM7.S02");
     const std::string ang = Text("CAM7.ANG"), far = Text("OTHER/B-I1.txt"), lbf = LobeFile("X.LBF", {1});
-    const std::vector<ConversionBatch> batches = ConversionBatches(OrderGivenFiles({q1, s1, lbf, far, s2, q2, ang}));
+    const std::vector<ConversionBatch> batches =
+        ConversionBatches(OrderGivenFiles({q1, s1, lbf, far, s2, q2, ang}));
     ASSERT_EQ(batches.size(), 3u);
     const std::string folder = root.string() + "/";
     EXPECT_EQ(batches[0].Mode, ConversionMode::Quillon);

@@ -26,7 +26,7 @@ struct ScriptedUi : UserInterface {
 };
 
 class ProjectSwitchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() / ("rl_switch_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
@@ -51,7 +51,8 @@ TEST_F(ProjectSwitchTest, TheProjectInUseIsOfferedForSavingFirst) {
         bool proceeds;
         bool written;
     };
-    for (const Case c : {Case{Answer::No, true, false}, Case{Answer::Cancel, false, false}, Case{Answer::Yes, true, true}}) {
+    for (const Case c :
+         {Case{Answer::No, true, false}, Case{Answer::Cancel, false, false}, Case{Answer::Yes, true, true}}) {
         std::filesystem::remove(current);
         ui.questions.clear();
         ui.answer = c.answer;
@@ -64,7 +65,8 @@ TEST_F(ProjectSwitchTest, TheProjectInUseIsOfferedForSavingFirst) {
     session.SetProjectFile(unwritable);
     ui.answer = Answer::Yes;
     EXPECT_FALSE(OfferProjectSave(session));
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"An error occurred while writing to file\r" + unwritable});
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{"An error occurred while writing to file\r" + unwritable});
 }
 
 TEST_F(ProjectSwitchTest, OpeningTheFactoryResetProjectMovesOffIt) {
