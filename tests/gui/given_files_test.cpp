@@ -42,12 +42,6 @@ QStringList ListedLobes(MainWindow& w) {
     return lobes;
 }
 
-int CountContaining(const QStringList& texts, const QString& part) {
-    int n = 0;
-    for (const QString& t : texts) n += t.contains(part) ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
 void GivenFilesTest::lobeFileAndProjectOnTheCommandLine() {
@@ -62,19 +56,23 @@ void GivenFilesTest::lobeFileAndProjectOnTheCommandLine() {
     opener->Open({twin, prj});
     QCOMPARE(env.ui.questions, std::vector<std::string>{"Save changes to " + before});
     QCOMPARE(QString::fromStdString(env.session->ProjectFile()), prj);
-    const QStringList lobes = ListedLobes(w);
-    QCOMPARE(lobes.size(), 4 + 8);
-    QVERIFY2(lobes[0].startsWith(QStringLiteral("I1")) && lobes[3].startsWith(QStringLiteral("E2")),
-             qPrintable(lobes.join(u',')));
-    QCOMPARE(CountContaining(lobes.mid(4), QStringLiteral("INTAKE")), 4);
-    QCOMPARE(CountContaining(lobes.mid(4), QStringLiteral("EXHAUST")), 4);
+    // The project's four lobes, then all eight of the twin-cam file.
+    const QStringList expected{QStringLiteral("SAMPLE I1"),          QStringLiteral("SAMPLE E1"),
+                               QStringLiteral("SAMPLE I2"),          QStringLiteral("SAMPLE E2"),
+                               QStringLiteral("SAMPLE-TWINCAM I1a"), QStringLiteral("SAMPLE-TWINCAM I1b"),
+                               QStringLiteral("SAMPLE-TWINCAM I2a"), QStringLiteral("SAMPLE-TWINCAM I2b"),
+                               QStringLiteral("SAMPLE-TWINCAM E1a"), QStringLiteral("SAMPLE-TWINCAM E1b"),
+                               QStringLiteral("SAMPLE-TWINCAM E2a"), QStringLiteral("SAMPLE-TWINCAM E2b")};
+    QCOMPARE(ListedLobes(w), expected);
+    // The last lobe opened is highlighted.
+    QCOMPARE(w.Graph()->TestsList()->Row(), 12);
     QVERIFY(env.ui.messages.empty());
 
     // A file given again opens nothing twice; Cancel keeps the project in use.
     env.ui.answers = {Answer::Cancel};
     opener->Open({twin, env.Prj(QStringLiteral("LBF.PRJ"))});
     QCOMPARE(QString::fromStdString(env.session->ProjectFile()), prj);
-    QCOMPARE(ListedLobes(w).size(), 12);
+    QCOMPARE(ListedLobes(w), expected);
     // A file the program does not know is named in a warning.
     const QString junk = env.dir.filePath(QStringLiteral("notes.doc"));
     QFile(junk).open(QIODevice::WriteOnly);
