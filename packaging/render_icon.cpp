@@ -1,7 +1,6 @@
 // Renders the program's SVG icon to the square PNG sizes of the desktop's icon theme at build time:
 //   ridgeline_render_icon ICON.svg OUT_FOLDER SIZE...   writes OUT_FOLDER/ridgeline-SIZE.png
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -13,9 +12,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s ICON.svg OUT_FOLDER SIZE...\n", argv[0]);
         return 1;
     }
-    // A build machine need not have a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Shapes only: painting into an image needs no application object, so no display either.
     QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
     if (!svg.isValid()) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
