@@ -1,6 +1,8 @@
 // Files handed to the program: on its command line (a lobe data file and a project, a lift file of
-// another system through the conversion dialog) and dropped on the main window.
+// another system through the conversion dialog) and dropped on the main window; the save question
+// before another project, which the Project menu asks as well.
 
+#include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,6 +31,7 @@ class GivenFilesTest : public QObject {
     void lobeFileAndProjectOnTheCommandLine();
     void droppedLobeFileAndSetup();
     void liftFileWaitsChosenInTheConversionDialog();
+    void openProjectMenuAsksAboutTheProjectInUseFirst();
 };
 
 namespace {
@@ -140,6 +143,27 @@ void GivenFilesTest::liftFileWaitsChosenInTheConversionDialog() {
     // "Open after converting" is on: the converted lobe joins the list.
     QCOMPARE(ListedLobes(w).size(), before + 1);
     QVERIFY(QFile::exists(env.root + QStringLiteral("S96/ONE.LBF")));
+}
+
+void GivenFilesTest::openProjectMenuAsksAboutTheProjectInUseFirst() {
+    Environment env;
+    MainWindow& w = env.Start();
+    const std::string current = env.session->ProjectFile();
+    QFile::remove(QString::fromStdString(current));
+    // Cancel stops before the file dialog; Yes would have written the project first.
+    env.ui.answers = {Answer::Cancel};
+    bool fileDialogShown = false;
+    QTimer::singleShot(0, [&fileDialogShown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            fileDialogShown = true;
+            dialog->reject();
+        }
+    });
+    w.Action(QStringLiteral("&Open Project"))->trigger();
+    QCOMPARE(env.ui.questions, std::vector<std::string>{"Save changes to " + current});
+    QVERIFY(!fileDialogShown);
+    QVERIFY(!QFile::exists(QString::fromStdString(current)));
+    QCOMPARE(env.session->ProjectFile(), current);
 }
 
 QTEST_MAIN(GivenFilesTest)
