@@ -4,11 +4,11 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
-#include <cstdio>
-#include <cstring>
 #include <QTabWidget>
 #include <QTimer>
 #include <QOperatingSystemVersion>
+#include <cstdio>
+#include <cstring>
 
 #include "workspace/app_session.h"
 #include "app/frame/given_files_opener.h"

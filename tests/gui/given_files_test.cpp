@@ -26,7 +26,7 @@ using namespace ridgeline::gui_test;
 class GivenFilesTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void init() { SetMetricDisplay(false); }
     void lobeFileAndProjectOnTheCommandLine();
     void droppedLobeFileAndSetup();

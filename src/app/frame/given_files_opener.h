@@ -15,17 +15,17 @@ class MainWindow;
 class GivenFilesOpener : public QObject {
     Q_OBJECT
 
-  public:
+public:
     // A child of `window`; from now on the window takes dropped files.
     explicit GivenFilesOpener(MainWindow& window);
 
     // Opens the files (relative paths are taken from the current folder).
     void Open(const QStringList& paths);
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     MainWindow& m_window;
 };
 

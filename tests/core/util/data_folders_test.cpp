@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // Sets the variables the data root depends on for one case and puts the old values back after it.
 class ScopedEnvironment {
-  public:
+public:
     explicit ScopedEnvironment(const std::map<std::string, std::string>& values) {
         for (const char* name : kNames) {
             const char* old = std::getenv(name);
@@ -38,7 +38,7 @@ class ScopedEnvironment {
         }
     }
 
-  private:
+private:
     static constexpr const char* kNames[] = {"RIDGELINE_DATA", "HOME", "XDG_DATA_HOME"};
     std::map<std::string, std::optional<std::string>> m_saved;
 };

@@ -18,7 +18,7 @@ using report_test::MakeLobe;
 using report_test::SampleLobe;
 
 class GivenFilesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() / ("rl_given_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);

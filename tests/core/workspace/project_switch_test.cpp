@@ -26,7 +26,7 @@ struct ScriptedUi : UserInterface {
 };
 
 class ProjectSwitchTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() / ("rl_switch_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
