@@ -102,7 +102,9 @@ string(APPEND man ".SH OPTIONS\n.TP\n.B \\-\\-help\nThe commands and their argum
 string(REGEX REPLACE "\\.gz$" "" man_page "${MAN}")
 file(WRITE "${man_page}" "${man}")
 if(NOT man_page STREQUAL MAN)
-  file(ARCHIVE_CREATE OUTPUT "${MAN}" PATHS "${man_page}" FORMAT raw COMPRESSION GZip)
+  set(IN "${man_page}")
+  set(OUT "${MAN}")
+  include(${CMAKE_CURRENT_LIST_DIR}/gzip_file.cmake)
 endif()
 
 # ---- the bash completion ------------------------------------------------------------------------

@@ -33,7 +33,7 @@ for f in usr/bin/ridgeline usr/bin/ridgeline-cli \
          usr/share/applications/ridgeline.desktop \
          usr/share/icons/hicolor/scalable/apps/ridgeline.svg \
          usr/share/mime/packages/ridgeline.xml \
-         usr/share/man/man1/ridgeline-cli.1.gz \
+         usr/share/man/man1/ridgeline-cli.1.gz usr/share/man/man1/ridgeline.1.gz \
          usr/share/bash-completion/completions/ridgeline-cli \
          usr/share/doc/ridgeline/copyright \
          usr/share/ridgeline/help/index.html; do
