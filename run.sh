@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds a Release build and runs Ridgeline on the data root ($RIDGELINE_DATA, else ~/RidgelineApp).
+# Builds a Release build and runs Ridgeline on the data root ($RIDGELINE_DATA, else ~/RidgelineApp when
+# it exists, else $XDG_DATA_HOME/ridgeline: `ridgeline-cli data-root` tells).
 #   ./run.sh              the desktop program on the data root (sample project and lobes on first run)
 #   ./run.sh cli ARGS...  ridgeline-cli with ARGS
+#   ./run.sh package      the Debian package of the Release build (build/ridgeline_<version>_<arch>.deb)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
 
 packages=(build-essential cmake ninja-build libsqlite3-dev pkg-config libhidapi-dev libkissfft-dev qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev
-          fonts-dejavu-core)
+          fonts-dejavu-core dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -23,8 +25,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDGELINE_BUILD_TESTS=
       -DRIDGELINE_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" >&2
 
+if [ "${1:-}" = "package" ]; then
+  (cd build && cpack -G DEB >&2)
+  ls -t "$here"/build/ridgeline_*.deb | head -n 1
+  exit 0
+fi
+
 cli="$here/build/src/cli/ridgeline-cli"
-root="${RIDGELINE_DATA:-$HOME/RidgelineApp}"
+# The programs' own rule, so that the samples land where the program looks.
+root="$("$cli" data-root)"
 if [ ! -e "$root/LBF/SAMPLE.LBF" ]; then
   "$cli" make-samples "$root" >&2
 fi

@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev pkg-config libhidapi-dev libkissfft-dev
           qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev
-          fonts-dejavu-core locales)
+          fonts-dejavu-core locales dpkg-dev desktop-file-utils shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -196,9 +196,21 @@ int RunMakeSamples(CliContext& ctx) {
 }
 
 const CommandRegistrar kMakeSamples{{"make-samples", "[ROOT]",
-                                     "creates the data root (default $RIDGELINE_DATA or ~/RidgelineApp), its "
-                                     "folders and sample lobe data files in LBF/",
+                                     "creates the data root (default: see data-root), its folders and sample lobe "
+                                     "data files in LBF/",
                                      {}, RunMakeSamples}};
+
+// Scripts (run.sh among them) ask here so that they pick the same data root as the programs.
+int RunDataRoot(CliContext& ctx) {
+    if (!ctx.Args.Positional().empty()) return UsageError(ctx, "data-root takes no arguments");
+    ctx.Out << DataFolders::DefaultRoot() << '\n';
+    return kExitOk;
+}
+
+const CommandRegistrar kDataRoot{{"data-root", "",
+                                  "prints the data root: $RIDGELINE_DATA, else ~/RidgelineApp when it exists, else "
+                                  "$XDG_DATA_HOME/ridgeline (~/.local/share/ridgeline)",
+                                  {}, RunDataRoot}};
 
 }  // namespace
 }  // namespace ridgeline::cli

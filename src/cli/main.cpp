@@ -14,14 +14,15 @@ namespace {
 
 void PrintHelp(std::ostream& out) {
     out << "ridgeline-cli " RIDGELINE_VERSION " - camshaft lobe files from the command line\n\n"
-           "Usage: ridgeline-cli COMMAND [ARGUMENTS] [--settings FILE.PRJ] [--metric]\n\n"
+           "Usage: ridgeline-cli COMMAND [ARGUMENTS] [--settings FILE.PRJ] [--metric]\n"
+           "       ridgeline-cli --help | --version | COMMAND --help\n\n"
            "A lobe is named FILE.LBF:SHAFT:LOBE, for example cam.LBF:1:-203 (exhaust, cylinder 3, valve b).\n"
            "Lengths are inches and angles degrees unless --metric is given. A file error prints\n"
            "\"error <flag>: <text>\" and exits 2; a usage error exits 1.\n\nCommands:\n";
     auto commands = AllCommands();
     std::sort(commands.begin(), commands.end(), [](auto& a, auto& b) { return a.Name < b.Name; });
     for (const auto& c : commands) {
-        out << "  " << c.Name << ' ' << c.Usage << '\n';
+        out << "  " << c.Name << (c.Usage.empty() ? "" : " ") << c.Usage << '\n';
         out << "      " << c.Summary << '\n';
     }
 }
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(std::cout);
         return args.empty() ? kExitUsage : kExitOk;
+    }
+    if (args[0] == "--version") {
+        std::cout << "ridgeline-cli " RIDGELINE_VERSION "\n";
+        return kExitOk;
     }
     const auto& commands = AllCommands();
     auto it = std::find_if(commands.begin(), commands.end(), [&](const CliCommand& c) { return c.Name == args[0]; });

@@ -3,21 +3,25 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QOperatingSystemVersion>
+#include <cstdio>
+#include <cstring>
 
-#include "program/app_session.h"
+#include "app/frame/given_files_opener.h"
 #include "app/frame/main_window.h"
-#include "app/measuring/measuring_window.h"
-#include "app/lobes/keyboard_entry_window.h"
-#include "app/lobes/lobe_editor_dialog.h"
-#include "app/lobes/open_lobes_dialog.h"
 #include "app/frame/options_dialog.h"
-#include "app/reports/report_setup_dialog.h"
 #include "app/frame/qt_settings_store.h"
 #include "app/frame/qt_user_interface.h"
 #include "app/frame/splash_window.h"
+#include "app/lobes/keyboard_entry_window.h"
+#include "app/lobes/lobe_editor_dialog.h"
+#include "app/lobes/open_lobes_dialog.h"
+#include "app/measuring/measuring_window.h"
+#include "app/reports/report_setup_dialog.h"
+#include "program/app_session.h"
 #include "util/data_folders.h"
 #include "util/error_trace.h"
 
@@ -66,13 +70,27 @@ bool SaveDialogPictures(ridgeline::MainWindow& window, const QString& folder) {
 
 int main(int argc, char** argv) {
     using namespace ridgeline;
+    // Answered before the application object exists, so that it works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ridgeline %s\n", RIDGELINE_VERSION);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("RidgelineApp"));
     QApplication::setApplicationName(QStringLiteral("Ridgeline"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ridgeline"));
+    QApplication::setApplicationVersion(QStringLiteral(RIDGELINE_VERSION));
+    // The desktop entry and the icon of an installed program (packaging/).
+    QGuiApplication::setDesktopFileName(QStringLiteral("ridgeline"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ridgeline")));
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Ridgeline camshaft measuring and analysis workstation"));
     args.addHelpOption();
+    args.addVersionOption();
+    args.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("Lobe data files (.LBF: all their lobes open), a project (.PRJ), a "
+                                              "measurement setup (.CDF) or lift files of other systems to convert."),
+                               QStringLiteral("[FILE...]"));
     // For the documentation: shows the main window, saves a picture of it and ends without writing
     // the settings or the project.
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a picture of the main window and quit."),
@@ -114,6 +132,13 @@ int main(int argc, char** argv) {
     ui.SetProgressSink({});
     splash.close();
     window.show();
+    // Each start is a program of its own: a second start opens another main window on the same
+    // settings and data root rather than handing its files to the first.
+    auto* opener = new GivenFilesOpener(window);
+    if (!args.positionalArguments().isEmpty()) {
+        const QStringList files = args.positionalArguments();
+        QTimer::singleShot(0, opener, [opener, files] { opener->Open(files); });
+    }
     if (args.isSet(screenshot)) {
         const QString file = args.value(screenshot);
         QTimer::singleShot(800, &app, [&window, file] {

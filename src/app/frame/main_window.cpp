@@ -211,8 +211,7 @@ void MainWindow::BuildMenus() {
     QMenu* project = menuBar()->addMenu(QStringLiteral(" &Project "));
     m_restrictedHidden.push_back(project->menuAction());
     Add(project, QStringLiteral("&Open Project"), [this] {
-        RecordListWidths();
-        if (!m_session.OfferToSaveProject()) return;
+        if (!OfferProjectSave()) return;
         const std::optional<QString> path =
             FileNameDialog::GetFileName(this, kFileProjectOpen, Latin(m_session.Folders().Prj), m_session.Ui());
         if (path) OpenProject(*path);
@@ -466,6 +465,12 @@ bool MainWindow::OpenProject(const QString& path) {
     m_inspection->ReadProject();
     WarnSetupChangedWhileMeasuring();
     return true;
+}
+
+bool MainWindow::OfferProjectSave() {
+    // A Yes writes the project with the lists' column widths as they are now.
+    RecordListWidths();
+    return m_session.OfferToSaveProject();
 }
 
 void MainWindow::SaveProject() {
@@ -737,10 +742,12 @@ void MainWindow::SaveLobeChanges() {
 void MainWindow::SetHelpLanguage(bool spanish) { m_session.SetHelpFile(spanish ? "RdglES.hlp" : "RdglEN.hlp"); }
 
 QUrl MainWindow::HelpUrl(int topic) {
-    // The manual sits beside the program when installed, else in the source tree it was built from.
+    // The manual sits where the package installs it, beside the program, or in the source tree it
+    // was built from.
     QString file;
     const QString appDir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {appDir + QStringLiteral("/docs/help/index.html"),
+    for (const QString& candidate : {appDir + QStringLiteral("/" RIDGELINE_HELP_FROM_BIN "/index.html"),
+                                     appDir + QStringLiteral("/docs/help/index.html"),
                                      appDir + QStringLiteral("/../docs/help/index.html"),
                                      QStringLiteral(RIDGELINE_HELP_DIR "/index.html")}) {
         if (QFileInfo::exists(candidate)) {
@@ -809,17 +816,21 @@ void MainWindow::LoadMeasurementSetup() {
     PathSettings& paths = m_session.Settings().Paths;
     const std::optional<QString> path =
         FileNameDialog::GetFileName(this, kFileSetupOpen, Latin(paths.MeasurementSetup), m_session.Ui());
-    if (!path) return;
+    if (path) LoadMeasurementSetupFile(*path);
+}
+
+void MainWindow::LoadMeasurementSetupFile(const QString& path) {
+    PathSettings& paths = m_session.Settings().Paths;
     MeasurementSetup setup;
     ValveTrainPair valveTrain{};
     // Fresh records become current only when the whole file read; otherwise the setup in use stays.
-    if (CdfRW(path->toStdString(), kCdfRead, setup, valveTrain)) {
-        m_session.Ui().Message("Can not read the measurement setup file\r" + path->toStdString(), "Warning", MsgIcon::Warning);
+    if (CdfRW(path.toStdString(), kCdfRead, setup, valveTrain)) {
+        m_session.Ui().Message("Can not read the measurement setup file\r" + path.toStdString(), "Warning", MsgIcon::Warning);
         return;
     }
     m_session.Setup() = setup;
     m_session.SetupValveTrain() = valveTrain;
-    paths.MeasurementSetup = path->toStdString();
+    paths.MeasurementSetup = path.toStdString();
     UpdateStatusBar();
     WarnSetupChangedWhileMeasuring();
 }
@@ -901,8 +912,9 @@ void MainWindow::AdvanceRetard() {
     m_graph->Graph()->Redraw();
 }
 
-void MainWindow::ConvertFiles(ConversionMode mode) {
+void MainWindow::ConvertFiles(ConversionMode mode, const QString& folder, const QStringList& names) {
     ConvertFilesDialog dialog(m_session, mode, this);
+    if (!names.isEmpty()) dialog.ChooseFiles(folder, names);
     dialog.exec();
     m_graph->RecordTestsListColWidths();
     if (mode == ConversionMode::Tracer) m_session.Lobes().RecalcDeviations(-2);

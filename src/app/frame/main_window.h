@@ -63,7 +63,10 @@ public:
     // Commands (also reached from the menus; tests call them directly).
     void ActivateNewProjectFile(bool onStartUp);
     // Reads the project and activates it; false (nothing changed) when it could not be read.
+    // OfferProjectSave asks first where the caller wants it.
     bool OpenProject(const QString& path);
+    // The save question before another project becomes the one in use; false when cancelled.
+    bool OfferProjectSave();
     void SaveProject();
     // The list column widths into the project settings (the lists keep them while shown).
     void RecordListWidths();
@@ -92,6 +95,8 @@ public:
     void MateLobes();
     // "&Load Measurement Setup": a setup file chosen, read and made current.
     void LoadMeasurementSetup();
+    // The same for a setup file already chosen.
+    void LoadMeasurementSetupFile(const QString& path);
     // "&Edit Measurement Setup": the setup dialog, modal; a saved setup is current afterwards.
     void EditMeasurementSetup();
     // Keyboard entry of a new lobe, or of the highlighted lobe.
@@ -104,7 +109,8 @@ public:
     // The open-lobes dialog for lobe data files, or in an OpenLobesDialog::Mode.
     void OpenLobes(int mode = 0);
     // The open-lobes dialog in a conversion mode; afterwards the test list is rebuilt.
-    void ConvertFiles(ConversionMode mode);
+    // With `names`, the dialog starts in `folder` with those files chosen.
+    void ConvertFiles(ConversionMode mode, const QString& folder = {}, const QStringList& names = {});
     // Save File As for the highlighted lobe: a Spintron lobe gets a lobe data file of its own; a
     // lobe of a lobe data file goes through the save-as picker.
     void SaveLobeAs();

@@ -135,6 +135,17 @@ void ConvertFilesDialog::SetFolder(const QString& folder) {
     for (const std::string& name : ConversionFileNames(m_mode, folder.toStdString())) m_files->addItem(QString::fromStdString(name));
 }
 
+void ConvertFilesDialog::ChooseFiles(const QString& folder, const QStringList& names) {
+    SetFolder(m_tree->ShowFolder(folder));
+    m_files->clearSelection();
+    for (int i = m_files->count() - 1; i >= 0; --i) {
+        QListWidgetItem* item = m_files->item(i);
+        if (!names.contains(item->text())) continue;
+        item->setSelected(true);
+        m_files->setCurrentItem(item, QItemSelectionModel::Select);
+    }
+}
+
 void ConvertFilesDialog::ChangeSetup(const QString& path) {
     SetupSetting() = path.toStdString();
     const bool failed = path.isEmpty() || CdfRW(path.toStdString(), kCdfRead, m_choices.Setup, m_choices.ValveTrains);

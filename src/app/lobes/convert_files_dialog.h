@@ -4,6 +4,7 @@
 // converted lobes are written with. Lists and conversion are the core's (conversion_files.h).
 
 #include <QDialog>
+#include <QStringList>
 #include <string>
 
 #include "convert/conversion_files.h"
@@ -30,6 +31,8 @@ public:
     QCheckBox* Swap() const { return m_swap; }
     QLabel* SetupLabel() const { return m_setupLabel; }
     void SetFolder(const QString& folder);
+    // Shows `folder` with the files listed as `names` chosen (files handed to the program).
+    void ChooseFiles(const QString& folder, const QStringList& names);
     // Reads the conversion setup from `path` and keeps the choice (even when it cannot be read).
     void ChangeSetup(const QString& path);
     // "Convert": the selected files, then the folder is kept and the dialog closes.

@@ -134,19 +134,21 @@ void OpenLobesDialog::OpenSelected() {
         std::sort(chosen.begin(), chosen.end());
         Workspace& ws = m_session.Lobes();
         const int opened = m_mode == kSpintron ? OpenSpintronRows(chosen) : OpenChosenLobes(ws, m_rows, chosen);
-        if (opened > 0 && m_graph) {
-            m_graph->RecordTestsListColWidths();
-            m_graph->GraphRefreshHold(true);
-            m_graph->ReBindlstTests();
-            m_graph->TestsList()->SetRow(ws.Highlighted());
-            m_graph->GraphRefreshHold(false);
-            m_graph->SetRefLobe(ws.Reference());
-        }
+        if (opened > 0 && m_graph) ShowOpenedLobes(*m_graph, ws);
         FolderSetting() = m_folder.toStdString();
     } catch (...) {
         EStackTrace::Global().Report(kModule, "cmdOpen_Click", m_session.Ui());
     }
     accept();
+}
+
+void OpenLobesDialog::ShowOpenedLobes(GraphWindow& graph, const Workspace& ws) {
+    graph.RecordTestsListColWidths();
+    graph.GraphRefreshHold(true);
+    graph.ReBindlstTests();
+    graph.TestsList()->SetRow(ws.Highlighted());
+    graph.GraphRefreshHold(false);
+    graph.SetRefLobe(ws.Reference());
 }
 
 int OpenLobesDialog::OpenSpintronRows(const std::vector<int>& chosen) {

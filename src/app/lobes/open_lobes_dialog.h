@@ -18,6 +18,7 @@ class FolderTree;
 
 class AppSession;
 class GraphWindow;
+class Workspace;
 
 class OpenLobesDialog : public QDialog {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
     void SetFolder(const QString& folder);
     // "Open": opens the selected lobes and closes.
     void OpenSelected();
+    // The graph window's lists after lobes were opened: the new rows, the highlighted lobe and the
+    // reference.
+    static void ShowOpenedLobes(GraphWindow& graph, const Workspace& ws);
 
 private:
     void ShowNotesOfCurrent();

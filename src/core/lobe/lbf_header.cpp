@@ -1,7 +1,8 @@
 #include "lobe/lbf_header.h"
 
-#include "setup/shaft_def.h"
 #include "lobe/lbf_error.h"
+#include "setup/shaft_def.h"
+#include "storage/lbf_signature.h"
 #include "util/byte_cursor.h"
 
 namespace ridgeline {
@@ -13,7 +14,9 @@ constexpr std::string_view kSignatureEnd = "ata\x1e";
 constexpr std::size_t kVersionOffset = 7;
 constexpr std::size_t kNotesOffset = 8;
 
-bool SignatureValid(std::span<const std::uint8_t> b) {
+}  // namespace
+
+bool LbfSignatureValid(std::span<const std::uint8_t> b) {
     if (b.size() < kVersionOffset) return false;
     auto at = [&](std::size_t i) { return static_cast<char>(b[i]); };
     if (at(0) != kSignatureStart[0] || at(1) != kSignatureStart[1]) return false;
@@ -22,8 +25,6 @@ bool SignatureValid(std::span<const std::uint8_t> b) {
         if (at(3 + i) != kSignatureEnd[i]) return false;
     return true;
 }
-
-}  // namespace
 
 void LbfHeader::Pack(ByteWriter& w) const {
     w.Text("C2", 2);
@@ -43,7 +44,7 @@ void LbfHeader::Pack(ByteWriter& w) const {
 }
 
 int LbfHeader::Unpack(std::span<const std::uint8_t> bytes, LbfHeader& out, bool allowEmpty) {
-    if (bytes.size() < static_cast<std::size_t>(kLbfMinFileSize) || !SignatureValid(bytes)) return kLbfInvalid;
+    if (bytes.size() < static_cast<std::size_t>(kLbfMinFileSize) || !LbfSignatureValid(bytes)) return kLbfInvalid;
     LbfHeader h;
     h.Finished = bytes[2] == 'D';
     h.Version = bytes[kVersionOffset] - '@';

@@ -26,9 +26,21 @@ DataFolders DataFolders::Under(std::string root) {
 }
 
 std::string DataFolders::DefaultRoot() {
-    if (const char* env = std::getenv("RIDGELINE_DATA"); env && *env) return env;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/RidgelineApp";
-    return "./RidgelineApp";
+    auto value = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    if (std::string root = value("RIDGELINE_DATA"); !root.empty()) return root;
+    const std::string home = value("HOME");
+    if (home.empty()) return "./RidgelineApp";
+    // Users who started before the desktop's data folder was the default keep their data root.
+    const std::string legacy = home + "/RidgelineApp";
+    struct stat st {};
+    if (::stat(legacy.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return legacy;
+    // The base directory specification asks to ignore a relative XDG_DATA_HOME.
+    std::string dataHome = value("XDG_DATA_HOME");
+    if (dataHome.empty() || dataHome.front() != '/') dataHome = home + "/.local/share";
+    return dataHome + "/ridgeline";
 }
 
 bool DataFolders::CreateMissing() const {

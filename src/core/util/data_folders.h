@@ -1,6 +1,6 @@
 #pragma once
-// The data root and its folders. The root is $RIDGELINE_DATA when set, else ~/RidgelineApp.
-// The project file may replace each folder; these are the start-up defaults.
+// The data root and its folders. The root is $RIDGELINE_DATA when set, else ~/RidgelineApp when it exists,
+// else $XDG_DATA_HOME/ridgeline. The project file may replace each folder; these are the start-up defaults.
 
 #include <string>
 
@@ -21,7 +21,7 @@ struct DataFolders {
 
     // The folders below `root` (a trailing "/" is added when missing).
     static DataFolders Under(std::string root);
-    // $RIDGELINE_DATA, else $HOME/RidgelineApp, else ./RidgelineApp.
+    // $RIDGELINE_DATA, else $HOME/RidgelineApp if a folder, else $XDG_DATA_HOME/ridgeline (~/.local/share).
     static std::string DefaultRoot();
     // Creates every missing folder; false when one cannot be made.
     bool CreateMissing() const;

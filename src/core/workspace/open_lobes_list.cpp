@@ -31,20 +31,24 @@ std::vector<OpenLobesRow> BuildOpenLobesList(const std::string& folder, const Wo
     int done = 0;
     for (const std::string& name : names) {
         if (progress && !progress(done++, total)) break;
-        const std::string path = JoinPath(folder, name);
-        std::vector<LobeDescription> lobes;
-        if (C2DataDescriptionRead(path, lobes, true) != kLbfOk || lobes.empty()) continue;
-        rows.push_back({PadRight(name, kHeaderWidth), path, true, false, 0, 0});
-        for (const LobeDescription& d : lobes) {
-            OpenLobesRow row{"", path, false, IsOpen(ws, path, d.ShaftNumber, d.LobeNumber), d.ShaftNumber, d.LobeNumber};
-            const std::string_view text = d.Text;
-            std::string shown = text.empty() ? std::string() : std::string(1, text.front()) + "    " + std::string(text.substr(1));
-            if (row.AlreadyOpen) shown = shown.empty() ? "*" : "*" + shown.substr(1);
-            row.Text = PadRight(shown.substr(0, kLobeWidth), kLobeWidth);
-            rows.push_back(std::move(row));
-        }
+        AppendLobesOfFile(rows, JoinPath(folder, name), ws);
     }
     return rows;
+}
+
+bool AppendLobesOfFile(std::vector<OpenLobesRow>& rows, const std::string& path, const Workspace& ws) {
+    std::vector<LobeDescription> lobes;
+    if (C2DataDescriptionRead(path, lobes, true) != kLbfOk || lobes.empty()) return false;
+    rows.push_back({PadRight(SplitPathFromFileName(path).Name, kHeaderWidth), path, true, false, 0, 0});
+    for (const LobeDescription& d : lobes) {
+        OpenLobesRow row{"", path, false, IsOpen(ws, path, d.ShaftNumber, d.LobeNumber), d.ShaftNumber, d.LobeNumber};
+        const std::string_view text = d.Text;
+        std::string shown = text.empty() ? std::string() : std::string(1, text.front()) + "    " + std::string(text.substr(1));
+        if (row.AlreadyOpen) shown = shown.empty() ? "*" : "*" + shown.substr(1);
+        row.Text = PadRight(shown.substr(0, kLobeWidth), kLobeWidth);
+        rows.push_back(std::move(row));
+    }
+    return true;
 }
 
 std::string FileOfRow(const std::vector<OpenLobesRow>& rows, int index) {

@@ -28,6 +28,10 @@ using ListingProgress = std::function<bool(int done, int total)>;
 std::vector<OpenLobesRow> BuildOpenLobesList(const std::string& folder, const Workspace& ws,
                                              const ListingProgress& progress = {});
 
+// Appends the header row and the lobe rows of one lobe data file; false (nothing appended) when the
+// file cannot be read or holds no lobes.
+bool AppendLobesOfFile(std::vector<OpenLobesRow>& rows, const std::string& path, const Workspace& ws);
+
 // The file whose notes go with a row: a header row takes the row below it. Empty when none.
 std::string FileOfRow(const std::vector<OpenLobesRow>& rows, int index);
 
