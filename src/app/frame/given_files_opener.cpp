@@ -12,7 +12,7 @@
 #include "app/lobes/open_lobes_dialog.h"
 #include "util/error_trace.h"
 #include "program/app_session.h"
-#include "workspace/given_files.h"
+#include "program/given_files.h"
 
 namespace ridgeline {
 

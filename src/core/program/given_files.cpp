@@ -1,4 +1,4 @@
-#include "workspace/given_files.h"
+#include "program/given_files.h"
 
 #include <algorithm>
 #include <cctype>
