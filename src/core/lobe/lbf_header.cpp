@@ -2,7 +2,7 @@
 
 #include "lobe/lbf_error.h"
 #include "setup/shaft_def.h"
-#include "storage/lbf_signature.h"
+#include "lobe/lbf_signature.h"
 #include "util/byte_cursor.h"
 
 namespace ridgeline {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <numeric>
 
-#include "storage/lbf_signature.h"
+#include "lobe/lbf_signature.h"
 #include "util/file_io.h"
 #include "util/file_names.h"
 #include "util/text.h"
