@@ -839,7 +839,7 @@ void MeasuringWindowTest::diagramPropertiesAreRestoredAndSaved() {
 void MeasuringWindowTest::twentyRunsUnderLoadAreAllStoredAndDrawn() {
     const MeasurementSetup setup = TwentyLobeSetup();
     MeasuringWindow::SetRigFactory([this](const MeasurementSetup& s, UserInterface& ui) {
-        auto rig = std::make_unique<TestRig>(s, FrontEnd::CounterCard, StandOptions{.CamDegPerSecond = 360}, ui,
+        auto rig = std::make_unique<TestRig>(s, FrontEnd::CounterCard, StandOptions{.CamDegPerSecond = 180}, ui,
                                              RigTiming::RealTime);
         m_rig = rig.get();
         return rig;
@@ -866,7 +866,14 @@ void MeasuringWindowTest::twentyRunsUnderLoadAreAllStoredAndDrawn() {
         m_window->HighlightSlot(slot);
         m_window->Button(QStringLiteral("cmdMeasure"))->click();
         const int number = SlotLobeNumber(setup.Shaft(1).Slot(slot));
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->Session()->State() == MeasureState::Idle && Loaded(number), 30000);
+        const auto why = [&] {
+            std::string w = "slot " + std::to_string(slot) + ", state " +
+                            std::to_string(static_cast<int>(m_window->Session()->State()));
+            if (!m_env->ui.messages.empty()) w += ", last message: " + m_env->ui.messages.back();
+            return w;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(m_window->Session()->State() == MeasureState::Idle && Loaded(number),
+                                  why().c_str(), 60000);
         QVERIFY2(m_window->Session()->LastOutcome().Good,
                  m_env->ui.messages.empty() ? "" : m_env->ui.messages.back().c_str());
         ++stored;

@@ -9,6 +9,10 @@
 // ReadSamples on every pass of its loop. What a sample's `Angle` means differs by front end and
 // is what that front end's sampling path in the session expects (see RunSample); run-in,
 // direction check and pass counting belong to the session.
+//
+// The desktop program puts the device behind a DeviceThread, which reads it on a thread of its
+// own and hands the session what it read through a queue; the command-line tool drives the device
+// directly from its loop, in virtual time.
 
 #include <cstdint>
 #include <string>

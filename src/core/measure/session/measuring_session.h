@@ -63,7 +63,9 @@ public:
     virtual void ShowQuickReport(std::string_view text) { (void)text; }
     // A slot was stored (the window rebinds and refreshes its diagram).
     virtual void SlotStored(SlotRef slot) { (void)slot; }
-    // Called on every pass of the loops; the window handles its events here.
+    // Called on every pass of the loops (and of the unbuffered card's sampling loop). The desktop
+    // program has nothing to do here: its device runs on its own thread (DeviceThread) and the
+    // loop never holds the user-interface thread.
     virtual void Yield() {}
 };
 
