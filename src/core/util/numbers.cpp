@@ -54,7 +54,9 @@ std::string FixedText(double value, int w, int d) {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     std::string s = buf;
-    if (d <= 0 && s == "-0") s = "0";
+    // Drops the sign instead of assigning "0": GCC 12 warns falsely on assigning a one-character
+    // literal to a string (-Wrestrict, GCC bug 105329).
+    if (d <= 0 && s == "-0") s.erase(0, 1);
     if (w <= 0) {
         // No forced integer digit: "0.25" is written ".25".
         if (s.rfind("0.", 0) == 0) s.erase(0, 1);
