@@ -21,8 +21,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq "${missing[@]}" >&2
 fi
 
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDGELINE_BUILD_TESTS=OFF \
-      -DRIDGELINE_BUILD_BENCH=OFF >/dev/null
+      -DRIDGELINE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build -j"$(nproc)" >&2
 
 if [ "${1:-}" = "package" ]; then

@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -16,7 +16,8 @@
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
 #include "storage/lobe_data_file.h"
-#include "util/user_interface.h"
+#include "support/lobe_fixtures.h"
+#include "support/scripted_ui.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::string BenchPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("bench_convert_" + std::to_string(::getpid()) + "_" + name)).string();
 }
 
-double Lift(double deg) { return std::fabs(deg) < 70 ? 0.35 * 0.5 * (1 + std::cos(deg * M_PI / 70)) : 0.0; }
+const std::function<double(double)> Lift = ridgeline::testing::CosineBump(0.35, 70);
 
 // `steps` samples a degree over one revolution, one or two columns, CR LF lines.
 std::string LiftFileText(int steps, bool twoColumns) {
@@ -45,11 +46,6 @@ std::string LiftFileText(int steps, bool twoColumns) {
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-class SilentUi : public UserInterface {
-public:
-    void Message(std::string_view, std::string_view, MsgIcon) override {}
-    Answer Ask(std::string_view, std::string_view, MsgIcon, bool) override { return Answer::Yes; }
-};
 
 void BM_ReadS96TenthGrid(benchmark::State& state) {
     const std::string text = LiftFileText(10, false);
@@ -67,7 +63,8 @@ void ConvertFile(benchmark::State& state, const std::string& name, const std::st
     const std::string source = BenchPath(name);
     const std::string dest = LbfBesideSource(source);
     WriteText(source, text);
-    SilentUi ui;
+    ridgeline::testing::ScriptedUi ui;
+    ui.answer = Answer::Yes;
     ConversionContext ctx{ui, nullptr, {}};
     LiftTextOptions options;
     options.OpenAfter = false;

@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "lobe/cam_lobe.h"
 #include "setup/measurement_setup.h"
 #include "storage/lobe_data_file.h"
+#include "support/lobe_fixtures.h"
 
 namespace {
 
@@ -32,10 +32,7 @@ MeasurementSetup BenchSetup() {
 }
 
 CurveGrid BenchLift(int seed) {
-    CurveGrid raw;
-    for (int d = -180; d <= 180; ++d)
-        raw[d] = std::abs(d) < 70 ? static_cast<float>((0.3 + seed * 1e-4) * 0.5 * (1 + std::cos(d * M_PI / 70))) : 0.0f;
-    return raw;
+    return ridgeline::testing::GridOf(ridgeline::testing::CosineBump(0.3 + seed * 1e-4, 70));
 }
 
 ContentsEntry BenchEntry(int k) {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cmath>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -20,25 +19,15 @@
 #include "lobe/lobe_timing.h"
 #include "setup/measurement_setup.h"
 #include "storage/lobe_data_file.h"
+#include "support/lobe_fixtures.h"
 #include "workspace/workspace.h"
 
 namespace ridgeline {
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 // A lobe of `peak` inches with cos^2 flanks, `open` and `close` cam degrees from the nose.
 CurveGrid LobeLift(double peak, double open, double close) {
-    CurveGrid raw;
-    for (int x = kGridMin; x < kGridMax; ++x) {
-        const double half = x < 0 ? open : close;
-        double lift = 0;
-        if (std::abs(x) < half) {
-            const double c = std::cos(kPi * x / (2 * half));
-            lift = peak * c * c;
-        }
-        raw[x] = static_cast<float>(lift + 0.0004);
-    }
+    CurveGrid raw = testing::GridOf([=](double x) { return testing::LobeLift(x, 0, peak, open, close, 0.0004); });
     raw.CloseLoop();
     return raw;
 }

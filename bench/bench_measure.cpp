@@ -2,12 +2,11 @@
 // crankshaft) onto the angle grid, checked, centred and turned into a lift table.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "measure/processing/lobe_run.h"
 #include "measure/processing/run_scan.h"
+#include "support/lobe_fixtures.h"
 
 namespace {
 
@@ -25,12 +24,11 @@ struct Run {
 Run MakeRun() {
     Run r;
     const int samples = kN + 2200;
+    const auto lift = ridgeline::testing::CosineBump(0.3, 100, 140);
     for (int i = 0; i < samples; ++i) {
         const int index = (1234 + i) % kCountsPerRev;
-        const double cam = index * 360.0 / kN;
-        const double x = std::fabs(std::remainder(cam - 140, 360.0)) / 100;
         r.idx.push_back(index);
-        r.lift.push_back(x >= 1 ? 0.0 : 0.3 * (1 + std::cos(std::numbers::pi * x)) / 2);
+        r.lift.push_back(lift(index * 360.0 / kN));
     }
     return r;
 }

@@ -2,7 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "reports/notes_report.h"
 #include "reports/open_close_report.h"
 #include "reports/report_defaults.h"
+#include "support/lobe_fixtures.h"
 
 namespace ridgeline {
 namespace {
@@ -40,16 +40,7 @@ CamLobe MakeLobe(int k) {
     lobe.Mate = static_cast<std::int16_t>(intake ? k + 2 : k);  // 1-based position of the other lobe
     lobe.SetNotes("Bench lobe " + std::to_string(k));
     const double open = 74 + k % 9, close = 76 + k % 5, peak = 0.32 + 0.0001 * k;
-    for (int x = kGridMin; x < kGridMax; ++x) {
-        const double half = x < 0 ? open : close;
-        double lift = 0;
-        if (std::abs(x) < half) {
-            const double c = std::cos(3.14159265358979 * x / (2 * half));
-            lift = peak * c * c;
-        }
-        lobe.Raw()[x] = static_cast<float>(lift + 0.0004);
-    }
-    lobe.Raw().CloseLoop();
+    testing::FillRaw(lobe, [=](double x) { return testing::LobeLift(x, 0, peak, open, close, 0.0004); });
     DataCalc(lobe);
     return lobe;
 }

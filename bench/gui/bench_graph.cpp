@@ -12,6 +12,7 @@
 
 #include "controls/graph_control.h"
 #include "controls/graph_renderer.h"
+#include "support/lobe_fixtures.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ QPolygonF LobeCurve(int lobe, int curve) {
     pts.reserve(361);
     const double shift = (lobe * 37 % 360) - 180.0;
     const double peak = 0.3 + 0.1 * curve + 0.001 * (lobe % 50);
+    const auto lift = ridgeline::testing::CosineBump(peak, 70, shift);
     for (int a = -180; a <= 180; ++a) {
-        const double d = std::remainder(a - shift, 360.0);
-        const double y = std::abs(d) < 70 ? peak * std::pow(std::cos(d * M_PI / 140.0), 2) : 0.0;
+        const double y = lift(a);
         pts << QPointF(2.0 * a, curve == 1 ? (y - 0.3) * 0.03 : y);
     }
     return pts;

@@ -1,28 +1,11 @@
 #include "support/convert_test_support.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 
 namespace ridgeline::convert_testing {
-
-ScratchFolder::ScratchFolder() {
-    static std::atomic<int> counter{0};
-    m_dir = std::filesystem::temp_directory_path() /
-            ("rl_conv_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(m_dir);
-    std::filesystem::create_directories(m_dir);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-}
 
 void ScriptedUi::Message(std::string_view text, std::string_view title, MsgIcon) {
     Messages.emplace_back(text);
@@ -35,14 +18,6 @@ Answer ScriptedUi::Ask(std::string_view text, std::string_view, MsgIcon, bool) {
     Answer a = Answers.front();
     Answers.pop_front();
     return a;
-}
-
-double LobeLift(double deg, double peakDeg, double height, double openSpan, double closeSpan, double base) {
-    double d = std::remainder(deg - peakDeg, 360.0);
-    const double span = d < 0 ? openSpan : closeSpan;
-    if (std::abs(d) >= span) return base;
-    const double x = std::numbers::pi * d / span;
-    return base + height * (1 + std::cos(x)) / 2;
 }
 
 std::string Lines(int n, const std::function<std::string(int)>& line, const std::string& sep) {

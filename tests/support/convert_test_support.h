@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the converter tests: a scratch folder, a user interface with scripted answers,
+// Shared pieces of the converter tests: a user interface with scripted answers,
 // and builders of lift tables and foreign text files.
 
 #include <cstdint>
@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "lobe/curve_grid.h"
+#include "support/lobe_fixtures.h"
+#include "support/scratch_dir.h"
 #include "util/user_interface.h"
 
 namespace ridgeline::convert_testing {
 
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    std::string Folder() const { return m_dir.string() + "/"; }
-
-private:
-    std::filesystem::path m_dir;
-};
+using ScratchFolder = testing::ScratchDir;
 
 // Records what the converters tell and asks; answers questions from a queue (No when empty).
 class ScriptedUi : public UserInterface {
@@ -41,9 +32,7 @@ public:
     int Beeps = 0;
 };
 
-// A smooth lobe of height `height` peaking at `peakDeg` (any real angle), rising over `openSpan`
-// degrees and falling over `closeSpan` degrees, on base circle `base`. Lift at angle `deg`.
-double LobeLift(double deg, double peakDeg, double height, double openSpan, double closeSpan, double base = 0);
+using testing::LobeLift;
 
 // Text of `n` lines made by `line(i)` (i = 0..n-1), each followed by `sep`.
 std::string Lines(int n, const std::function<std::string(int)>& line, const std::string& sep = "\r\n");

@@ -10,6 +10,7 @@
 #include "lobe/curve_grid.h"
 #include "setup/measurement_setup.h"
 #include "measure/sim/simulated_stand.h"
+#include "support/lobe_fixtures.h"
 #include "util/user_interface.h"
 
 namespace ridgeline::test {
@@ -33,12 +34,7 @@ public:
 
 // A symmetric lobe: 0.3 inch at raw angle 0, on the base circle beyond +-100 degrees.
 inline CurveGrid SymmetricLobe(double peak = 0.3, double halfWidth = 100) {
-    CurveGrid g;
-    for (int d = kGridMin; d <= kGridMax; ++d) {
-        const double x = std::fabs(d) / halfWidth;
-        g[d] = x >= 1 ? 0.0f : static_cast<float>(peak * (1 + std::cos(std::numbers::pi * x)) / 2);
-    }
-    return g;
+    return testing::GridOf(testing::CosineBump(peak, halfWidth));
 }
 
 // Shaft 1: slot 1 journal, 2 intake I1, 3 exhaust E1, 4 journal, 5 keyway.

@@ -1,8 +1,5 @@
 #include "support/lbf_test_files.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -164,19 +161,6 @@ MeasurementSetup MakeSetup(int cams) {
         s.CrankAngles[i] = i < 4 ? 180.0f * static_cast<float>(i) : 0.0f;
     }
     return s;
-}
-
-ScratchDir::ScratchDir() {
-    static std::atomic<int> counter{0};
-    m_dir = std::filesystem::temp_directory_path() /
-            ("rl_lbf_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(m_dir);
-    std::filesystem::create_directories(m_dir);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
 }
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {

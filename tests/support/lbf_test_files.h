@@ -10,6 +10,7 @@
 
 #include "setup/measurement_setup.h"
 #include "setup/valve_train_adj.h"
+#include "support/scratch_dir.h"
 
 namespace ridgeline::testing {
 
@@ -64,18 +65,6 @@ std::size_t RecordOffset(int version, int capacity, int k);
 
 // A setup of `cams` shafts with journals, intakes, exhausts and a keyway on shaft 1.
 MeasurementSetup MakeSetup(int cams = 1);
-
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-
-private:
-    std::filesystem::path m_dir;
-};
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);

@@ -1,10 +1,11 @@
 #pragma once
-// Lobes built from closed forms for the analysis tests.
+// Lobes built from closed forms, for the tests and the benchmarks.
 
 #include <cmath>
 #include <functional>
 
 #include "lobe/cam_lobe.h"
+#include "lobe/curve_grid.h"
 
 namespace ridgeline::testing {
 
@@ -24,6 +25,23 @@ inline std::function<double(double)> CosineBump(double peak, double halfWidth, d
         double x = std::remainder(deg - centre, 360.0);
         return std::abs(x) >= halfWidth ? 0.0 : peak * (1 + std::cos(kPiExact * x / halfWidth)) / 2;
     };
+}
+
+// A smooth lobe of height `height` peaking at `peakDeg` (any real angle), rising over `openSpan`
+// degrees and falling over `closeSpan` degrees, on base circle `base`: the cosine bump with two
+// half widths. Lift at angle `deg`.
+inline double LobeLift(double deg, double peakDeg, double height, double openSpan, double closeSpan, double base = 0) {
+    const double d = std::remainder(deg - peakDeg, 360.0);
+    const double span = d < 0 ? openSpan : closeSpan;
+    if (std::abs(d) >= span) return base;
+    return base + height * (1 + std::cos(kPiExact * d / span)) / 2;
+}
+
+// The grid of a lift function of the raw angle (degrees).
+inline CurveGrid GridOf(const std::function<double(double)>& lift) {
+    CurveGrid g;
+    for (int k = kGridMin; k <= kGridMax; ++k) g[k] = static_cast<float>(lift(k));
+    return g;
 }
 
 // A disc of radius R whose centre sits e from the turning axis, nose at raw angle 0.

@@ -12,7 +12,7 @@
 #include "lobe/cam_lobe.h"
 #include "reports/report_inputs.h"
 #include "reports/report_defaults.h"
-#include "util/user_interface.h"
+#include "support/scripted_ui.h"
 
 namespace ridgeline::report_test {
 
@@ -47,16 +47,7 @@ struct SampleProject {
 SampleProject MakeSampleProject();
 
 // Keeps the messages a builder shows.
-class RecordingUi : public UserInterface {
-public:
-    void Message(std::string_view text, std::string_view, MsgIcon icon) override {
-        messages.emplace_back(text);
-        icons.push_back(icon);
-    }
-    Answer Ask(std::string_view, std::string_view, MsgIcon, bool) override { return Answer::No; }
-    std::vector<std::string> messages;
-    std::vector<MsgIcon> icons;
-};
+using RecordingUi = testing::ScriptedUi;
 
 // The fixed time stamp of test reports.
 inline const ReportStamp kTestStamp{"10:11:12", "03/04/2024"};

@@ -16,25 +16,11 @@
 #include "util/user_interface.h"
 #include "workspace/workspace.h"
 #include "support/device_test_support.h"
+#include "support/scripted_ui.h"
 
 namespace ridgeline::test {
 
-class ScriptedUi : public UserInterface {
-public:
-    void Message(std::string_view text, std::string_view title, MsgIcon) override {
-        messages.emplace_back(text);
-        titles.emplace_back(title);
-    }
-    Answer Ask(std::string_view text, std::string_view, MsgIcon, bool) override {
-        questions.emplace_back(text);
-        return answer;
-    }
-    void Beep() override { ++beeps; }
-
-    std::vector<std::string> messages, titles, questions;
-    Answer answer = Answer::No;
-    int beeps = 0;
-};
+using ScriptedUi = testing::ScriptedUi;
 
 class ScriptedView : public MeasuringView {
 public:

@@ -27,21 +27,6 @@ double MaxCamLift(const CamLobe& lobe) {
     return *std::max_element(lift.data(), lift.data() + lift.size());
 }
 
-float* DimensionField(ValveTrainAdj& vt, ValveTrainDimension which) {
-    switch (which) {
-        case ValveTrainDimension::FollowerRadius: return &vt.MeasFollowerRadius;
-        case ValveTrainDimension::BaseCircle: return &vt.BaseCircleRadius;
-        case ValveTrainDimension::RollerK: return &vt.VTRollerRadius;
-        case ValveTrainDimension::PadA: return &vt.PadRadius;
-        case ValveTrainDimension::PivotToFollowerB: return &vt.PivotToFollower;
-        case ValveTrainDimension::PivotToCamC: return &vt.PivotToCam;
-        case ValveTrainDimension::PivotToTipD: return &vt.PivotToTip;
-        case ValveTrainDimension::PivotToStemE: return &vt.PivotToStem;
-        case ValveTrainDimension::TipRadiusF: return &vt.TipRadius;
-    }
-    return &vt.BaseCircleRadius;
-}
-
 }  // namespace
 
 ValveTrainPageState ValveTrainPageFor(int adjustType) {
@@ -96,12 +81,11 @@ void LobeEditorModel::SetDimension(ValveTrainDimension which, double displayValu
     const double rounded = std::round(std::fabs(displayValue) * 1e4) / 1e4;
     auto inches = static_cast<float>(FromDisplay(rounded));
     if (which == ValveTrainDimension::FollowerRadius && FollowerIsFlat()) inches = -inches;
-    *DimensionField(m_valveTrain, which) = inches;
+    DimensionField(m_valveTrain, which) = inches;
 }
 
 double LobeEditorModel::DimensionShown(ValveTrainDimension which) const {
-    ValveTrainAdj vt = m_valveTrain;
-    const double inches = *DimensionField(vt, which);
+    const double inches = DimensionField(m_valveTrain, which);
     if (which == ValveTrainDimension::FollowerRadius) return ToDisplay(std::fabs(inches));
     if (which == ValveTrainDimension::RollerK && inches < 0) return 0;
     return ToDisplay(inches);

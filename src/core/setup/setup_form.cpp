@@ -250,36 +250,6 @@ void SetupForm::SetIntakeLeadsExhaust(bool on) {
     m_valveTrain[0].IntakeLeadsExhaust = m_valveTrain[1].IntakeLeadsExhaust = on;
 }
 
-namespace {
-
-// The record's field behind a dimension box, for reading and for writing alike.
-template <class Record>
-auto& DimensionField(Record& vt, ValveTrainDimension which) {
-    switch (which) {
-        case ValveTrainDimension::FollowerRadius:
-            return vt.MeasFollowerRadius;
-        case ValveTrainDimension::BaseCircle:
-            return vt.BaseCircleRadius;
-        case ValveTrainDimension::RollerK:
-            return vt.VTRollerRadius;
-        case ValveTrainDimension::PadA:
-            return vt.PadRadius;
-        case ValveTrainDimension::PivotToFollowerB:
-            return vt.PivotToFollower;
-        case ValveTrainDimension::PivotToCamC:
-            return vt.PivotToCam;
-        case ValveTrainDimension::PivotToTipD:
-            return vt.PivotToTip;
-        case ValveTrainDimension::PivotToStemE:
-            return vt.PivotToStem;
-        case ValveTrainDimension::TipRadiusF:
-            return vt.TipRadius;
-    }
-    return vt.BaseCircleRadius;
-}
-
-}  // namespace
-
 std::string SetupForm::DimensionText(int record, ValveTrainDimension which) const {
     return DisplayText(std::fabs(DimensionField(m_valveTrain[Rec(record)], which)), 1, 4);
 }

@@ -29,4 +29,27 @@ ValveTrainAdj ValveTrainAdj::Unpack(ByteReader& r) {
     return v;
 }
 
+namespace {
+
+template <class Adj>
+auto& FieldOf(Adj& vt, ValveTrainDimension which) {
+    switch (which) {
+        case ValveTrainDimension::FollowerRadius: return vt.MeasFollowerRadius;
+        case ValveTrainDimension::BaseCircle: return vt.BaseCircleRadius;
+        case ValveTrainDimension::RollerK: return vt.VTRollerRadius;
+        case ValveTrainDimension::PadA: return vt.PadRadius;
+        case ValveTrainDimension::PivotToFollowerB: return vt.PivotToFollower;
+        case ValveTrainDimension::PivotToCamC: return vt.PivotToCam;
+        case ValveTrainDimension::PivotToTipD: return vt.PivotToTip;
+        case ValveTrainDimension::PivotToStemE: return vt.PivotToStem;
+        case ValveTrainDimension::TipRadiusF: return vt.TipRadius;
+    }
+    return vt.BaseCircleRadius;
+}
+
+}  // namespace
+
+float& DimensionField(ValveTrainAdj& vt, ValveTrainDimension which) { return FieldOf(vt, which); }
+float DimensionField(const ValveTrainAdj& vt, ValveTrainDimension which) { return FieldOf(vt, which); }
+
 }  // namespace ridgeline

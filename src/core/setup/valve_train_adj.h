@@ -60,4 +60,8 @@ enum class ValveTrainDimension {
     TipRadiusF
 };
 
+// The record's field behind a dimension box, for reading and for writing alike.
+float& DimensionField(ValveTrainAdj& vt, ValveTrainDimension which);
+float DimensionField(const ValveTrainAdj& vt, ValveTrainDimension which);
+
 }  // namespace ridgeline

@@ -96,7 +96,9 @@ std::int16_t SafeShort(std::string_view text) {
 std::string FixedText(double value, int w, int d) {
     if (!std::isfinite(value)) value = 0;
     std::string s = DecimalText(value, d > 0 ? d : 0);
-    if (d <= 0 && s == "-0") s = "0";
+    // Drops the sign instead of assigning "0": GCC 12 warns falsely on assigning a one-character
+    // literal to a string (-Wrestrict, GCC bug 105329).
+    if (d <= 0 && s == "-0") s.erase(0, 1);
     if (w <= 0) {
         // No forced integer digit: "0.25" is written ".25".
         if (s.rfind("0.", 0) == 0) s.erase(0, 1);

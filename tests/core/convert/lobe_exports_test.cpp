@@ -1,7 +1,6 @@
 #include "convert/lobe_exports.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -11,6 +10,7 @@
 
 #include "support/report_test_support.h"
 #include "workspace/workspace.h"
+#include "support/scratch_dir.h"
 
 namespace ridgeline {
 namespace {
@@ -28,9 +28,6 @@ std::string ReadText(const std::filesystem::path& p) {
 class LobeExportsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("rl_export_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
         SampleLobe intake;
         intake.file = "CAM.LBF";
         intake.camCenterLine = 106;
@@ -40,7 +37,6 @@ protected:
         ws.AddLobe(MakeLobe(intake));
         ws.AddLobe(MakeLobe(exhaust));
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     // Hands out the scripted paths (nothing = Cancel) and records the kinds and proposals shown.
     FileDialogFunction Script(std::deque<std::optional<std::string>> picks) {
@@ -53,7 +49,8 @@ protected:
         };
     }
 
-    std::filesystem::path root;
+    testing::ScratchDir scratch;
+    const std::filesystem::path root = scratch.Root();
     Workspace ws;
     ProjectSettings settings;
     report_test::RecordingUi ui;

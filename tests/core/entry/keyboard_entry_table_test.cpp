@@ -3,22 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "entry/keyboard_entry_table.h"
+#include "support/lobe_fixtures.h"
 
 namespace ridgeline {
 namespace {
 
 // An asymmetric lobe on a 1-degree grid: peak 0.45 at +12, opening over 70 degrees, closing over 50.
 CurveGrid AsymmetricLobe() {
-    CurveGrid g;
-    for (int d = kGridMin; d <= kGridMax; ++d) {
-        const double x = d - 12.0;
-        const double span = x < 0 ? 70.0 : 50.0;
-        g[d] = std::fabs(x) < span ? static_cast<float>(0.45 * std::pow(std::cos(M_PI / 2 * x / span), 2)) : 0.0f;
-    }
-    return g;
+    return testing::GridOf([](double d) { return testing::LobeLift(d, 12, 0.45, 70, 50); });
 }
 
 TEST(KeyboardTableRespace, SpacingsGiveTheirEntriesAndOneToOneIsExact) {

@@ -10,7 +10,7 @@
 #include "lobe/cam_lobe.h"
 #include "lobe/data_calc.h"
 #include "support/lobe_fixtures.h"
-#include "util/user_interface.h"
+#include "support/scripted_ui.h"
 
 namespace ridgeline {
 namespace {
@@ -144,13 +144,7 @@ TEST(DeviationMates, ClearingKeepsMatesSymmetric) {
     EXPECT_EQ(MatesOf(lobes), (std::vector<int>{0, 0, 0}));
 }
 
-class ScriptedUi : public UserInterface {
-public:
-    void Message(std::string_view, std::string_view, MsgIcon) override {}
-    Answer Ask(std::string_view, std::string_view, MsgIcon, bool) override { return Answer::No; }
-    void Beep() override { ++beeps; }
-    int beeps = 0;
-};
+using testing::ScriptedUi;
 
 TEST(DeviationMates, LettersOfTheMateDialog) {
     std::vector<CamLobe> lobes(6);

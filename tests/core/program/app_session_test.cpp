@@ -13,30 +13,21 @@
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
 #include "util/user_interface.h"
+#include "support/lobe_fixtures.h"
+#include "support/scripted_ui.h"
+#include "support/scratch_dir.h"
 
 namespace ridgeline {
 namespace {
 
-struct ScriptedUi : UserInterface {
-    Answer answer = Answer::No;
-    std::vector<std::string> messages, questions;
-    void Message(std::string_view t, std::string_view, MsgIcon) override { messages.emplace_back(t); }
-    Answer Ask(std::string_view t, std::string_view, MsgIcon, bool) override {
-        questions.emplace_back(t);
-        return answer;
-    }
-};
+using testing::ScriptedUi;
 
 class AppSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("rl_app_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "PRJ");
-    }
-    void TearDown() override { std::filesystem::remove_all(root); }
+    void SetUp() override { std::filesystem::create_directories(root / "PRJ"); }
     std::string Root() const { return root.string() + "/"; }
-    std::filesystem::path root;
+    testing::ScratchDir scratch;
+    const std::filesystem::path root = scratch.Root();
 };
 
 TEST_F(AppSessionTest, FactoryResetProjectIsOnlyEverRead) {
@@ -175,10 +166,7 @@ TEST_F(AppSessionTest, ProjectLobesAreDerivedUnderTheProjectsCenterlineSettings)
     l.RockerRatio = 1;
     l.ValveTrain.AdjustType = 1;  // equal followers: the centerline is taken on the valve lift
     l.ValveTrain.VTRollerRadius = static_cast<float>(l.MeasurementFollowerRadius);
-    for (int k = -60; k <= 40; ++k) {
-        const double t = k < 0 ? (k + 60) / 60.0 : (40 - k) / 40.0;
-        l.Raw()[k] = static_cast<float>(0.4 * (1 - std::cos(M_PI * t)) / 2);
-    }
+    for (int k = -60; k <= 40; ++k) l.Raw()[k] = static_cast<float>(testing::LobeLift(k, 0, 0.4, 60, 40));
     ASSERT_EQ(C2DataWrite(l, lbf), 0);
     std::ofstream(root / "PRJ/LBF.PRJ") << "[IDENTIFICATION]\r\nPurpose=Ridgeline Project File\r\n"
                                         << "[OTHER SETTINGS]\r\nCLSpec1 = 0.25\r\n"

@@ -8,23 +8,19 @@
 #include "lobe/cam_lobe.h"
 #include "storage/lobe_data_file.h"
 #include "storage/project_settings.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_ui.h"
 #include "util/file_io.h"
 #include "util/user_interface.h"
 
 namespace ridgeline {
 namespace {
 
-struct QuietUi : UserInterface {
-    std::vector<std::string> messages;
-    void Message(std::string_view t, std::string_view, MsgIcon) override { messages.emplace_back(t); }
-    Answer Ask(std::string_view, std::string_view, MsgIcon, bool) override { return Answer::No; }
-};
+using QuietUi = testing::ScriptedUi;
 
 class WorkspaceProject : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("rl_wsp_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         lbf = (dir / "CAM.LBF").string();
         for (int number : {1, -1, 2, -2}) {
             CamLobe l;
@@ -38,9 +34,9 @@ protected:
             ASSERT_EQ(C2DataWrite(l, lbf), 0);
         }
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
-    std::filesystem::path dir;
+    testing::ScratchDir scratch;
+    const std::filesystem::path dir = scratch.Root();
     std::string lbf;
 };
 

@@ -6,7 +6,7 @@
 
 #include "setup/valve_train_check.h"
 #include "setup/valve_train_library.h"
-#include "util/user_interface.h"
+#include "support/scripted_ui.h"
 
 namespace ridgeline {
 namespace {
@@ -52,28 +52,18 @@ TEST(ValveTrainCheck, RulesInOrder) {
     EXPECT_EQ(VT_TypeName(-1), "** INVALID DATA **");
 }
 
-struct ScriptedUi : UserInterface {
-    std::vector<Answer> answers;
-    std::vector<std::string> asked;
-    void Message(std::string_view, std::string_view, MsgIcon) override {}
-    Answer Ask(std::string_view t, std::string_view, MsgIcon, bool) override {
-        asked.emplace_back(t);
-        Answer a = answers.empty() ? Answer::No : answers.front();
-        if (!answers.empty()) answers.erase(answers.begin());
-        return a;
-    }
-};
+using testing::ScriptedUi;
 
 TEST(ValveTrainCheck, QuestionsOnOk) {
     ValveTrainAdj good = Rocker(0.5f, 0.4f, 2.0f, 1.5f, 2.2f, 2.3f, 0.25f);
     ValveTrainAdj bad = Rocker(0.5f, 0.4f, 2.0f, 4.0f, 2.2f, 2.3f, 0.25f);
     ScriptedUi ui;
     EXPECT_TRUE(ConfirmValveTrainsOnOk({good, good}, ui));
-    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_TRUE(ui.questions.empty());
     // Both records bad, answered No twice: saving goes on after both questions.
     EXPECT_TRUE(ConfirmValveTrainsOnOk({bad, bad}, ui));
-    ASSERT_EQ(ui.asked.size(), 2u);
-    EXPECT_EQ(ui.asked[1],
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[1],
               "Entries for Dimensions B, C, and G create an impossible geomtry\r\nExhaust Valve Train adjustments "
               "can not be made.\r\n\r\nContinue editing this lobe?");
     ui.answers = {Answer::Yes};
@@ -84,12 +74,12 @@ TEST(ValveTrainCheck, QuestionsOnOk) {
     diff.BaseCircleRadius = 0.5f;
     ValveTrainAdj diffBad = diff;
     diffBad.BaseCircleRadius = 0;
-    ui.asked.clear();
+    ui.questions.clear();
     EXPECT_TRUE(ConfirmValveTrainsOnOk({diff, diff}, ui));
-    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_TRUE(ui.questions.empty());
     ui.answers = {Answer::Yes};
     EXPECT_FALSE(ConfirmValveTrainsOnOk({diff, diffBad}, ui));
-    EXPECT_EQ(ui.asked.back(),
+    EXPECT_EQ(ui.questions.back(),
               "You have a bad entry for base circle radius.\r\nValve Train adjustments can not be made.\r\n\r\n"
               "Continue editing?");
 }

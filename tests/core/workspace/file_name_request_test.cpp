@@ -1,42 +1,24 @@
 #include "workspace/file_name_request.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
 
-#include "util/user_interface.h"
+#include "support/scripted_ui.h"
+#include "support/scratch_dir.h"
 
 namespace ridgeline {
 namespace {
 
-struct ScriptedUi : UserInterface {
-    std::deque<Answer> answers;
-    std::vector<std::string> messages, questions;
-    int beeps = 0;
-    void Message(std::string_view t, std::string_view, MsgIcon) override { messages.emplace_back(t); }
-    Answer Ask(std::string_view t, std::string_view, MsgIcon, bool) override {
-        questions.emplace_back(t);
-        if (answers.empty()) return Answer::No;
-        const Answer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void Beep() override { ++beeps; }
-};
+using testing::ScriptedUi;
 
 class FileNameRequestTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("rl_fname_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-    }
+    // A test may take the write permission away; the folder must stay removable.
     void TearDown() override {
         std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-        std::filesystem::remove_all(root);
     }
     std::string Make(const std::string& name) const {
         const std::string p = (root / name).string();
@@ -52,7 +34,8 @@ protected:
             return p;
         };
     }
-    std::filesystem::path root;
+    testing::ScratchDir scratch;
+    const std::filesystem::path root = scratch.Root();
     std::vector<std::string> starts;
     ScriptedUi ui;
 };

@@ -1,7 +1,6 @@
 #include "workspace/lobe_save_as.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "support/report_test_support.h"
 #include "storage/lobe_data_file.h"
 #include "workspace/workspace.h"
+#include "support/scratch_dir.h"
 
 namespace ridgeline {
 namespace {
@@ -21,9 +21,6 @@ using report_test::SampleLobe;
 class LobeSaveAsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("rl_saveas_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
         oldPath = (root / "OLD.LBF").string();
         newPath = (root / "NEW.LBF").string();
         for (int n : {1, -1, 2}) {
@@ -33,9 +30,9 @@ protected:
             ASSERT_EQ(C2DataWrite(lobe, oldPath), kLbfOk);
         }
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
-    std::filesystem::path root;
+    testing::ScratchDir scratch;
+    const std::filesystem::path root = scratch.Root();
     std::string oldPath, newPath;
     report_test::RecordingUi ui;
 };

@@ -1,13 +1,13 @@
 #include "workspace/open_lobes_list.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "support/report_test_support.h"
 #include "storage/lobe_data_file.h"
 #include "workspace/workspace.h"
+#include "support/scratch_dir.h"
 
 namespace ridgeline {
 namespace {
@@ -18,9 +18,6 @@ using report_test::SampleLobe;
 class OpenLobesListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("rl_openlist_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
         path = (root / "CAM.LBF").string();
         for (int n : {1, -1, -203}) {
             SampleLobe spec;
@@ -29,9 +26,9 @@ protected:
             ASSERT_EQ(C2DataWrite(MakeLobe(spec), path), kLbfOk);
         }
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
-    std::filesystem::path root;
+    testing::ScratchDir scratch;
+    const std::filesystem::path root = scratch.Root();
     std::string path;
 };
 

@@ -182,12 +182,8 @@ ScanResult LobeScan(int n, double centre, double peak = 0.3, double halfWidthDeg
     ScanResult r;
     r.Lift = FixedLift(n);
     const int k = n / 360;
-    for (int e = 1; e <= n; ++e) {
-        double deg = (e - centre) / k;
-        deg = std::remainder(deg, 360.0);
-        const double x = std::fabs(deg) / halfWidthDeg;
-        r.Lift[e] = x >= 1 ? 0.0f : static_cast<float>(peak * (1 + std::cos(std::numbers::pi * x)) / 2);
-    }
+    const auto lift = testing::CosineBump(peak, halfWidthDeg);
+    for (int e = 1; e <= n; ++e) r.Lift[e] = static_cast<float>(lift((e - centre) / k));
     r.ZeroIdx = 1;
     return r;
 }
