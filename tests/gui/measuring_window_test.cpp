@@ -810,7 +810,6 @@ void MeasuringWindowTest::settingsDialogsWaitForTheRunToEnd() {
     QVERIFY(Loaded(SlotLobeNumber(EngineSetup().Shaft(1).Slot(2))));
 }
 
-<<<<<<< HEAD
 void MeasuringWindowTest::diagramPropertiesAreRestoredAndSaved() {
     const std::string key = MeasuringWindow::DiagramPropertiesKey();
     QVERIFY(OpenWithProgramRig([&key](AppSession& app) {
@@ -831,7 +830,8 @@ void MeasuringWindowTest::diagramPropertiesAreRestoredAndSaved() {
     const RegistryValue highlight =
         ReadRegistry(m_env->session->Store(), key, "blnShowHLLobe", std::int32_t{0});
     QCOMPARE(std::get<std::int32_t>(highlight), -1);
-=======
+}
+
 // The program's own loop (its timer and the device thread's queued passes, no direct Tick) on a
 // stand in real time, while two busy loops load the machine: twenty runs of twenty different slots
 // are all stored, and every one of them is drawn in the graph (the graph's drawn curves, not its
@@ -1031,7 +1031,6 @@ void MeasuringWindowTest::mainWindowCommandsAreRefusedWhileTheMotorTurns() {
     QVERIFY(TickUntil([this] { return !m_window->RunUnderWay(); }));
     m_env->window->Action(QStringLiteral("&Graph and Measuring Options"))->trigger();
     QVERIFY(opened);
->>>>>>> thread
 }
 
 QTEST_MAIN(MeasuringWindowTest)

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../reports/report_test_support.h"
+#include "support/report_test_support.h"
 #include "lobe/lbf_error.h"
 #include "storage/lobe_data_file.h"
 #include "workspace/workspace.h"
