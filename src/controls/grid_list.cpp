@@ -1,6 +1,7 @@
 #include "controls/grid_list.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@ constexpr int kTwipsPerInch = 1440;
 constexpr int kResizeGrip = 3;       // pixels either side of a title cell's right edge
 constexpr int kDragThreshold = 4;    // pixels before a title press becomes a column drag
 constexpr int kMinColumnPx = 4;
+constexpr int kCellPadding = 3;      // pixels between a cell's text and its grid lines
 
 template <typename T>
 void MoveInOrder(int from, int to, std::span<T> order) {
@@ -269,6 +271,52 @@ void GridList::SetBackColor(const QColor& c) {
     viewport()->update();
 }
 
+int GridList::ContentWidth(int col) const {
+    if (!ValidCell(0, col)) return 0;
+    const Column& column = m_columns[static_cast<std::size_t>(col)];
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    const QFontMetrics plainMetrics(font());
+    int px = 0;
+    for (int row = 0; row < m_rows; ++row) {
+        const QString& text = column.cells[static_cast<std::size_t>(row)].text;
+        const QFontMetrics& fm = (row == 0 || column.style == 1) ? boldMetrics : plainMetrics;
+        px = std::max(px, fm.horizontalAdvance(text));
+    }
+    px += 2 * kCellPadding + 2;
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return static_cast<int>(std::ceil(px * kTwipsPerInch / dpi));
+}
+
+void GridList::FitColumnsToContent() {
+    bool changed = false;
+    for (int c = 0; c < Cols(); ++c) {
+        if (c == m_tagColumn) continue;
+        Column& column = m_columns[static_cast<std::size_t>(c)];
+        const int needed = ContentWidth(c);
+        if (column.widthTwips < needed) {
+            column.widthTwips = needed;
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+QString GridList::ShownText(int row, int col) const {
+    if (!ValidCell(row, col)) return {};
+    const Column& column = m_columns[static_cast<std::size_t>(col)];
+    QFont f = font();
+    f.setBold(row == 0 || column.style == 1);
+    const int room = std::max(ColWidthPx(col) - 2 * kCellPadding, 0);
+    const QString text = column.cells[static_cast<std::size_t>(row)].text;
+    // Right-aligned numbers carry leading blanks for alignment; they are not part of the value.
+    const QString shown = column.cells[static_cast<std::size_t>(row)].numeric || LooksNumeric(text) ? text.trimmed() : text;
+    return QFontMetrics(f).elidedText(shown, Qt::ElideRight, room);
+}
+
 // ---- column moves -------------------------------------------------------------------------------
 
 void GridList::ApplyColumnMove(int from, int to, std::span<std::int16_t> order) { MoveInOrder(from, to, order); }
@@ -410,7 +458,7 @@ void GridList::PaintRow(QPainter& p, int row, int y) {
             } else {
                 align |= Qt::AlignLeft;
             }
-            p.drawText(rect.adjusted(3, 0, -3, 0), static_cast<int>(align), cell.text);
+            p.drawText(rect.adjusted(kCellPadding, 0, -kCellPadding, 0), static_cast<int>(align), ShownText(row, c));
         }
         p.setPen(m_gridColor);
         p.drawLine(rect.topRight(), rect.bottomRight());

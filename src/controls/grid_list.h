@@ -70,6 +70,14 @@ public:
     void SetColStyle(int col, int style);
     int ColWidth(int col) const;  // twips
     void SetColWidth(int col, int twips);
+    // The width (twips) that shows every cell of the column whole, its title included.
+    int ContentWidth(int col) const;
+    // Widens every column (but the tag column) that is narrower than its content; a column the
+    // user made wider stays as it is.
+    void FitColumnsToContent();
+    // The text a cell shows: its whole text when it fits, else the text cut at the end with an
+    // ellipsis, so that a number is never seen without its leading digits.
+    QString ShownText(int row, int col) const;
 
     QColor RowColor(int row) const;
     void SetRowColor(int row, const QColor& color);

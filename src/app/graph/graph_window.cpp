@@ -333,6 +333,8 @@ void GraphWindow::ReBindlstTests() {
         m_currentLobe = ws.IsValidRow(r) ? r : 0;
         FillTestsNumberList();
         FillCurveNumberList();
+        // Names, lash and runout change with the lobes and the units, not only the value columns.
+        m_tests->FitColumnsToContent();
         GraphRefreshHold(false);
         m_tests->SetRedraw(true);
         m_curves->SetRedraw(true);
@@ -405,6 +407,7 @@ void GraphWindow::FillTestsNumberList() {
         m_tests->SetCellText(i, TestsCol(kTestArea), texts.area);
         m_tests->SetCellText(i, TestsCol(kTestAverage), texts.average);
     }
+    m_tests->FitColumnsToContent();
     m_tests->Refresh();
 }
 
@@ -418,6 +421,7 @@ void GraphWindow::FillCurveNumberList() {
         m_curves->SetCellText(curve, CurvesCol(kCurveArea), texts.area);
         m_curves->SetCellText(curve, CurvesCol(kCurveAverage), texts.average);
     }
+    m_curves->FitColumnsToContent();
     m_curves->Refresh();
 }
 

@@ -1,0 +1,207 @@
+// The program as a user meets it: what the lists show whole, values that follow every change that
+// changes them, and the first start. Driven by real key and mouse events where a user would act.
+
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "app/frame/main_window.h"
+#include "app/graph/graph_window.h"
+#include "app/lobes/open_lobes_dialog.h"
+#include "app/reports/report_window.h"
+#include "gui_test_environment.h"
+#include "lobe/cam_lobe.h"
+#include "reports/report_runner.h"
+#include "util/numbers.h"
+#include "util/settings_store.h"
+
+using namespace ridgeline;
+using namespace ridgeline::gui_test;
+
+class UserViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SetMetricDisplay(false); }
+    void cleanup() { SetMetricDisplay(false); }
+    void listsShowEveryNumberWhole();
+    void narrowColumnNeverCutsTheLeadingDigits();
+    void referenceChangeRefreshesDeviation();
+    void openingLobesShowsTheNewHighlightedLobe();
+    void firstStartIsMaximisedAndShowsSomething();
+};
+
+namespace {
+
+void Click(GridList* list, int row, int col, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->CellRect(row, col).center());
+}
+
+// Every cell of the list, its titles included, is shown whole: the text fits between the grid
+// lines and the painted text is the cell's text.
+void VerifyWhole(GridList* list, const char* name) {
+    for (int c = 0; c < list->Cols(); ++c) {
+        if (c == list->TagColumn()) continue;
+        for (int r = 0; r < list->Rows(); ++r) {
+            const QString text = list->CellText(r, c).trimmed();
+            if (text.isEmpty()) continue;
+            QFont f = list->font();
+            f.setBold(r == 0 || list->ColStyle(c) == 1);
+            const int needed = QFontMetrics(f).horizontalAdvance(text) + 6;
+            if (needed > list->CellRect(r, c).width() || list->ShownText(r, c) != text) {
+                QFAIL(qPrintable(QStringLiteral("%1 row %2 col %3: \"%4\" shown as \"%5\" in %6 px (needs %7)")
+                                     .arg(QLatin1String(name)).arg(r).arg(c).arg(text, list->ShownText(r, c))
+                                     .arg(list->CellRect(r, c).width()).arg(needed)));
+            }
+        }
+    }
+}
+
+MainWindow& StartWithProject(Environment& env) {
+    env.WriteProject(QStringLiteral("LBF.PRJ"));
+    MainWindow& w = env.Start();
+    w.resize(1280, 800);
+    QTest::qWait(20);
+    return w;
+}
+
+}  // namespace
+
+void UserViewTest::listsShowEveryNumberWhole() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    GraphWindow* g = w.Graph();
+    GridList* tests = g->TestsList();
+    GridList* curves = g->CurvesList();
+    QVERIFY(tests->Rows() > 1);
+    // At the widths of a fresh settings store, with each curve kind chosen by a click in turn (the
+    // acceleration and radius figures are the longest).
+    for (int curve : {kCLift, kCAcc, kVJerk, kRadCurve}) {
+        Click(curves, curve, g->CurvesCol(GraphWindow::kCurveName));
+        QCOMPARE(curves->Row(), curve);
+        VerifyWhole(tests, "tests");
+        VerifyWhole(curves, "curves");
+    }
+    // Millimetres have more digits before the point.
+    SetMetricDisplay(true);
+    g->ReBindlstCurves();
+    g->ReBindlstTests();
+    Click(curves, kCAcc, g->CurvesCol(GraphWindow::kCurveName));
+    VerifyWhole(tests, "tests in mm");
+    VerifyWhole(curves, "curves in mm");
+}
+
+void UserViewTest::narrowColumnNeverCutsTheLeadingDigits() {
+    GridList list;
+    list.SetCols(2);
+    list.SetRows(3);
+    list.SetColFormat(1, QStringLiteral("#0.000000"));
+    list.SetCellText(0, 1, QStringLiteral("Average"));
+    list.SetCellValue(1, 1, 0.164967);
+    list.SetCellText(2, 1, QStringLiteral("  0.011763"));
+    list.resize(400, 200);
+    list.show();
+    list.FitColumnsToContent();
+    VerifyWhole(&list, "fitted");
+    // A user narrows the column: the value loses its end behind an ellipsis, never its front.
+    list.SetColWidth(1, 500);
+    for (int r : {0, 1, 2}) {
+        const QString shown = list.ShownText(r, 1);
+        const QString text = list.CellText(r, 1).trimmed();
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(text.startsWith(shown.chopped(1)), qPrintable(shown));
+    }
+}
+
+void UserViewTest::referenceChangeRefreshesDeviation() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    GraphWindow* g = w.Graph();
+    GridList* tests = g->TestsList();
+    GridList* curves = g->CurvesList();
+    Click(curves, kDeviation, g->CurvesCol(GraphWindow::kCurveName));
+    Click(tests, 1, g->TestsCol(GraphWindow::kTestLobe));
+    QCOMPARE(tests->Row(), 1);
+    QCOMPARE(env.session->Lobes().Reference(), 2);
+    const QString before = g->CurveValueText(kDeviation, GraphWindow::kCurveArea).trimmed();
+    // Lobe 1 against lobe 2 differs somewhere; against itself nowhere.
+    QVERIFY2(before.toDouble() != 0, qPrintable(before));
+    Click(tests, 1, g->TestsCol(GraphWindow::kTestLobe), Qt::ControlModifier);
+    QCOMPARE(env.session->Lobes().Reference(), 1);
+    QCOMPARE(g->CurveValueText(kDeviation, GraphWindow::kCurveArea).trimmed().toDouble(), 0.0);
+    QCOMPARE(g->TestValueText(1, GraphWindow::kTestArea).trimmed().toDouble(), 0.0);
+    QVERIFY(g->TestValueText(2, GraphWindow::kTestArea).trimmed().toDouble() != 0);
+}
+
+void UserViewTest::openingLobesShowsTheNewHighlightedLobe() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    GraphWindow* g = w.Graph();
+    GridList* tests = g->TestsList();
+    GridList* curves = g->CurvesList();
+    Click(curves, kCLift, g->CurvesCol(GraphWindow::kCurveName));
+    Click(tests, 1, g->TestsCol(GraphWindow::kTestLobe));
+    const QString firstArea = g->CurveValueText(kCLift, GraphWindow::kCurveArea);
+
+    OpenLobesDialog dialog(*env.session, g, &w);
+    dialog.SetFolder(env.root + QStringLiteral("LBF"));
+    QListWidget* list = dialog.List();
+    int freeRow = -1;
+    for (int r = 1; r < list->count() && freeRow < 0; ++r) {
+        const QString text = list->item(r)->text();
+        if (text.startsWith(QLatin1Char(' ')) && !list->item(r)->font().bold()) freeRow = r;
+    }
+    QVERIFY(freeRow > 0);
+    list->item(freeRow)->setSelected(true);
+    dialog.OpenSelected();
+    const int row = tests->Row();
+    QCOMPARE(row, env.session->Lobes().Count());
+    QCOMPARE(env.session->Lobes().Highlighted(), row);
+    // The curves list shows the highlighted lobe: its C LIFT row agrees with that lobe's row of the
+    // tests list (which shows every lobe's C LIFT), and the new lobe is not the first one.
+    const QString shownArea = g->CurveValueText(kCLift, GraphWindow::kCurveArea);
+    QCOMPARE(shownArea, g->TestValueText(row, GraphWindow::kTestArea));
+    QVERIFY(shownArea != firstArea);
+    QCOMPARE(g->NotesBox()->text(), QString::fromLatin1(env.session->Lobes().Lobe(row).Notes().c_str()).simplified());
+}
+
+void UserViewTest::firstStartIsMaximisedAndShowsSomething() {
+    Environment env;  // make-samples wrote the sample project; the settings store is empty
+    {
+        MainWindow& w = env.Start();
+        QVERIFY(w.isMaximized());
+        QVERIFY(!w.windowIcon().isNull());
+        QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());
+        GraphWindow* g = w.Graph();
+        for (int curve : {kCLift, kVLift}) {
+            QVERIFY(g->CurvesList()->RowTagged(curve));
+            QVERIFY(g->CurveTagged(curve));
+        }
+        QCOMPARE(env.session->Settings().Reports.CamCardHeights, (std::array<float, 3>{0.006f, 0.050f, 0.200f}));
+        Click(g->TestsList(), 1, g->TestsCol(GraphWindow::kTestLobe));
+        ReportWindow* card = w.ShowOneLobeReport(kReportCamCard);
+        QVERIFY(card);
+        QVERIFY(!card->Text().contains(QStringLiteral("No Checking Heights Defined")));
+        QVERIFY(card->Text().contains(QStringLiteral(".050")));
+        w.close();
+        env.window.reset();
+    }
+    QCOMPARE(ReadRegistryLong(*env.store, "MainMaximized", -1), 1);
+    {
+        MainWindow& w = env.Start();  // maximised again, as left
+        QVERIFY(w.isMaximized());
+        w.showNormal();
+        w.setGeometry(40, 50, 900, 700);
+        QTest::qWait(10);
+        w.close();
+        env.window.reset();
+    }
+    QCOMPARE(ReadRegistryLong(*env.store, "MainMaximized", -1), 0);
+    MainWindow& w = env.Start();
+    QVERIFY(!w.isMaximized());
+    QCOMPARE(w.width(), 900);
+}
+
+QTEST_MAIN(UserViewTest)
+#include "user_view_test.moc"
