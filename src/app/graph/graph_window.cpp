@@ -182,7 +182,12 @@ bool GraphWindow::CurveAvailableFor(int lobe, int curve) const {
     return CurveAvailable(&m_session.Lobes().Lobe(lobe), curve);
 }
 
-void GraphWindow::GraphRefreshHold(bool hold) { m_refreshHold += hold ? 1 : -1; }
+void GraphWindow::GraphRefreshHold(bool hold) {
+    m_refreshHold += hold ? 1 : -1;
+    // A row set while the hold was on (opening lobes, a new project) raised no row change: the
+    // notes and the curves list would go on showing the lobe that was highlighted before.
+    if (m_refreshHold == 0 && m_tests->Row() != m_currentLobe) OnTestsRowChange(m_tests->Row());
+}
 
 // ---- load and layout ----------------------------------------------------------------------------
 
@@ -509,6 +514,9 @@ void GraphWindow::SetRefLobe(int row) {
     if (!ws.IsValidRow(row)) return;
     for (int i = 1; i <= ws.Count(); ++i) m_tests->SetRowMarked(i, i == row);
     ws.SetRefLobe(row);
+    // DEVIATION is measured from the reference: its figures change with it.
+    FillTestsNumberList();
+    FillCurveNumberList();
     m_tests->Refresh();
     m_graph->ClearCurves();
     m_graph->Redraw();
@@ -604,7 +612,12 @@ void GraphWindow::OnTestsDataChange(int row, int col) {
 }
 
 void GraphWindow::OnTestsRowChange(int row) {
-    if (m_refreshHold > 0 || row == 0) return;
+    if (m_refreshHold > 0) return;
+    if (row == 0) {
+        m_currentLobe = 0;
+        UpdateNotes();
+        return;
+    }
     m_session.Lobes().SetHighlighted(row);
     m_currentLobe = row;
     UpdateNotes();
