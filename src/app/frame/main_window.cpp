@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,11 +56,16 @@
 #include "util/text.h"
 #include "util/user_interface.h"
 
+// The frame's resources live in a static library: without this call the linker may drop them.
+static void InitFrameResources() { Q_INIT_RESOURCE(frame); }
+
 namespace ridgeline {
 
 namespace {
 
 constexpr std::string_view kModule = "frmMain";
+// Whether the main window was maximised when the program ended; missing before the first exit.
+constexpr std::string_view kMaximizedKey = "MainMaximized";
 
 double TwipsPerPixel(const QWidget* w) { return 1440.0 / (w->logicalDpiX() > 0 ? w->logicalDpiX() : 96); }
 
@@ -68,6 +74,8 @@ double TwipsPerPixel(const QWidget* w) { return 1440.0 / (w->logicalDpiX() > 0 ?
 MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(parent), m_session(session) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ridgeline"));
+    InitFrameResources();
+    setWindowIcon(QIcon(QStringLiteral(":/frame/ridgeline.svg")));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
@@ -382,7 +390,8 @@ void MainWindow::RetitleReportMenus() {
 
 MainWindowPlacement MainWindow::PlacementTwips() const {
     const double tpp = TwipsPerPixel(this);
-    const QRect g = geometry();
+    // A maximised window keeps the place it goes back to when it is restored.
+    const QRect g = isMaximized() ? normalGeometry() : geometry();
     MainWindowPlacement p;
     p.Left = static_cast<std::int32_t>(std::lround(g.x() * tpp));
     p.Top = static_cast<std::int32_t>(std::lround(g.y() * tpp));
@@ -399,6 +408,9 @@ void MainWindow::ApplyPlacement(const MainWindowPlacement& p) {
 
 void MainWindow::LoadWindow(const std::function<void(const QString&)>& progress) {
     ApplyPlacement(ReadMainWindowPlacement(m_session.Store()));
+    // The first start (no placement kept yet) uses the whole screen; later starts as the user left it.
+    const bool firstStart = ReadRegistryText(m_session.Store(), "MainLeft", "").empty();
+    if (ReadRegistryLong(m_session.Store(), kMaximizedKey, firstStart ? 1 : 0) != 0) setWindowState(windowState() | Qt::WindowMaximized);
     if (progress) progress(QStringLiteral("READING PROJECT FILE"));
     m_session.Load();
     m_advance.Extent = static_cast<AdvanceExtent>(std::clamp(m_session.AdvanceExtent(), 0, 3));
@@ -473,7 +485,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         m_graph->RecordTestsListColWidths();
         m_graph->RecordCurvesListColWidths();
         std::optional<MainWindowPlacement> placement;
-        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) placement = PlacementTwips();
+        if (!(windowState() & Qt::WindowMinimized)) placement = PlacementTwips();
+        WriteRegistryText(m_session.Store(), kSettingsKey, kMaximizedKey, isMaximized() ? "1" : "0");
         m_session.Unload(placement, m_restricted, !m_noProjectWrite);
     } catch (...) {
         EStackTrace::Global().Report(kModule, "Form_Unload", m_session.Ui());
