@@ -78,6 +78,8 @@ public:
     void SetLineStep(double step);
     QString LineLocFormat() const { return m_view.LineLocFormat; }
     void SetLineLocFormat(const QString& format);
+    // The key drawn in the plot's corner on screen, in print and in pictures.
+    void SetKey(std::vector<GraphKeyEntry> key);
     // Line commands A..F (see above); `direction` where the command takes one.
     void LineCommand(char command, bool direction = true);
     // The letter keys of the line commands; true when `text` was one of them and was carried out.

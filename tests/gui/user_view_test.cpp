@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/frame/main_window.h"
@@ -30,6 +31,7 @@ private slots:
     void referenceChangeRefreshesDeviation();
     void openingLobesShowsTheNewHighlightedLobe();
     void firstStartIsMaximisedAndShowsSomething();
+    void graphExplainsItselfInPictures();
 };
 
 namespace {
@@ -201,6 +203,42 @@ void UserViewTest::firstStartIsMaximisedAndShowsSomething() {
     MainWindow& w = env.Start();
     QVERIFY(!w.isMaximized());
     QCOMPARE(w.width(), 900);
+}
+
+void UserViewTest::graphExplainsItselfInPictures() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    GraphWindow* g = w.Graph();
+    const GraphView& view = g->Graph()->View();
+    QCOMPARE(view.Scale(1).LongLabel, QStringLiteral("LIFT (in)"));
+    QCOMPARE(view.XLabel, QStringLiteral("CRANK DEGREES"));
+    // The key names what is shown: the tagged lobes when lobes have their own colours, else the
+    // tagged curve kinds.
+    Workspace& ws = env.session->Lobes();
+    QStringList expected;
+    if (env.session->Settings().Graph.CamControlsColor) {
+        for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
+            if (ws.Row(lobe).Tagged) expected << QString::fromLatin1(ws.Row(lobe).DisplayName.c_str());
+        }
+    } else {
+        expected << QStringLiteral("C LIFT") << QStringLiteral("V LIFT");
+    }
+    g->Graph()->Redraw();
+    QStringList shown;
+    for (const GraphKeyEntry& e : view.Key) shown << e.Text;
+    QCOMPARE(shown, expected);
+    // Untagging lobe 1 by a click in its tag box takes it out of the key.
+    Click(g->TestsList(), 1, g->TestsCol(GraphWindow::kTestTag));
+    QVERIFY(!ws.Row(1).Tagged);
+    if (env.session->Settings().Graph.CamControlsColor) QCOMPARE(static_cast<int>(view.Key.size()), expected.size() - 1);
+
+    QTemporaryDir out;
+    const QString svg = out.filePath(QStringLiteral("graph.svg"));
+    QVERIFY(g->SaveGraph(svg));
+    const QByteArray text = ReadAll(svg);
+    for (const GraphKeyEntry& e : view.Key) QVERIFY2(text.contains(e.Text.toUtf8()), qPrintable(e.Text));
+    QVERIFY(text.contains("LIFT (in)"));
+    QVERIFY(text.contains("CRANK DEGREES"));
 }
 
 QTEST_MAIN(UserViewTest)

@@ -48,6 +48,14 @@ const std::array<const char*, 10> kTestsTitles = {"",       "Lobe", "Value", "Ar
                                                   "RUNOUT", "LASH", "ROCKER", "C/L", "SMOOTH"};
 const std::array<const char*, 5> kCurvesTitles = {"", "Curve", "Value", "Area", "Average"};
 
+// The axis title of scale k with its unit: lengths in the display unit, their rates per degree.
+QString ScaleTitle(int k) {
+    const QString len = IsMetricDisplay() ? QStringLiteral("mm") : QStringLiteral("in");
+    static const std::array<const char*, 8> kUnits = {"%1", "%1", "%1/deg", "%1/deg\u00b2", "%1/deg\u00b3", "%1", "%1", "deg"};
+    const QString unit = QString::fromUtf8(kUnits[static_cast<std::size_t>(k - 1)]).arg(len);
+    return QString::fromLatin1(kScaleLong[static_cast<std::size_t>(k - 1)]) + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
 double TwipsToPx(double twips, const QWidget* w) { return twips * (w->logicalDpiY() > 0 ? w->logicalDpiY() : 96) / 1440.0; }
 int PxToTwips(int px, const QWidget* w) {
     return static_cast<int>(std::lround(px * 1440.0 / (w->logicalDpiY() > 0 ? w->logicalDpiY() : 96)));
@@ -132,6 +140,7 @@ GraphWindow::GraphWindow(AppSession& session, QWidget* parent) : QWidget(parent)
     connect(m_graph, &GraphControl::GotFocus, this, [this] { m_focusMemory = 3; emit Activated(); });
 
     connect(m_graph, &GraphControl::DrawAllGraphs, this, [this] {
+        UpdateKey();
         for (int lobe = 1; lobe <= LobeCount(); ++lobe) {
             if (!m_session.Lobes().Row(lobe).Tagged) continue;
             for (int curve = 1; curve <= kCurveKinds; ++curve) {
@@ -455,10 +464,9 @@ void GraphWindow::SetGraphWindowSpecs() {
             const bool angle = k == kPAngScale;
             const double top = angle ? g.ScaleTop(k) : ToDisplay(g.ScaleTop(k));
             const double bottom = angle ? g.ScaleBottom(k) : ToDisplay(g.ScaleBottom(k));
-            m_graph->SetScale(k, QString::fromLatin1(kScaleShort[static_cast<std::size_t>(k - 1)]),
-                              QString::fromLatin1(kScaleLong[static_cast<std::size_t>(k - 1)]), top, bottom);
+            m_graph->SetScale(k, QString::fromLatin1(kScaleShort[static_cast<std::size_t>(k - 1)]), ScaleTitle(k), top, bottom);
         }
-        m_graph->SetXScale(1, QString(), -360, 360);
+        m_graph->SetXScale(1, QStringLiteral("CRANK DEGREES"), -360, 360);
         m_graph->SetCursorLines(g.CursorLines);
         m_graph->SetGridLines(g.GridLines);
         m_graph->SetGridThreshold(g.GridThreshold);
@@ -538,6 +546,7 @@ void GraphWindow::OnTestsTagChange(int row, bool state) {
     }
     if (!ws.IsValidRow(row)) return;
     ws.Row(row).Tagged = state;
+    UpdateKey();
     if (state) {
         for (int curve = 1; curve <= kCurveKinds; ++curve) {
             if (CurveTagged(curve)) PlotLobeCurve(row, curve, PlotMode::Normal);
@@ -564,6 +573,7 @@ void GraphWindow::OnCurvesTagChange(int row, bool state) {
     }
     if (row < 1 || row > kCurveKinds) return;
     tags[static_cast<std::size_t>(row - 1)] = state;
+    UpdateKey();
     if (state) {
         for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
             if (ws.Row(lobe).Tagged) PlotLobeCurve(lobe, row, PlotMode::Normal);
@@ -664,6 +674,21 @@ void GraphWindow::OnZoomChanged(double x1, double y1, double x2, double y2) {
     g.X2Zoom = static_cast<float>(x2);
     g.Y2Zoom = static_cast<float>(y2);
     emit MenusChanged();
+}
+
+void GraphWindow::UpdateKey() {
+    const Workspace& ws = m_session.Lobes();
+    std::vector<GraphKeyEntry> key;
+    if (GraphSet().CamControlsColor) {
+        for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
+            if (ws.Row(lobe).Tagged) key.push_back({Latin(ws.Row(lobe).DisplayName), FromColorRef(ws.Lobe(lobe).PlotColor)});
+        }
+    } else {
+        for (int curve = 1; curve <= kCurveKinds; ++curve) {
+            if (CurveTagged(curve)) key.push_back({QString::fromLatin1(kCurveNames[static_cast<std::size_t>(curve)].data()), CurveColor(curve)});
+        }
+    }
+    m_graph->SetKey(std::move(key));
 }
 
 void GraphWindow::UpdateNotes() {

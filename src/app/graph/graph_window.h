@@ -112,6 +112,8 @@ private:
     void PlotLobeCurve(int lobe, int curve, PlotMode mode, int colourOverride = 0);
     ListTexts ValueTexts(int lobe, int curve) const;
     void UpdateNotes();
+    // The graph's key: the shown lobes by their colours, or the shown curve kinds by theirs.
+    void UpdateKey();
     void BuildLayout();
     void StoreSplitterSizes();
 
