@@ -1,13 +1,26 @@
 // The program as a user meets it: what the lists show whole, values that follow every change that
 // changes them, and the first start. Driven by real key and mouse events where a user would act.
 
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QProcess>
+#include <QSet>
+#include <QTabWidget>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolBar>
 #include <QTest>
 
+#include "app/frame/help_window.h"
 #include "app/frame/main_window.h"
+#include "app/frame/options_dialog.h"
+#include "app/frame/splash_window.h"
+#include "app/lobes/lobe_editor_dialog.h"
+#include "app/measuring/setup_dialog.h"
 #include "app/graph/graph_window.h"
 #include "app/lobes/open_lobes_dialog.h"
 #include "app/reports/report_window.h"
@@ -32,6 +45,11 @@ private slots:
     void openingLobesShowsTheNewHighlightedLobe();
     void firstStartIsMaximisedAndShowsSomething();
     void graphExplainsItselfInPictures();
+    void secondCurveKindGetsTheRightAxis();
+    void clickInTheGraphMovesTheValueLine();
+    void tilingAndHelpLanguageMenus();
+    void helpOpensInTheProgramsOwnWindow();
+    void labelsAreSpelledAndTheVersionIsOne();
 };
 
 namespace {
@@ -239,6 +257,126 @@ void UserViewTest::graphExplainsItselfInPictures() {
     for (const GraphKeyEntry& e : view.Key) QVERIFY2(text.contains(e.Text.toUtf8()), qPrintable(e.Text));
     QVERIFY(text.contains("LIFT (in)"));
     QVERIFY(text.contains("CRANK DEGREES"));
+}
+
+void UserViewTest::secondCurveKindGetsTheRightAxis() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);  // C LIFT and V LIFT share the lift scale
+    GraphWindow* g = w.Graph();
+    const GraphView& view = g->Graph()->View();
+    QCOMPARE(view.LeftScale, 1);
+    Click(g->CurvesList(), kCVel, g->CurvesCol(GraphWindow::kCurveTag));
+    QVERIFY(g->CurveTagged(kCVel));
+    QVERIFY(view.TwoScales);
+    QCOMPARE(view.LeftScale, 1);
+    QCOMPARE(view.RightScale, 3);
+    QCOMPARE(view.Scale(3).LongLabel, QStringLiteral("VELOCITY (in/deg)"));
+    // Back to one kind of curve: the right axis goes as the settings have it.
+    Click(g->CurvesList(), kCVel, g->CurvesCol(GraphWindow::kCurveTag));
+    QCOMPARE(view.TwoScales, env.session->Settings().Graph.TwoScales);
+}
+
+void UserViewTest::clickInTheGraphMovesTheValueLine() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    GraphControl* graph = w.Graph()->Graph();
+    graph->setFocus();
+    // High in the plot at 300 crank degrees no lift curve passes: the value line goes there.
+    const double target = 300;
+    const QPoint far(static_cast<int>(graph->AngleToX(target)), static_cast<int>(graph->ValueToY(1, 0)) - graph->height() / 2);
+    const int pickedBefore = w.Graph()->CurvesList()->Row();
+    QTest::mouseClick(graph, Qt::LeftButton, {}, far);
+    QVERIFY2(std::abs(graph->ValueLinePos() - target) <= 2.0, qPrintable(QString::number(graph->ValueLinePos())));
+    QCOMPARE(env.session->Settings().Graph.ValueLine, static_cast<float>(graph->ValueLinePos()));
+    QCOMPARE(w.Graph()->CurvesList()->Row(), pickedBefore);
+}
+
+void UserViewTest::tilingAndHelpLanguageMenus() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Click(w.Graph()->TestsList(), 1, w.Graph()->TestsCol(GraphWindow::kTestLobe));
+    QVERIFY(w.ShowOneLobeReport(kReportCamCard));
+    QCOMPARE(w.Mdi()->subWindowList().size(), 2);
+    const QRect area = w.Mdi()->viewport()->rect();
+    // Horizontal: bands the full width, one above the other.
+    w.Action(QStringLiteral("Tile &Horizontal"))->trigger();
+    QList<QMdiSubWindow*> subs = w.Mdi()->subWindowList();
+    for (QMdiSubWindow* sub : subs) QCOMPARE(sub->width(), area.width());
+    QVERIFY(subs[0]->y() != subs[1]->y());
+    QCOMPARE(subs[0]->height() + subs[1]->height(), area.height());
+    // Vertical: columns the full height, side by side.
+    w.Action(QStringLiteral("Tile &Vertical"))->trigger();
+    for (QMdiSubWindow* sub : subs) QCOMPARE(sub->height(), area.height());
+    QVERIFY(subs[0]->x() != subs[1]->x());
+    QCOMPARE(subs[0]->width() + subs[1]->width(), area.width());
+
+    QAction* english = w.Action(QStringLiteral("&English"));
+    QAction* spanish = w.Action(QStringLiteral("&Spanish"));
+    QVERIFY(english->isCheckable() && spanish->isCheckable());
+    spanish->trigger();
+    QVERIFY(spanish->isChecked() && !english->isChecked());
+    QCOMPARE(env.session->HelpFile(), std::string("RdglES.hlp"));
+    english->trigger();
+    QVERIFY(english->isChecked() && !spanish->isChecked());
+    QCOMPARE(w.ToolBar()->actions().last()->toolTip(), QStringLiteral("Close Window"));
+}
+
+void UserViewTest::helpOpensInTheProgramsOwnWindow() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    GridList* tests = w.Graph()->TestsList();
+    tests->setFocus();
+    QVERIFY(!w.Help());
+    QTest::keyClick(tests, Qt::Key_F1);
+    HelpWindow* help = w.Help();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QVERIFY(help->Browser()->source().toLocalFile().endsWith(QStringLiteral("index.html")));
+    QVERIFY(!help->Browser()->toPlainText().trimmed().isEmpty());
+    QCOMPARE(help->BrowserButton()->text(), QStringLiteral("Open in browser"));
+    QCOMPARE(env.ui.beeps, 0);
+    // A second request reuses the window.
+    w.ShowHelp(2);
+    QCOMPARE(w.findChildren<HelpWindow*>().size(), 1);
+}
+
+void UserViewTest::labelsAreSpelledAndTheVersionIsOne() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    const QStringList typos = {QStringLiteral("fernece"), QStringLiteral("Senor"), QStringLiteral("Adjusment"),
+                               QStringLiteral("CANCEL")};
+    auto verifySpelling = [&](QWidget& top) {
+        QStringList texts;
+        for (QAction* a : top.findChildren<QAction*>()) texts << a->text();
+        for (QAbstractButton* b : top.findChildren<QAbstractButton*>()) texts << b->text();
+        for (QGroupBox* b : top.findChildren<QGroupBox*>()) texts << b->title();
+        for (QTabWidget* t : top.findChildren<QTabWidget*>()) {
+            QStringList tabs;
+            for (int i = 0; i < t->count(); ++i) tabs << t->tabText(i);
+            QCOMPARE(QSet<QString>(tabs.begin(), tabs.end()).size(), tabs.size());  // no two tabs alike
+            texts << tabs;
+        }
+        for (const QString& text : texts) {
+            for (const QString& typo : typos) QVERIFY2(!text.contains(typo), qPrintable(text));
+        }
+    };
+    verifySpelling(w);
+    OptionsDialog options(*env.session, w.Graph(), false, &w);
+    verifySpelling(options);
+    SetupDialog setup(*env.session, [] { return false; }, &w);
+    verifySpelling(setup);
+    LobeEditorDialog editor(*env.session, 1, &w);
+    verifySpelling(editor);
+    QVERIFY(w.Action(QStringLiteral("Make Highlighted Lobe the Re&ference")));
+
+    // About and the command-line tool print the same version.
+    QProcess cli;
+    cli.start(QStringLiteral(RIDGELINE_CLI), {});
+    cli.waitForFinished(30000);
+    const QString usage = QString::fromLatin1(cli.readAllStandardOutput() + cli.readAllStandardError());
+    const QString version = SplashWindow::ProgramVersionText();
+    QVERIFY2(version.startsWith(QStringLiteral("version ")), qPrintable(version));
+    QVERIFY2(usage.contains(QStringLiteral("ridgeline-cli ") + version.mid(8) + QLatin1Char(' ')), qPrintable(usage + version));
 }
 
 QTEST_MAIN(UserViewTest)

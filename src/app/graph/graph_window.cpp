@@ -471,7 +471,7 @@ void GraphWindow::SetGraphWindowSpecs() {
         m_graph->SetGridLines(g.GridLines);
         m_graph->SetGridThreshold(g.GridThreshold);
         m_graph->SetZoom(g.X1Zoom, g.Y1Zoom, g.X2Zoom, g.Y2Zoom);
-        m_graph->SetScaleChoice(g.LeftScale, g.RightScale);
+        ChooseAxes();
         m_graph->SetThickLines(g.ThickLines);
         m_graph->SetHoldRedraw(false);
         m_graph->Redraw();
@@ -565,6 +565,7 @@ void GraphWindow::OnCurvesTagChange(int row, bool state) {
     if (row == 0) {
         GraphRefreshHold(true);
         tags.fill(state);
+        ChooseAxes();
         if (!state) m_graph->ClearCurves();
         GraphRefreshHold(false);
         m_graph->Redraw();
@@ -574,6 +575,7 @@ void GraphWindow::OnCurvesTagChange(int row, bool state) {
     if (row < 1 || row > kCurveKinds) return;
     tags[static_cast<std::size_t>(row - 1)] = state;
     UpdateKey();
+    ChooseAxes();
     if (state) {
         for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
             if (ws.Row(lobe).Tagged) PlotLobeCurve(lobe, row, PlotMode::Normal);
@@ -674,6 +676,22 @@ void GraphWindow::OnZoomChanged(double x1, double y1, double x2, double y2) {
     g.X2Zoom = static_cast<float>(x2);
     g.Y2Zoom = static_cast<float>(y2);
     emit MenusChanged();
+}
+
+void GraphWindow::ChooseAxes() {
+    const GraphSettings& g = GraphSet();
+    std::vector<int> scales;
+    for (int curve = 1; curve <= kCurveKinds; ++curve) {
+        const int scale = ScaleNoForCurve(curve);
+        if (CurveTagged(curve) && std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
+    }
+    if (scales.size() >= 2) {
+        m_graph->SetScaleChoice(scales[0], scales[1]);
+        m_graph->SetTwoScales(true);
+    } else {
+        m_graph->SetScaleChoice(scales.empty() ? g.LeftScale : scales[0], g.RightScale);
+        m_graph->SetTwoScales(g.TwoScales);
+    }
 }
 
 void GraphWindow::UpdateKey() {

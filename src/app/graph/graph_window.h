@@ -114,6 +114,9 @@ private:
     void UpdateNotes();
     // The graph's key: the shown lobes by their colours, or the shown curve kinds by theirs.
     void UpdateKey();
+    // The axes: the scales of the first two shown curve kinds that differ, left and right, so
+    // that every curve on the graph can be read; the settings' choice when one scale serves all.
+    void ChooseAxes();
     void BuildLayout();
     void StoreSplitterSizes();
 
