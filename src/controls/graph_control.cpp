@@ -109,6 +109,13 @@ void GraphControl::SetValueLinePos(double angle) {
     ScheduleUpdate();
 }
 
+bool GraphControl::PlaceValueLine(double x) {
+    const GraphRenderer r = MakeRenderer();
+    if (x < r.PlotRect().left() || x > r.PlotRect().right()) return false;
+    MoveLine(LineId::Value, SnapAngle(r.XToAngle(x)));
+    return true;
+}
+
 void GraphControl::SetLeftBoundPos(double angle) {
     m_view.Lines.LeftBound = angle;
     ScheduleUpdate();

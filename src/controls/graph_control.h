@@ -70,6 +70,9 @@ public:
     const GraphLines& Lines() const { return m_view.Lines; }
     double ValueLinePos() const { return m_view.Lines.Value; }
     void SetValueLinePos(double angle);
+    // A click in the plot at widget x: the value line goes there (at the line step), as a user
+    // moving it would; false when x is outside the plot.
+    bool PlaceValueLine(double x);
     double LeftBoundPos() const { return m_view.Lines.LeftBound; }
     void SetLeftBoundPos(double angle);
     double RightBoundPos() const { return m_view.Lines.RightBound; }

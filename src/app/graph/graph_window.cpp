@@ -763,7 +763,11 @@ void GraphWindow::PickCurve(double x, double y) {
             }
         }
     }
-    if (bestLobe == 0 || best > TwipsToPx(kPickRadiusTwips, m_graph)) return;
+    if (bestLobe == 0 || best > TwipsToPx(kPickRadiusTwips, m_graph)) {
+        // Nothing within reach: the click says where to read the values.
+        m_graph->PlaceValueLine(x);
+        return;
+    }
     m_curves->SetRow(bestCurve);
     m_curves->ShowCurrentRow();
     m_tests->SetRow(bestLobe);
