@@ -167,7 +167,7 @@ void MainWindow::BuildMenus() {
         QKeySequence(QStringLiteral("Ctrl+T")));
     Add(file, QStringLiteral("O&rder Lobes"), [this] { RunLobePicker(LobePicker::kReorder); }, {}, true);
     Add(file, QStringLiteral("&Mate Lobes"), [this] { MateLobes(); }, {}, true);
-    Add(file, QStringLiteral("Make Highlighted Lobe the Re&fernece"), [this] { MakeReference(); },
+    Add(file, QStringLiteral("Make Highlighted Lobe the Re&ference"), [this] { MakeReference(); },
         QKeySequence(QStringLiteral("Ctrl+R")));
     QMenu* import = file->addMenu(QStringLiteral("&Import"));
     m_restrictedHidden.push_back(import->menuAction());

@@ -198,7 +198,7 @@ QWidget* SetupDialog::BuildSensorGroups() {
     auto* rotaryLayout = new QVBoxLayout(rotary);
     m_onCamshaft = Radio("Camshaft", rotary, rotaryLayout);
     m_onCrank = Radio("Crankshaft", rotary, rotaryLayout);
-    auto* linear = new QGroupBox(QStringLiteral("Linear Senor"), box);
+    auto* linear = new QGroupBox(QStringLiteral("Linear Sensor"), box);
     auto* linearLayout = new QVBoxLayout(linear);
     m_onValve = Radio("Valve", linear, linearLayout);
     m_onFollower = Radio("Follower", linear, linearLayout);
