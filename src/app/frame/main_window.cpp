@@ -1,5 +1,6 @@
 #include "app/frame/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -29,7 +30,9 @@
 #include "app/frame/file_name_dialog.h"
 #include "app/graph/graph_window.h"
 #include "app/lobes/keyboard_entry_window.h"
+#include "app/frame/help_window.h"
 #include "app/frame/latin_text.h"
+#include "app/frame/mdi_tiling.h"
 #include "app/lobes/lobe_editor_dialog.h"
 #include "app/lobes/lobe_save_as_picker.h"
 #include "app/measuring/measuring_window.h"
@@ -287,8 +290,8 @@ void MainWindow::BuildMenus() {
     }, {}, true);
     m_statusAction->setCheckable(true);
     window->addSeparator();
-    Add(window, QStringLiteral("Tile &Horizontal"), [this] { m_mdi->tileSubWindows(); });
-    Add(window, QStringLiteral("Tile &Vertical"), [this] { m_mdi->tileSubWindows(); });
+    Add(window, QStringLiteral("Tile &Horizontal"), [this] { TileHorizontal(*m_mdi); });
+    Add(window, QStringLiteral("Tile &Vertical"), [this] { TileVertical(*m_mdi); });
     Add(window, QStringLiteral("&Cascade Windows"), [this] { m_mdi->cascadeSubWindows(); });
     window->addSeparator();
     connect(window, &QMenu::aboutToShow, this, [this, window] {
@@ -308,8 +311,18 @@ void MainWindow::BuildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QMenu* language = help->addMenu(QStringLiteral("&Language for Help"));
-    Add(language, QStringLiteral("&English"), [this] { SetHelpLanguage(false); });
-    Add(language, QStringLiteral("&Spanish"), [this] { SetHelpLanguage(true); });
+    m_englishHelp = Add(language, QStringLiteral("&English"), [this] { SetHelpLanguage(false); });
+    m_spanishHelp = Add(language, QStringLiteral("&Spanish"), [this] { SetHelpLanguage(true); });
+    auto* languages = new QActionGroup(language);
+    for (QAction* a : {m_englishHelp, m_spanishHelp}) {
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
+    connect(language, &QMenu::aboutToShow, this, [this] {
+        const bool spanish = m_session.HelpFile() == "RdglES.hlp";
+        m_spanishHelp->setChecked(spanish);
+        m_englishHelp->setChecked(!spanish);
+    });
     Add(help, QStringLiteral("&Contents"), [this] { ShowHelp(0); });
     Add(help, QStringLiteral("&Search For Help On..."), [this] { ShowHelp(0); });
     help->addSeparator();
@@ -342,7 +355,7 @@ void MainWindow::BuildToolBar() {
     button(QStringLiteral("Close"), QStringLiteral("Close (Unload)"), QStyle::SP_DialogCloseButton,
            [this] { Action(QStringLiteral("&Close"))->trigger(); });
     m_saveButton = button(QStringLiteral("Save"), QStringLiteral("Save Report"), QStyle::SP_DialogSaveButton, [this] { SaveCommand(); });
-    button(QStringLiteral("Measure"), QStringLiteral("Measure"), QStyle::SP_MediaPlay, [this] { Measure(); });
+    m_measureButton = button(QStringLiteral("Measure"), QStringLiteral("Measure"), QStyle::SP_MediaPlay, [this] { Measure(); });
     button(QStringLiteral("Graph"), QStringLiteral("Graph"), QStyle::SP_FileDialogDetailedView, [this] {
         m_mdi->setActiveSubWindow(m_graphSub);
         m_graph->setFocus();
@@ -519,7 +532,11 @@ void MainWindow::ApplyMenuRules() {
     const bool zoomed = !m_graph->Graph()->Zoom().IsNone();
     m_unzoomAction->setEnabled(zoomed);
     m_unzoomButton->setEnabled(zoomed);
-    m_exitButton->setToolTip(QStringLiteral("Close Window"));
+    QMdiSubWindow* active = m_mdi->currentSubWindow();
+    const bool measuringActive = m_measuring && active && active->widget() == m_measuring;
+    m_exitButton->setToolTip(measuringActive ? QStringLiteral("Save Data && Exit") : QStringLiteral("Close Window"));
+    // The Measure button shows that a measuring window is open.
+    m_measureButton->setIcon(style()->standardIcon(m_measuring ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaPlay));
     if (report) {
         m_saveAction->setText(QStringLiteral("&Save Report"));
     } else if (graph) {
@@ -721,7 +738,11 @@ void MainWindow::SaveLobeChanges() {
     m_session.Lobes().SaveChangesToFile(row, m_session.Ui());
 }
 
-void MainWindow::SetHelpLanguage(bool spanish) { m_session.SetHelpFile(spanish ? "RdglES.hlp" : "RdglEN.hlp"); }
+void MainWindow::SetHelpLanguage(bool spanish) {
+    m_session.SetHelpFile(spanish ? "RdglES.hlp" : "RdglEN.hlp");
+    m_spanishHelp->setChecked(spanish);
+    m_englishHelp->setChecked(!spanish);
+}
 
 QUrl MainWindow::HelpUrl(int topic) {
     // The manual sits beside the program when installed, else in the source tree it was built from.
@@ -743,7 +764,15 @@ QUrl MainWindow::HelpUrl(int topic) {
 
 void MainWindow::ShowHelp(int topic) {
     const QUrl url = HelpUrl(topic);
-    if (url.isEmpty() || !QDesktopServices::openUrl(url)) m_session.Ui().Beep();
+    if (url.isEmpty()) {
+        m_session.Ui().Beep();
+        return;
+    }
+    if (!m_help) m_help = new HelpWindow(this);
+    m_help->ShowTopic(url, topic);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void MainWindow::ShowAbout() {
