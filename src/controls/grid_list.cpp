@@ -317,6 +317,38 @@ QString GridList::ShownText(int row, int col) const {
     return QFontMetrics(f).elidedText(shown, Qt::ElideRight, room);
 }
 
+double GridList::Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor GridList::RowBackground(int row) const {
+    if (row != m_row || row < 1) return m_backColor;
+    const QColor h = hasFocus() ? m_focusHighlight : m_highlight;
+    // A light tint: the row's own colour stays readable on it, the frame marks the row.
+    constexpr double kTint = 0.3;
+    return QColor::fromRgbF(static_cast<float>(m_backColor.redF() * (1 - kTint) + h.redF() * kTint),
+                            static_cast<float>(m_backColor.greenF() * (1 - kTint) + h.greenF() * kTint),
+                            static_cast<float>(m_backColor.blueF() * (1 - kTint) + h.blueF() * kTint));
+}
+
+QColor GridList::RowTextColor(int row) const {
+    const QColor rowColor = (row > 0 && row < m_rows) ? m_rowStates[static_cast<std::size_t>(row)].color : QColor();
+    QColor text = rowColor.isValid() ? rowColor : palette().text().color();
+    const QColor back = RowBackground(row);
+    constexpr double kReadable = 3.0;
+    const bool darken = back.lightnessF() >= 0.5;
+    for (int i = 0; i < 12 && Contrast(text, back) < kReadable; ++i) {
+        text = darken ? text.darker(125) : text.lighter(125);
+        if (!darken && text.lightness() == 0) text = QColor(0x40, 0x40, 0x40);
+    }
+    return text;
+}
+
 // ---- column moves -------------------------------------------------------------------------------
 
 void GridList::ApplyColumnMove(int from, int to, std::span<std::int16_t> order) { MoveInOrder(from, to, order); }
@@ -432,11 +464,8 @@ void GridList::PaintRow(QPainter& p, int row, int y) {
     const int h = RowHeight();
     const bool title = row == 0;
     const bool current = !title && row == m_row;
-    QColor back = m_backColor;
-    if (title) back = palette().button().color();
-    if (current) back = hasFocus() ? m_focusHighlight : m_highlight;
-    const QColor& rowColor = m_rowStates[static_cast<std::size_t>(row)].color;
-    const QColor text = (!title && rowColor.isValid()) ? rowColor : palette().text().color();
+    const QColor back = title ? palette().button().color() : RowBackground(row);
+    const QColor text = title ? palette().buttonText().color() : RowTextColor(row);
     for (int c = 0; c < Cols(); ++c) {
         const QRect rect(ColLeft(c), y, ColWidthPx(c), h);
         if (rect.right() < 0 || rect.left() > viewport()->width()) continue;
@@ -463,6 +492,12 @@ void GridList::PaintRow(QPainter& p, int row, int y) {
         p.setPen(m_gridColor);
         p.drawLine(rect.topRight(), rect.bottomRight());
         p.drawLine(rect.bottomLeft(), rect.bottomRight());
+    }
+    if (current) {
+        const QColor frame = hasFocus() ? m_focusHighlight : m_highlight;
+        p.setPen(QPen(frame.lightnessF() > 0.6 ? frame.darker(160) : frame, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(ColLeft(0), y, TotalWidth(), h).adjusted(1, 1, -1, -1));
     }
 }
 

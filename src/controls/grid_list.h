@@ -81,6 +81,13 @@ public:
 
     QColor RowColor(int row) const;
     void SetRowColor(int row, const QColor& color);
+    // What a data row is painted with: the background (a light tint of the highlight colour on the
+    // current row, framed in it) and the text colour (the row's colour, darkened or lightened as
+    // far as needed to stay readable on that background).
+    QColor RowBackground(int row) const;
+    QColor RowTextColor(int row) const;
+    // The WCAG contrast ratio of two colours (1 to 21).
+    static double Contrast(const QColor& a, const QColor& b);
     bool RowTagged(int row) const;
     void SetRowTagged(int row, bool tagged);
     bool RowMarked(int row) const;

@@ -48,13 +48,24 @@ const std::array<const char*, 10> kTestsTitles = {"",       "Lobe", "Value", "Ar
                                                   "RUNOUT", "LASH", "ROCKER", "C/L", "SMOOTH"};
 const std::array<const char*, 5> kCurvesTitles = {"", "Curve", "Value", "Area", "Average"};
 
-// The axis title of scale k with its unit: lengths in the display unit, their rates per degree.
-QString ScaleTitle(int k) {
+// The unit of scale k's values (lengths in the display unit, their rates per degree) and of the
+// area under its curves (value times degrees).
+QString ScaleUnit(int k, bool area = false) {
     const QString len = IsMetricDisplay() ? QStringLiteral("mm") : QStringLiteral("in");
     static const std::array<const char*, 8> kUnits = {"%1", "%1", "%1/deg", "%1/deg\u00b2", "%1/deg\u00b3", "%1", "%1", "deg"};
-    const QString unit = QString::fromUtf8(kUnits[static_cast<std::size_t>(k - 1)]).arg(len);
-    return QString::fromLatin1(kScaleLong[static_cast<std::size_t>(k - 1)]) + QStringLiteral(" (") + unit + QLatin1Char(')');
+    static const std::array<const char*, 8> kAreaUnits = {"%1\u00b7deg", "%1\u00b7deg", "%1", "%1/deg", "%1/deg\u00b2",
+                                                          "%1\u00b7deg", "%1\u00b7deg", "deg\u00b2"};
+    const auto& table = area ? kAreaUnits : kUnits;
+    const QString pattern = QString::fromUtf8(table[static_cast<std::size_t>(k - 1)]);
+    return pattern.contains(QStringLiteral("%1")) ? pattern.arg(len) : pattern;
 }
+
+// The axis title of scale k with its unit.
+QString ScaleTitle(int k) {
+    return QString::fromLatin1(kScaleLong[static_cast<std::size_t>(k - 1)]) + QStringLiteral(" (") + ScaleUnit(k) + QLatin1Char(')');
+}
+
+QString WithUnit(const char* title, const QString& unit) { return QString::fromLatin1(title) + QStringLiteral(" (") + unit + QLatin1Char(')'); }
 
 double TwipsToPx(double twips, const QWidget* w) { return twips * (w->logicalDpiY() > 0 ? w->logicalDpiY() : 96) / 1440.0; }
 int PxToTwips(int px, const QWidget* w) {
@@ -411,6 +422,17 @@ GraphWindow::ListTexts GraphWindow::ValueTexts(int lobe, int curve) const {
 
 void GraphWindow::FillTestsNumberList() {
     const int curve = m_curves->Row();
+    // The titles say the units: the value columns those of the chosen curve kind.
+    if (curve >= 1 && curve <= kCurveKinds) {
+        const int scale = ScaleNoForCurve(curve);
+        m_tests->SetCellText(0, TestsCol(kTestValue), WithUnit(kTestsTitles[kTestValue], ScaleUnit(scale)));
+        m_tests->SetCellText(0, TestsCol(kTestArea), WithUnit(kTestsTitles[kTestArea], ScaleUnit(scale, true)));
+        m_tests->SetCellText(0, TestsCol(kTestAverage), WithUnit(kTestsTitles[kTestAverage], ScaleUnit(scale)));
+    }
+    const QString length = IsMetricDisplay() ? QStringLiteral("mm") : QStringLiteral("in");
+    m_tests->SetCellText(0, TestsCol(kTestRunout), WithUnit(kTestsTitles[kTestRunout], length));
+    m_tests->SetCellText(0, TestsCol(kTestLash), WithUnit(kTestsTitles[kTestLash], length));
+    m_tests->SetCellText(0, TestsCol(kTestCenterline), WithUnit(kTestsTitles[kTestCenterline], QStringLiteral("deg")));
     const int n = LobeCount();
     m_testTexts.resize(static_cast<std::size_t>(n));
     const bool empty = n == 0 || curve == 0 || m_tests->Row() == 0;
