@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include "app/frame/splash_window.h"
 #include "app/lobes/lobe_editor_dialog.h"
 #include "app/measuring/setup_dialog.h"
+#include "app/reports/report_setup_dialog.h"
 #include "app/graph/graph_window.h"
 #include "app/lobes/open_lobes_dialog.h"
 #include "app/reports/report_window.h"
@@ -50,6 +53,9 @@ private slots:
     void tilingAndHelpLanguageMenus();
     void helpOpensInTheProgramsOwnWindow();
     void labelsAreSpelledAndTheVersionIsOne();
+    void highlightKeepsLobeColoursReadable();
+    void testsListHeadersCarryUnits();
+    void setupDialogsFitTheScreen();
 };
 
 namespace {
@@ -377,6 +383,83 @@ void UserViewTest::labelsAreSpelledAndTheVersionIsOne() {
     const QString version = SplashWindow::ProgramVersionText();
     QVERIFY2(version.startsWith(QStringLiteral("version ")), qPrintable(version));
     QVERIFY2(usage.contains(QStringLiteral("ridgeline-cli ") + version.mid(8) + QLatin1Char(' ')), qPrintable(usage + version));
+}
+
+void UserViewTest::highlightKeepsLobeColoursReadable() {
+    GridList list;
+    list.SetCols(2);
+    const std::vector<QColor> colours = {QColor(255, 255, 0), QColor(0, 255, 255), QColor(0, 200, 0), QColor(200, 200, 200),
+                                         QColor(255, 0, 0), QColor(0, 0, 255), QColor(255, 0, 255)};
+    list.SetRows(static_cast<int>(colours.size()) + 1);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        list.SetRowColor(static_cast<int>(i) + 1, colours[i]);
+        list.SetCellText(static_cast<int>(i) + 1, 1, QStringLiteral("I1 SAMPLE.LBF"));
+    }
+    list.resize(300, 300);
+    list.show();
+    list.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (const QColor& back : {QColor(Qt::white), QColor(0xC0, 0xC0, 0xC0)}) {
+        list.SetBackColor(back);
+        for (int row = 1; row < list.Rows(); ++row) {
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.CellRect(row, 1).center());
+            QCOMPARE(list.Row(), row);
+            for (int r = 1; r < list.Rows(); ++r) {
+                const double contrast = GridList::Contrast(list.RowTextColor(r), list.RowBackground(r));
+                QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("row %1 (current %2): %3").arg(r).arg(row).arg(contrast)));
+            }
+            // The colour stays the lobe's: same hue, where the colour has one.
+            if (colours[static_cast<std::size_t>(row - 1)].hue() >= 0) {
+                QCOMPARE(list.RowTextColor(row).hue(), colours[static_cast<std::size_t>(row - 1)].hue());
+            }
+        }
+    }
+}
+
+void UserViewTest::testsListHeadersCarryUnits() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    GraphWindow* g = w.Graph();
+    GridList* tests = g->TestsList();
+    Click(g->CurvesList(), kCLift, g->CurvesCol(GraphWindow::kCurveName));
+    QCOMPARE(tests->CellText(0, g->TestsCol(GraphWindow::kTestValue)), QStringLiteral("Value (in)"));
+    QCOMPARE(tests->CellText(0, g->TestsCol(GraphWindow::kTestRunout)), QStringLiteral("RUNOUT (in)"));
+    QCOMPARE(tests->CellText(0, g->TestsCol(GraphWindow::kTestCenterline)), QStringLiteral("C/L (deg)"));
+    Click(g->CurvesList(), kCVel, g->CurvesCol(GraphWindow::kCurveName));
+    QCOMPARE(tests->CellText(0, g->TestsCol(GraphWindow::kTestValue)), QStringLiteral("Value (in/deg)"));
+    Click(g->CurvesList(), kPressAng, g->CurvesCol(GraphWindow::kCurveName));
+    QCOMPARE(tests->CellText(0, g->TestsCol(GraphWindow::kTestValue)), QStringLiteral("Value (deg)"));
+    SetMetricDisplay(true);
+    g->ReBindlstCurves();
+    g->ReBindlstTests();
+    Click(g->CurvesList(), kCLift, g->CurvesCol(GraphWindow::kCurveName));
+    QCOMPARE(tests->CellText(0, g->TestsCol(GraphWindow::kTestLash)), QStringLiteral("LASH (mm)"));
+    QCOMPARE(tests->CellText(0, g->TestsCol(GraphWindow::kTestAverage)), QStringLiteral("Average (mm)"));
+    VerifyWhole(tests, "tests with units");
+}
+
+void UserViewTest::setupDialogsFitTheScreen() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    SetupDialog setup(*env.session, [] { return false; }, &w);
+    const QRect fullHd(0, 0, 1920, 1040);  // 1920 x 1080 less a panel
+    setup.resize(setup.SizeFor(fullHd));
+    setup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&setup));
+    for (int page : {0, 4}) {
+        setup.Tabs()->setCurrentIndex(page);
+        QTest::qWait(20);
+        auto* area = qobject_cast<QScrollArea*>(setup.Tabs()->widget(page));
+        QVERIFY(area);
+        QVERIFY2(!area->verticalScrollBar()->isVisible() && !area->horizontalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("page %1 scrolls at %2 x %3").arg(page).arg(setup.width()).arg(setup.height())));
+    }
+    const QRect small(0, 0, 1024, 740);
+    const QSize onSmall = setup.SizeFor(small);
+    QVERIFY(onSmall.width() <= small.width() && onSmall.height() <= small.height());
+
+    ReportSetupDialog reports(*env.session, false, &w);
+    QVERIFY2(reports.minimumWidth() <= 1024, qPrintable(QString::number(reports.minimumWidth())));
 }
 
 QTEST_MAIN(UserViewTest)
