@@ -56,6 +56,7 @@ private slots:
     void highlightKeepsLobeColoursReadable();
     void testsListHeadersCarryUnits();
     void setupDialogsFitTheScreen();
+    void unzoomKeyAndAdvanceProposal();
 };
 
 namespace {
@@ -460,6 +461,26 @@ void UserViewTest::setupDialogsFitTheScreen() {
 
     ReportSetupDialog reports(*env.session, false, &w);
     QVERIFY2(reports.minimumWidth() <= 1024, qPrintable(QString::number(reports.minimumWidth())));
+}
+
+void UserViewTest::unzoomKeyAndAdvanceProposal() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    QCOMPARE(w.Advance().Extent, AdvanceExtent::ThisLobe);
+    GraphControl* graph = w.Graph()->Graph();
+    // A rubber band zooms; Ctrl+U undoes it.
+    const QPoint from(graph->width() / 3, graph->height() / 3);
+    const QPoint to(graph->width() / 2, graph->height() / 2);
+    QTest::mousePress(graph, Qt::LeftButton, {}, from);
+    QTest::mouseMove(graph, (from + to) / 2);
+    QTest::mouseMove(graph, to);
+    QTest::mouseRelease(graph, Qt::LeftButton, {}, to);
+    QVERIFY(!graph->Zoom().IsNone());
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    graph->setFocus();
+    QTest::keyClick(graph, Qt::Key_U, Qt::ControlModifier);
+    QVERIFY(graph->Zoom().IsNone());
 }
 
 QTEST_MAIN(UserViewTest)

@@ -277,7 +277,7 @@ void MainWindow::BuildMenus() {
     Add(report, QStringLiteral("Edit Report &Setup"), [this] { ShowReportSetup(); });
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    m_unzoomAction = Add(window, QStringLiteral("&UnZoom Graph"), [this] { UnZoomGraph(); });
+    m_unzoomAction = Add(window, QStringLiteral("&UnZoom Graph"), [this] { UnZoomGraph(); }, QKeySequence(QStringLiteral("Ctrl+U")));
     Add(window, QStringLiteral("Hide/Show &Lists"), [this] { HideShowLists(); }, QKeySequence(Qt::Key_F9));
     m_toolbarAction = Add(window, QStringLiteral("&Toolbar"), [this] {
         m_toolBar->setVisible(m_toolbarAction->isChecked());
