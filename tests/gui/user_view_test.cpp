@@ -2,7 +2,10 @@
 // changes them, and the first start. Driven by real key and mouse events where a user would act.
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QStatusBar>
 #include <QGroupBox>
 #include <QProcess>
 #include <QScrollArea>
@@ -17,6 +20,7 @@
 #include <QToolBar>
 #include <QTest>
 
+#include "app/frame/file_name_dialog.h"
 #include "app/frame/help_window.h"
 #include "app/frame/main_window.h"
 #include "app/frame/options_dialog.h"
@@ -41,7 +45,10 @@ class UserViewTest : public QObject {
 
 private slots:
     void init() { SetMetricDisplay(false); }
-    void cleanup() { SetMetricDisplay(false); }
+    void cleanup() {
+        SetMetricDisplay(false);
+        FileNameDialog::SetDialogOverride({});
+    }
     void listsShowEveryNumberWhole();
     void narrowColumnNeverCutsTheLeadingDigits();
     void referenceChangeRefreshesDeviation();
@@ -57,6 +64,7 @@ private slots:
     void testsListHeadersCarryUnits();
     void setupDialogsFitTheScreen();
     void unzoomKeyAndAdvanceProposal();
+    void savingTheGraphSaysWhereInTheStatusBar();
 };
 
 namespace {
@@ -481,6 +489,28 @@ void UserViewTest::unzoomKeyAndAdvanceProposal() {
     graph->setFocus();
     QTest::keyClick(graph, Qt::Key_U, Qt::ControlModifier);
     QVERIFY(graph->Zoom().IsNone());
+}
+
+void UserViewTest::savingTheGraphSaysWhereInTheStatusBar() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    QTemporaryDir out;
+    const QString png = out.filePath(QStringLiteral("graph.png"));
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> { return png.toStdString(); });
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Graph()->TestsList()->setFocus();
+    QTest::keyClick(w.Graph()->TestsList(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFileInfo::exists(png));
+    QVERIFY2(w.statusBar()->currentMessage().contains(QStringLiteral("graph.png")), qPrintable(w.statusBar()->currentMessage()));
+    // The picture carries the key: its corner differs from the same graph drawn without one.
+    const QImage withKey(png);
+    QVERIFY(!withKey.isNull());
+    w.Graph()->Graph()->SetKey({});
+    QVERIFY(w.Graph()->SaveGraph(out.filePath(QStringLiteral("bare.png"))));
+    const QImage bare(out.filePath(QStringLiteral("bare.png")));
+    QCOMPARE(bare.size(), withKey.size());
+    QVERIFY(bare != withKey);
 }
 
 QTEST_MAIN(UserViewTest)

@@ -69,6 +69,8 @@ namespace {
 constexpr std::string_view kModule = "frmMain";
 // Whether the main window was maximised when the program ended; missing before the first exit.
 constexpr std::string_view kMaximizedKey = "MainMaximized";
+// How long a message about a finished command stays in the status bar.
+constexpr int kStatusMessageMs = 8000;
 
 double TwipsPerPixel(const QWidget* w) { return 1440.0 / (w->logicalDpiX() > 0 ? w->logicalDpiX() : 96); }
 
@@ -709,7 +711,9 @@ void MainWindow::SaveCommand() {
     paths.GraphCapture = name.toStdString();
     if (!m_graph->SaveGraph(name)) {
         m_session.Ui().Message("An error occurred while writing to file\r" + name.toStdString(), "Warning", MsgIcon::Warning);
+        return;
     }
+    statusBar()->showMessage(QStringLiteral("Graph saved to %1").arg(QDir::toNativeSeparators(name)), kStatusMessageMs);
 }
 
 void MainWindow::PrintCommand() {
@@ -722,10 +726,11 @@ void MainWindow::PrintCommand() {
     if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(m_printer.get(), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (report) {
-        report->Printout(*m_printer);
-    } else {
-        m_graph->Printout(*m_printer, m_printer->colorMode() == QPrinter::Color);
+    const bool printed = report ? report->Printout(*m_printer) : m_graph->Printout(*m_printer, m_printer->colorMode() == QPrinter::Color);
+    if (printed) {
+        const QString where = m_printer->outputFileName().isEmpty() ? m_printer->printerName() : QDir::toNativeSeparators(m_printer->outputFileName());
+        statusBar()->showMessage(QStringLiteral("%1 printed on %2").arg(report ? QStringLiteral("Report") : QStringLiteral("Graph"), where),
+                                 kStatusMessageMs);
     }
 }
 
