@@ -12,7 +12,9 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
