@@ -501,7 +501,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         m_graph->RecordCurvesListColWidths();
         std::optional<MainWindowPlacement> placement;
         if (!(windowState() & Qt::WindowMinimized)) placement = PlacementTwips();
-        WriteRegistryText(m_session.Store(), kSettingsKey, kMaximizedKey, isMaximized() ? "1" : "0");
+        WriteRegistryLong(m_session.Store(), kSettingsKey, kMaximizedKey, isMaximized() ? 1 : 0);
         m_session.Unload(placement, m_restricted, !m_noProjectWrite);
     } catch (...) {
         EStackTrace::Global().Report(kModule, "Form_Unload", m_session.Ui());
