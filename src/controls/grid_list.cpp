@@ -289,7 +289,7 @@ int GridList::ContentWidth(int col) const {
     return static_cast<int>(std::ceil(px * kTwipsPerInch / dpi));
 }
 
-void GridList::FitColumnsToContent() {
+bool GridList::FitColumnsToContent() {
     bool changed = false;
     for (int c = 0; c < Cols(); ++c) {
         if (c == m_tagColumn) continue;
@@ -300,9 +300,14 @@ void GridList::FitColumnsToContent() {
             changed = true;
         }
     }
-    if (!changed) return;
+    if (!changed) return false;
     UpdateScrollBars();
     viewport()->update();
+    return true;
+}
+
+int GridList::FullWidthPx() const {
+    return TotalWidth() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width() + 2;
 }
 
 QString GridList::ShownText(int row, int col) const {

@@ -73,8 +73,10 @@ public:
     // The width (twips) that shows every cell of the column whole, its title included.
     int ContentWidth(int col) const;
     // Widens every column (but the tag column) that is narrower than its content; a column the
-    // user made wider stays as it is.
-    void FitColumnsToContent();
+    // user made wider stays as it is. True when a column widened.
+    bool FitColumnsToContent();
+    // The widget width (pixels) that shows every column without scrolling sideways.
+    int FullWidthPx() const;
     // The text a cell shows: its whole text when it fits, else the text cut at the end with an
     // ellipsis, so that a number is never seen without its leading digits.
     QString ShownText(int row, int col) const;

@@ -98,8 +98,9 @@ void VerifyWhole(GridList* list, const char* name) {
 MainWindow& StartWithProject(Environment& env) {
     env.WriteProject(QStringLiteral("LBF.PRJ"));
     MainWindow& w = env.Start();
+    w.showNormal();  // a first start fills the screen; these tests want a known size
     w.resize(1280, 800);
-    QTest::qWait(20);
+    QTest::qWait(50);
     return w;
 }
 
@@ -119,6 +120,12 @@ void UserViewTest::listsShowEveryNumberWhole() {
         QCOMPARE(curves->Row(), curve);
         VerifyWhole(tests, "tests");
         VerifyWhole(curves, "curves");
+    }
+    // The lists' pane beside the graph shows the curves list whole and the tests list at least to
+    // its value columns, not a sliver of them.
+    QCOMPARE(curves->horizontalScrollBar()->maximum(), 0);
+    for (int logical : {GraphWindow::kTestValue, GraphWindow::kTestArea, GraphWindow::kTestAverage}) {
+        QVERIFY(tests->CellRect(1, g->TestsCol(logical)).right() <= tests->viewport()->width());
     }
     // Millimetres have more digits before the point.
     SetMetricDisplay(true);

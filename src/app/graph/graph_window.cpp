@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPagedPaintDevice>
@@ -270,10 +271,11 @@ void GraphWindow::AdjustLayout() {
     m_lists->setOrientation(above ? Qt::Horizontal : Qt::Vertical);
     const WindowSettings& w = WindowSet();
     const int total = above ? std::max(m_outer->height(), 200) : std::max(m_outer->width(), 300);
-    const int listsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Height : w.Panel0Width, this));
+    int listsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Height : w.Panel0Width, this));
     m_outer->setSizes({listsPane, std::max(total - listsPane, 50)});
     const int listsTotal = above ? std::max(m_lists->width(), 300) : std::max(m_lists->height(), 200);
-    const int testsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Width : w.Panel0Height, this));
+    int testsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Width : w.Panel0Height, this));
+    if (above) testsPane = std::max(testsPane, std::min(m_tests->FullWidthPx(), listsTotal * 2 / 3));
     m_lists->setSizes({testsPane, std::max(listsTotal - testsPane, 50)});
     const int notes = static_cast<int>(TwipsToPx(kNotesPaneTwips, this)) + 4;
     m_plotSide->setSizes({notes, std::max(m_plotSide->height() - notes, 50)});
@@ -286,6 +288,21 @@ void GraphWindow::AdjustLayout() {
     }
     m_layoutShown = location;
     GraphRefreshHold(false);
+    WidenListsPane();
+}
+
+void GraphWindow::WidenListsPane() {
+    if (WindowSet().ListsLocation != 0 || !m_lists->isVisible()) return;
+    const QList<int> sizes = m_outer->sizes();
+    // The splitter's own width: in a resize of this window its panes still have their old sizes.
+    const int total = m_outer->width() - m_outer->handleWidth();
+    if (sizes.size() < 2 || total < 400) return;
+    // Never more than half: a window made smaller keeps room for the graph.
+    const int need = std::min(std::max(m_tests->FullWidthPx(), m_curves->FullWidthPx()), total / 2);
+    const int pane = sizes[0] < need ? need : std::min(sizes[0], total / 2);
+    if (pane == sizes[0]) return;
+    m_outer->setSizes({pane, total - pane});
+    StoreSplitterSizes();
 }
 
 void GraphWindow::StoreSplitterSizes() {
@@ -359,7 +376,7 @@ void GraphWindow::ReBindlstTests() {
         FillTestsNumberList();
         FillCurveNumberList();
         // Names, lash and runout change with the lobes and the units, not only the value columns.
-        m_tests->FitColumnsToContent();
+        if (m_tests->FitColumnsToContent()) WidenListsPane();
         GraphRefreshHold(false);
         m_tests->SetRedraw(true);
         m_curves->SetRedraw(true);
@@ -443,7 +460,7 @@ void GraphWindow::FillTestsNumberList() {
         m_tests->SetCellText(i, TestsCol(kTestArea), texts.area);
         m_tests->SetCellText(i, TestsCol(kTestAverage), texts.average);
     }
-    m_tests->FitColumnsToContent();
+    if (m_tests->FitColumnsToContent()) WidenListsPane();
     m_tests->Refresh();
 }
 
@@ -457,7 +474,7 @@ void GraphWindow::FillCurveNumberList() {
         m_curves->SetCellText(curve, CurvesCol(kCurveArea), texts.area);
         m_curves->SetCellText(curve, CurvesCol(kCurveAverage), texts.average);
     }
-    m_curves->FitColumnsToContent();
+    if (m_curves->FitColumnsToContent()) WidenListsPane();
     m_curves->Refresh();
 }
 
@@ -896,6 +913,13 @@ void GraphWindow::RecordCurvesListColWidths() {
     for (int c = 1; c <= 4; ++c) {
         GraphSet().CurveListWidths[static_cast<std::size_t>(c - 1)] = static_cast<std::int16_t>(std::min(m_curves->ColWidth(CurvesCol(c)), 32767));
     }
+}
+
+void GraphWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_outer->resize(event->size());
+    // A window grown from a small start (or maximised) gives the lists the room they lacked.
+    WidenListsPane();
 }
 
 void GraphWindow::closeEvent(QCloseEvent* event) {

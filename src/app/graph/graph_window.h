@@ -98,6 +98,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -117,6 +118,8 @@ private:
     // The axes: the scales of the first two shown curve kinds that differ, left and right, so
     // that every curve on the graph can be read; the settings' choice when one scale serves all.
     void ChooseAxes();
+    // Beside the graph, the lists' pane widens (up to half the window) to show their columns whole.
+    void WidenListsPane();
     void BuildLayout();
     void StoreSplitterSizes();
 
