@@ -156,6 +156,13 @@ int WriteSampleProject(CliContext& ctx, const DataFolders& folders) {
     options.DataRoot = folders.Root;
     ApplyProjectKeyDefaults(settings, folders.Root);
     settings.Paths.MeasurementSetup = cdf;
+    // A first look that shows something: both lift curves on the graph and the cam card's
+    // checking heights filled in (shop figures in the unit shown, kept in inches).
+    settings.Graph.CurveTags[kCLift - 1] = true;
+    settings.Graph.CurveTags[kVLift - 1] = true;
+    settings.Reports.CamCardHeights = settings.Measuring.UseMM
+                                          ? std::array<float, 3>{0.15f / 25.4f, 1.27f / 25.4f, 5.0f / 25.4f}
+                                          : std::array<float, 3>{0.006f, 0.050f, 0.200f};
     WorkspaceProjectLobes lobes(ws);
     SilentUi ui;
     if (!ProjectFileRw(prj, false, false, settings, lobes, ui, options)) return FileError(ctx, -1, "cannot write " + prj);

@@ -109,6 +109,13 @@ void GraphControl::SetValueLinePos(double angle) {
     ScheduleUpdate();
 }
 
+bool GraphControl::PlaceValueLine(double x) {
+    const GraphRenderer r = MakeRenderer();
+    if (x < r.PlotRect().left() || x > r.PlotRect().right()) return false;
+    MoveLine(LineId::Value, SnapAngle(r.XToAngle(x)));
+    return true;
+}
+
 void GraphControl::SetLeftBoundPos(double angle) {
     m_view.Lines.LeftBound = angle;
     ScheduleUpdate();
@@ -334,6 +341,12 @@ bool GraphControl::SaveToFile(const QString& fileName, int, int) {
 
 // ---- conversions --------------------------------------------------------------------------------
 
+void GraphControl::SetKey(std::vector<GraphKeyEntry> key) {
+    if (key == m_view.Key) return;
+    m_view.Key = std::move(key);
+    ScheduleUpdate();
+}
+
 GraphRenderer GraphControl::MakeRenderer(const QRectF& area) const { return GraphRenderer(m_view, area, font()); }
 
 GraphRenderer GraphControl::MakeRenderer() const { return MakeRenderer(QRectF(rect())); }
@@ -390,6 +403,7 @@ void GraphControl::paintEvent(QPaintEvent*) {
     const GraphRenderer renderer = MakeRenderer();
     if (IsBlinking() && m_blinkHidden) renderer.PaintBlinkOff(p, m_blink);
     renderer.PaintLines(p);
+    renderer.PaintKey(p);
     if (m_banding) {
         p.setPen(QPen(Qt::black, 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);

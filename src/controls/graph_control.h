@@ -70,6 +70,9 @@ public:
     const GraphLines& Lines() const { return m_view.Lines; }
     double ValueLinePos() const { return m_view.Lines.Value; }
     void SetValueLinePos(double angle);
+    // A click in the plot at widget x: the value line goes there (at the line step), as a user
+    // moving it would; false when x is outside the plot.
+    bool PlaceValueLine(double x);
     double LeftBoundPos() const { return m_view.Lines.LeftBound; }
     void SetLeftBoundPos(double angle);
     double RightBoundPos() const { return m_view.Lines.RightBound; }
@@ -78,6 +81,8 @@ public:
     void SetLineStep(double step);
     QString LineLocFormat() const { return m_view.LineLocFormat; }
     void SetLineLocFormat(const QString& format);
+    // The key drawn in the plot's corner on screen, in print and in pictures.
+    void SetKey(std::vector<GraphKeyEntry> key);
     // Line commands A..F (see above); `direction` where the command takes one.
     void LineCommand(char command, bool direction = true);
     // The letter keys of the line commands; true when `text` was one of them and was carried out.

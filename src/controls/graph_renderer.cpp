@@ -439,10 +439,42 @@ void GraphRenderer::PaintLines(QPainter& p) const {
     p.restore();
 }
 
+void GraphRenderer::PaintKey(QPainter& p) const {
+    if (m_view.Key.empty()) return;
+    p.save();
+    p.setFont(m_font);
+    const QFontMetricsF fm(m_font, p.device());
+    const double stroke = fm.horizontalAdvance(QStringLiteral("MMM"));
+    double textWidth = 0;
+    for (const GraphKeyEntry& e : m_view.Key) textWidth = std::max(textWidth, fm.horizontalAdvance(e.Text));
+    const double pad = fm.height() / 3;
+    const double w = pad * 3 + stroke + textWidth;
+    const double h = pad * 2 + fm.height() * static_cast<double>(m_view.Key.size());
+    const QRectF box(m_plot.right() - w - pad, m_plot.top() + pad, w, h);
+    QColor fill = m_view.BackColor;
+    fill.setAlpha(225);
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(fill);
+    p.drawRect(box);
+    double y = box.top() + pad;
+    for (const GraphKeyEntry& e : m_view.Key) {
+        QPen pen(e.Color.isValid() ? e.Color : QColor(Qt::black), 2 * PenScale(p));
+        pen.setStyle(e.Style);
+        p.setPen(pen);
+        const double mid = y + fm.height() / 2;
+        p.drawLine(QPointF(box.left() + pad, mid), QPointF(box.left() + pad + stroke, mid));
+        p.setPen(Qt::black);
+        p.drawText(QPointF(box.left() + pad * 2 + stroke, y + fm.ascent()), e.Text);
+        y += fm.height();
+    }
+    p.restore();
+}
+
 void GraphRenderer::PaintAll(QPainter& p, const std::vector<GraphCurve>& curves) const {
     PaintFrame(p);
     PaintCurves(p, curves);
     PaintLines(p);
+    PaintKey(p);
 }
 
 }  // namespace ridgeline

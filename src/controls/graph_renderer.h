@@ -47,6 +47,8 @@ public:
     // The blinking curve: drawn over the curve in the background colour, so it vanishes.
     void PaintBlinkOff(QPainter& p, const GraphCurve& curve) const;
     void PaintLines(QPainter& p) const;
+    // The key (which colour is which lobe, which stroke which curve kind) in the plot's top right corner.
+    void PaintKey(QPainter& p) const;
     // Frame, curves and lines: the picture of the plot.
     void PaintAll(QPainter& p, const std::vector<GraphCurve>& curves) const;
 

@@ -11,6 +11,7 @@
 #include <QPolygonF>
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace ridgeline {
 
@@ -38,6 +39,15 @@ struct GraphZoom {
     bool operator==(const GraphZoom&) const = default;
 };
 
+// One line of the key in the plot's corner: a short stroke in the curve's colour and style, and its
+// text (a lobe's name, or a curve kind).
+struct GraphKeyEntry {
+    QString Text;
+    QColor Color;
+    Qt::PenStyle Style = Qt::SolidLine;
+    bool operator==(const GraphKeyEntry&) const = default;
+};
+
 struct GraphView {
     std::array<GraphScaleSpec, kGraphScaleSlots> Scales;  // scale k is Scales[k - 1]
     QString XLabel;
@@ -56,6 +66,7 @@ struct GraphView {
     GraphLines Lines;
     GraphZoom Zoom;
     QString LineLocFormat = QStringLiteral("####00");
+    std::vector<GraphKeyEntry> Key;
 
     const GraphScaleSpec& Scale(int k) const { return Scales[static_cast<std::size_t>(ValidScale(k) - 1)]; }
     GraphScaleSpec& Scale(int k) { return Scales[static_cast<std::size_t>(ValidScale(k) - 1)]; }

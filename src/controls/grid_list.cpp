@@ -1,6 +1,7 @@
 #include "controls/grid_list.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@ constexpr int kTwipsPerInch = 1440;
 constexpr int kResizeGrip = 3;       // pixels either side of a title cell's right edge
 constexpr int kDragThreshold = 4;    // pixels before a title press becomes a column drag
 constexpr int kMinColumnPx = 4;
+constexpr int kCellPadding = 3;      // pixels between a cell's text and its grid lines
 
 template <typename T>
 void MoveInOrder(int from, int to, std::span<T> order) {
@@ -269,6 +271,89 @@ void GridList::SetBackColor(const QColor& c) {
     viewport()->update();
 }
 
+int GridList::ContentWidth(int col) const {
+    if (!ValidCell(0, col)) return 0;
+    const Column& column = m_columns[static_cast<std::size_t>(col)];
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    const QFontMetrics plainMetrics(font());
+    int px = 0;
+    for (int row = 0; row < m_rows; ++row) {
+        const QString& text = column.cells[static_cast<std::size_t>(row)].text;
+        const QFontMetrics& fm = (row == 0 || column.style == 1) ? boldMetrics : plainMetrics;
+        px = std::max(px, fm.horizontalAdvance(text));
+    }
+    px += 2 * kCellPadding + 2;
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return static_cast<int>(std::ceil(px * kTwipsPerInch / dpi));
+}
+
+bool GridList::FitColumnsToContent() {
+    bool changed = false;
+    for (int c = 0; c < Cols(); ++c) {
+        if (c == m_tagColumn) continue;
+        Column& column = m_columns[static_cast<std::size_t>(c)];
+        const int needed = ContentWidth(c);
+        if (column.widthTwips < needed) {
+            column.widthTwips = needed;
+            changed = true;
+        }
+    }
+    if (!changed) return false;
+    UpdateScrollBars();
+    viewport()->update();
+    return true;
+}
+
+int GridList::FullWidthPx() const {
+    return TotalWidth() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width() + 2;
+}
+
+QString GridList::ShownText(int row, int col) const {
+    if (!ValidCell(row, col)) return {};
+    const Column& column = m_columns[static_cast<std::size_t>(col)];
+    QFont f = font();
+    f.setBold(row == 0 || column.style == 1);
+    const int room = std::max(ColWidthPx(col) - 2 * kCellPadding, 0);
+    const QString text = column.cells[static_cast<std::size_t>(row)].text;
+    // Right-aligned numbers carry leading blanks for alignment; they are not part of the value.
+    const QString shown = column.cells[static_cast<std::size_t>(row)].numeric || LooksNumeric(text) ? text.trimmed() : text;
+    return QFontMetrics(f).elidedText(shown, Qt::ElideRight, room);
+}
+
+double GridList::Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor GridList::RowBackground(int row) const {
+    if (row != m_row || row < 1) return m_backColor;
+    const QColor h = hasFocus() ? m_focusHighlight : m_highlight;
+    // A light tint: the row's own colour stays readable on it, the frame marks the row.
+    constexpr double kTint = 0.3;
+    return QColor::fromRgbF(static_cast<float>(m_backColor.redF() * (1 - kTint) + h.redF() * kTint),
+                            static_cast<float>(m_backColor.greenF() * (1 - kTint) + h.greenF() * kTint),
+                            static_cast<float>(m_backColor.blueF() * (1 - kTint) + h.blueF() * kTint));
+}
+
+QColor GridList::RowTextColor(int row) const {
+    const QColor rowColor = (row > 0 && row < m_rows) ? m_rowStates[static_cast<std::size_t>(row)].color : QColor();
+    QColor text = rowColor.isValid() ? rowColor : palette().text().color();
+    const QColor back = RowBackground(row);
+    constexpr double kReadable = 3.0;
+    const bool darken = back.lightnessF() >= 0.5;
+    for (int i = 0; i < 12 && Contrast(text, back) < kReadable; ++i) {
+        text = darken ? text.darker(125) : text.lighter(125);
+        if (!darken && text.lightness() == 0) text = QColor(0x40, 0x40, 0x40);
+    }
+    return text;
+}
+
 // ---- column moves -------------------------------------------------------------------------------
 
 void GridList::ApplyColumnMove(int from, int to, std::span<std::int16_t> order) { MoveInOrder(from, to, order); }
@@ -384,11 +469,8 @@ void GridList::PaintRow(QPainter& p, int row, int y) {
     const int h = RowHeight();
     const bool title = row == 0;
     const bool current = !title && row == m_row;
-    QColor back = m_backColor;
-    if (title) back = palette().button().color();
-    if (current) back = hasFocus() ? m_focusHighlight : m_highlight;
-    const QColor& rowColor = m_rowStates[static_cast<std::size_t>(row)].color;
-    const QColor text = (!title && rowColor.isValid()) ? rowColor : palette().text().color();
+    const QColor back = title ? palette().button().color() : RowBackground(row);
+    const QColor text = title ? palette().buttonText().color() : RowTextColor(row);
     for (int c = 0; c < Cols(); ++c) {
         const QRect rect(ColLeft(c), y, ColWidthPx(c), h);
         if (rect.right() < 0 || rect.left() > viewport()->width()) continue;
@@ -410,11 +492,17 @@ void GridList::PaintRow(QPainter& p, int row, int y) {
             } else {
                 align |= Qt::AlignLeft;
             }
-            p.drawText(rect.adjusted(3, 0, -3, 0), static_cast<int>(align), cell.text);
+            p.drawText(rect.adjusted(kCellPadding, 0, -kCellPadding, 0), static_cast<int>(align), ShownText(row, c));
         }
         p.setPen(m_gridColor);
         p.drawLine(rect.topRight(), rect.bottomRight());
         p.drawLine(rect.bottomLeft(), rect.bottomRight());
+    }
+    if (current) {
+        const QColor frame = hasFocus() ? m_focusHighlight : m_highlight;
+        p.setPen(QPen(frame.lightnessF() > 0.6 ? frame.darker(160) : frame, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(ColLeft(0), y, TotalWidth(), h).adjusted(1, 1, -1, -1));
     }
 }
 

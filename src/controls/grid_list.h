@@ -70,9 +70,26 @@ public:
     void SetColStyle(int col, int style);
     int ColWidth(int col) const;  // twips
     void SetColWidth(int col, int twips);
+    // The width (twips) that shows every cell of the column whole, its title included.
+    int ContentWidth(int col) const;
+    // Widens every column (but the tag column) that is narrower than its content; a column the
+    // user made wider stays as it is. True when a column widened.
+    bool FitColumnsToContent();
+    // The widget width (pixels) that shows every column without scrolling sideways.
+    int FullWidthPx() const;
+    // The text a cell shows: its whole text when it fits, else the text cut at the end with an
+    // ellipsis, so that a number is never seen without its leading digits.
+    QString ShownText(int row, int col) const;
 
     QColor RowColor(int row) const;
     void SetRowColor(int row, const QColor& color);
+    // What a data row is painted with: the background (a light tint of the highlight colour on the
+    // current row, framed in it) and the text colour (the row's colour, darkened or lightened as
+    // far as needed to stay readable on that background).
+    QColor RowBackground(int row) const;
+    QColor RowTextColor(int row) const;
+    // The WCAG contrast ratio of two colours (1 to 21).
+    static double Contrast(const QColor& a, const QColor& b);
     bool RowTagged(int row) const;
     void SetRowTagged(int row, bool tagged);
     bool RowMarked(int row) const;

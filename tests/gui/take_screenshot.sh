@@ -39,3 +39,9 @@ echo "$out"
 # The report window and the main dialogs, beside the main window's picture.
 QT_QPA_PLATFORM=offscreen ${RIDGELINE_RUNNER:-} "$build/src/app/ridgeline" --dialog-screenshots "$(dirname "$out")"
 ls "$(dirname "$out")"/lobe-editor*.png "$(dirname "$out")"/keyboard-entry.png "$(dirname "$out")"/open-lobes.png "$(dirname "$out")"/report-window.png "$(dirname "$out")"/options.png "$(dirname "$out")"/report-setup*.png
+
+# The program as a user meets it, on a real X server with a window manager, when one can be started
+# here: first start, the graph with two curve kinds and the setup dialog at two screen sizes.
+if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null && [ -x /usr/bin/import ]; then
+  "$here/tests/gui/take_screenshots_x11.sh" "$build" "$here/docs/screenshots" 1920x1080 1024x768
+fi

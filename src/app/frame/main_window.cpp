@@ -1,5 +1,6 @@
 #include "app/frame/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -7,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +33,9 @@
 #include "app/lobes/curve_editor.h"
 #include "app/lobes/early_export_dialog.h"
 #include "app/lobes/keyboard_entry_window.h"
+#include "app/frame/help_window.h"
+#include "app/frame/latin_text.h"
+#include "app/frame/mdi_tiling.h"
 #include "app/lobes/lobe_editor_dialog.h"
 #include "app/lobes/lobe_picker.h"
 #include "app/lobes/lobe_save_as_picker.h"
@@ -57,11 +62,18 @@
 #include "util/user_interface.h"
 #include "workspace/lobe_save_as.h"
 
+// The frame's resources live in a static library: without this call the linker may drop them.
+static void InitFrameResources() { Q_INIT_RESOURCE(frame); }
+
 namespace ridgeline {
 
 namespace {
 
 constexpr std::string_view kModule = "frmMain";
+// Whether the main window was maximised when the program ended; missing before the first exit.
+constexpr std::string_view kMaximizedKey = "MainMaximized";
+// How long a message about a finished command stays in the status bar.
+constexpr int kStatusMessageMs = 8000;
 
 double TwipsPerPixel(const QWidget* w) { return 1440.0 / (w->logicalDpiX() > 0 ? w->logicalDpiX() : 96); }
 
@@ -70,6 +82,8 @@ double TwipsPerPixel(const QWidget* w) { return 1440.0 / (w->logicalDpiX() > 0 ?
 MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(parent), m_session(session) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ridgeline"));
+    InitFrameResources();
+    setWindowIcon(QIcon(QStringLiteral(":/frame/ridgeline.svg")));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
@@ -174,7 +188,7 @@ void MainWindow::BuildMenus() {
         QKeySequence(QStringLiteral("Ctrl+T")));
     Add(file, QStringLiteral("O&rder Lobes"), [this] { RunLobePicker(LobePicker::kReorder); }, {}, true);
     Add(file, QStringLiteral("&Mate Lobes"), [this] { MateLobes(); }, {}, true);
-    Add(file, QStringLiteral("Make Highlighted Lobe the Re&fernece"), [this] { MakeReference(); },
+    Add(file, QStringLiteral("Make Highlighted Lobe the Re&ference"), [this] { MakeReference(); },
         QKeySequence(QStringLiteral("Ctrl+R")));
     QMenu* import = file->addMenu(QStringLiteral("&Import"));
     m_restrictedHidden.push_back(import->menuAction());
@@ -283,7 +297,7 @@ void MainWindow::BuildMenus() {
     Add(report, QStringLiteral("Edit Report &Setup"), [this] { ShowReportSetup(); });
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    m_unzoomAction = Add(window, QStringLiteral("&UnZoom Graph"), [this] { UnZoomGraph(); });
+    m_unzoomAction = Add(window, QStringLiteral("&UnZoom Graph"), [this] { UnZoomGraph(); }, QKeySequence(QStringLiteral("Ctrl+U")));
     Add(window, QStringLiteral("Hide/Show &Lists"), [this] { HideShowLists(); }, QKeySequence(Qt::Key_F9));
     m_toolbarAction = Add(window, QStringLiteral("&Toolbar"), [this] {
         m_toolBar->setVisible(m_toolbarAction->isChecked());
@@ -296,8 +310,8 @@ void MainWindow::BuildMenus() {
     }, {}, true);
     m_statusAction->setCheckable(true);
     window->addSeparator();
-    Add(window, QStringLiteral("Tile &Horizontal"), [this] { m_mdi->tileSubWindows(); });
-    Add(window, QStringLiteral("Tile &Vertical"), [this] { m_mdi->tileSubWindows(); });
+    Add(window, QStringLiteral("Tile &Horizontal"), [this] { TileHorizontal(*m_mdi); });
+    Add(window, QStringLiteral("Tile &Vertical"), [this] { TileVertical(*m_mdi); });
     Add(window, QStringLiteral("&Cascade Windows"), [this] { m_mdi->cascadeSubWindows(); });
     window->addSeparator();
     connect(window, &QMenu::aboutToShow, this, [this, window] {
@@ -317,8 +331,18 @@ void MainWindow::BuildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QMenu* language = help->addMenu(QStringLiteral("&Language for Help"));
-    Add(language, QStringLiteral("&English"), [this] { SetHelpLanguage(false); });
-    Add(language, QStringLiteral("&Spanish"), [this] { SetHelpLanguage(true); });
+    m_englishHelp = Add(language, QStringLiteral("&English"), [this] { SetHelpLanguage(false); });
+    m_spanishHelp = Add(language, QStringLiteral("&Spanish"), [this] { SetHelpLanguage(true); });
+    auto* languages = new QActionGroup(language);
+    for (QAction* a : {m_englishHelp, m_spanishHelp}) {
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
+    connect(language, &QMenu::aboutToShow, this, [this] {
+        const bool spanish = m_session.HelpFile() == "RdglES.hlp";
+        m_spanishHelp->setChecked(spanish);
+        m_englishHelp->setChecked(!spanish);
+    });
     Add(help, QStringLiteral("&Contents"), [this] { ShowHelp(0); });
     Add(help, QStringLiteral("&Search For Help On..."), [this] { ShowHelp(0); });
     help->addSeparator();
@@ -351,7 +375,7 @@ void MainWindow::BuildToolBar() {
     button(QStringLiteral("Close"), QStringLiteral("Close (Unload)"), QStyle::SP_DialogCloseButton,
            [this] { Action(QStringLiteral("&Close"))->trigger(); });
     m_saveButton = button(QStringLiteral("Save"), QStringLiteral("Save Report"), QStyle::SP_DialogSaveButton, [this] { SaveCommand(); });
-    button(QStringLiteral("Measure"), QStringLiteral("Measure"), QStyle::SP_MediaPlay, [this] { Measure(); });
+    m_measureButton = button(QStringLiteral("Measure"), QStringLiteral("Measure"), QStyle::SP_MediaPlay, [this] { Measure(); });
     button(QStringLiteral("Graph"), QStringLiteral("Graph"), QStyle::SP_FileDialogDetailedView, [this] {
         m_mdi->setActiveSubWindow(m_graphSub);
         m_graph->setFocus();
@@ -399,7 +423,8 @@ void MainWindow::RetitleReportMenus() {
 
 MainWindowPlacement MainWindow::PlacementTwips() const {
     const double tpp = TwipsPerPixel(this);
-    const QRect g = geometry();
+    // A maximised window keeps the place it goes back to when it is restored.
+    const QRect g = isMaximized() ? normalGeometry() : geometry();
     MainWindowPlacement p;
     p.Left = static_cast<std::int32_t>(std::lround(g.x() * tpp));
     p.Top = static_cast<std::int32_t>(std::lround(g.y() * tpp));
@@ -416,6 +441,9 @@ void MainWindow::ApplyPlacement(const MainWindowPlacement& p) {
 
 void MainWindow::LoadWindow(const std::function<void(const QString&)>& progress) {
     ApplyPlacement(ReadMainWindowPlacement(m_session.Store()));
+    // The first start (no placement kept yet) uses the whole screen; later starts as the user left it.
+    const bool firstStart = ReadRegistryText(m_session.Store(), "MainLeft", "").empty();
+    if (ReadRegistryLong(m_session.Store(), kMaximizedKey, firstStart ? 1 : 0) != 0) setWindowState(windowState() | Qt::WindowMaximized);
     if (progress) progress(QStringLiteral("READING PROJECT FILE"));
     m_session.Load();
     m_advance.Extent = static_cast<AdvanceExtent>(std::clamp(m_session.AdvanceExtent(), 0, 3));
@@ -500,7 +528,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
         RecordListWidths();
         std::optional<MainWindowPlacement> placement;
-        if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) placement = PlacementTwips();
+        if (!(windowState() & Qt::WindowMinimized)) placement = PlacementTwips();
+        WriteRegistryLong(m_session.Store(), kSettingsKey, kMaximizedKey, isMaximized() ? 1 : 0);
         m_session.Unload(placement, m_restricted, !m_noProjectWrite);
         if (!m_noProjectWrite) m_inspection->WriteProject();
     } catch (...) {
@@ -534,7 +563,11 @@ void MainWindow::ApplyMenuRules() {
     const bool zoomed = !m_graph->Graph()->Zoom().IsNone();
     m_unzoomAction->setEnabled(zoomed);
     m_unzoomButton->setEnabled(zoomed);
-    m_exitButton->setToolTip(QStringLiteral("Close Window"));
+    QMdiSubWindow* active = m_mdi->currentSubWindow();
+    const bool measuringActive = m_measuring && active && active->widget() == m_measuring;
+    m_exitButton->setToolTip(measuringActive ? QStringLiteral("Save Data && Exit") : QStringLiteral("Close Window"));
+    // The Measure button shows that a measuring window is open.
+    m_measureButton->setIcon(style()->standardIcon(m_measuring ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaPlay));
     if (report) {
         m_saveAction->setText(QStringLiteral("&Save Report"));
     } else if (graph) {
@@ -710,7 +743,9 @@ void MainWindow::SaveCommand() {
     paths.GraphCapture = name.toStdString();
     if (!m_graph->SaveGraph(name)) {
         m_session.Ui().Message("An error occurred while writing to file\r" + name.toStdString(), "Warning", MsgIcon::Warning);
+        return;
     }
+    statusBar()->showMessage(QStringLiteral("Graph saved to %1").arg(QDir::toNativeSeparators(name)), kStatusMessageMs);
 }
 
 void MainWindow::PrintCommand() {
@@ -723,10 +758,11 @@ void MainWindow::PrintCommand() {
     if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(m_printer.get(), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (report) {
-        report->Printout(*m_printer);
-    } else {
-        m_graph->Printout(*m_printer, m_printer->colorMode() == QPrinter::Color);
+    const bool printed = report ? report->Printout(*m_printer) : m_graph->Printout(*m_printer, m_printer->colorMode() == QPrinter::Color);
+    if (printed) {
+        const QString where = m_printer->outputFileName().isEmpty() ? m_printer->printerName() : QDir::toNativeSeparators(m_printer->outputFileName());
+        statusBar()->showMessage(QStringLiteral("%1 printed on %2").arg(report ? QStringLiteral("Report") : QStringLiteral("Graph"), where),
+                                 kStatusMessageMs);
     }
 }
 
@@ -739,7 +775,11 @@ void MainWindow::SaveLobeChanges() {
     m_session.Lobes().SaveChangesToFile(row, m_session.Ui());
 }
 
-void MainWindow::SetHelpLanguage(bool spanish) { m_session.SetHelpFile(spanish ? "RdglES.hlp" : "RdglEN.hlp"); }
+void MainWindow::SetHelpLanguage(bool spanish) {
+    m_session.SetHelpFile(spanish ? "RdglES.hlp" : "RdglEN.hlp");
+    m_spanishHelp->setChecked(spanish);
+    m_englishHelp->setChecked(!spanish);
+}
 
 QUrl MainWindow::HelpUrl(int topic) {
     // The manual sits where the package installs it, beside the program, or in the source tree it
@@ -763,7 +803,15 @@ QUrl MainWindow::HelpUrl(int topic) {
 
 void MainWindow::ShowHelp(int topic) {
     const QUrl url = HelpUrl(topic);
-    if (url.isEmpty() || !QDesktopServices::openUrl(url)) m_session.Ui().Beep();
+    if (url.isEmpty()) {
+        m_session.Ui().Beep();
+        return;
+    }
+    if (!m_help) m_help = new HelpWindow(this);
+    m_help->ShowTopic(url, topic);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void MainWindow::ShowAbout() {

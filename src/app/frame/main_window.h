@@ -32,6 +32,7 @@ namespace ridgeline {
 class AppSession;
 class Clock;
 class GraphWindow;
+class HelpWindow;
 class InspectionCommands;
 class MeasuringWindow;
 class HidChannel;
@@ -126,8 +127,10 @@ public:
     void SetUploadChannel(HidChannelFactory factory, Clock& clock);
     // "&Measure": opens the measuring window maximised, or brings the open one to the front.
     MeasuringWindow* Measure();
-    // Opens the manual at a help topic number.
+    // Opens the manual at a help topic number in the program's help window.
     void ShowHelp(int topic);
+    // The help window once help was asked for, else nullptr.
+    HelpWindow* Help() const { return m_help; }
     // Where the manual opens for a topic.
     static QUrl HelpUrl(int topic);
     // Re-applies the rules that show, hide, enable and check commands.
@@ -199,7 +202,8 @@ private:
     HidChannelFactory m_uploadChannel;
     Clock* m_uploadClock = nullptr;
     QPointer<MeasuringWindow> m_measuring;
-    InspectionCommands* m_inspection = nullptr;  // child object
+class HelpWindow;
+class InspectionCommands;
 };
 
 }  // namespace ridgeline

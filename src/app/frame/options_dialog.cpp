@@ -98,7 +98,7 @@ OptionsDialog::OptionsDialog(AppSession& session, GraphWindow* graph, bool restr
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(BuildScalesPage(), QStringLiteral("Graph Scales"));
-    m_tabs->addTab(BuildScalesPage2(), QStringLiteral("Graph Scales"));
+    m_tabs->addTab(BuildScalesPage2(), QStringLiteral("Curvature && Angle Scales"));
     m_tabs->addTab(BuildDetailsPage(), QStringLiteral("Graph Details"));
     m_measuringPage = BuildMeasuringPage();
     m_tabs->addTab(m_measuringPage, QStringLiteral("Measuring"));
@@ -110,7 +110,7 @@ OptionsDialog::OptionsDialog(AppSession& session, GraphWindow* graph, bool restr
 
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    m_cancel = buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
+    m_cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     m_help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
     m_ok->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &OptionsDialog::accept);

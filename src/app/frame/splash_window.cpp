@@ -52,9 +52,8 @@ QString SplashWindow::VersionText(int major, int minor, int revision) {
 }
 
 QString SplashWindow::ProgramVersionText() {
-    const QStringList parts = QStringLiteral(RIDGELINE_VERSION).split(QLatin1Char('.'));
-    auto part = [&](int i) { return i < parts.size() ? parts.at(i).toInt() : 0; };
-    return VersionText(part(0), part(1), part(2));
+    // The same number as ridgeline-cli and the packages print: the build's project version.
+    return QStringLiteral("version " RIDGELINE_VERSION);
 }
 
 QString SplashWindow::Status() const { return m_status->text(); }

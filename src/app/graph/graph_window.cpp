@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPagedPaintDevice>
@@ -47,6 +48,25 @@ const std::array<const char*, 8> kScaleLong = {"LIFT",         "RUNOUT", "VELOCI
 const std::array<const char*, 10> kTestsTitles = {"",       "Lobe", "Value", "Area",  "Average",
                                                   "RUNOUT", "LASH", "ROCKER", "C/L", "SMOOTH"};
 const std::array<const char*, 5> kCurvesTitles = {"", "Curve", "Value", "Area", "Average"};
+
+// The unit of scale k's values (lengths in the display unit, their rates per degree) and of the
+// area under its curves (value times degrees).
+QString ScaleUnit(int k, bool area = false) {
+    const QString len = IsMetricDisplay() ? QStringLiteral("mm") : QStringLiteral("in");
+    static const std::array<const char*, 8> kUnits = {"%1", "%1", "%1/deg", "%1/deg\u00b2", "%1/deg\u00b3", "%1", "%1", "deg"};
+    static const std::array<const char*, 8> kAreaUnits = {"%1\u00b7deg", "%1\u00b7deg", "%1", "%1/deg", "%1/deg\u00b2",
+                                                          "%1\u00b7deg", "%1\u00b7deg", "deg\u00b2"};
+    const auto& table = area ? kAreaUnits : kUnits;
+    const QString pattern = QString::fromUtf8(table[static_cast<std::size_t>(k - 1)]);
+    return pattern.contains(QStringLiteral("%1")) ? pattern.arg(len) : pattern;
+}
+
+// The axis title of scale k with its unit.
+QString ScaleTitle(int k) {
+    return QString::fromLatin1(kScaleLong[static_cast<std::size_t>(k - 1)]) + QStringLiteral(" (") + ScaleUnit(k) + QLatin1Char(')');
+}
+
+QString WithUnit(const char* title, const QString& unit) { return QString::fromLatin1(title) + QStringLiteral(" (") + unit + QLatin1Char(')'); }
 
 double TwipsToPx(double twips, const QWidget* w) { return twips * (w->logicalDpiY() > 0 ? w->logicalDpiY() : 96) / 1440.0; }
 int PxToTwips(int px, const QWidget* w) {
@@ -132,6 +152,7 @@ GraphWindow::GraphWindow(AppSession& session, QWidget* parent) : QWidget(parent)
     connect(m_graph, &GraphControl::GotFocus, this, [this] { m_focusMemory = 3; emit Activated(); });
 
     connect(m_graph, &GraphControl::DrawAllGraphs, this, [this] {
+        UpdateKey();
         for (int lobe = 1; lobe <= LobeCount(); ++lobe) {
             if (!m_session.Lobes().Row(lobe).Tagged) continue;
             for (int curve = 1; curve <= kCurveKinds; ++curve) {
@@ -182,7 +203,12 @@ bool GraphWindow::CurveAvailableFor(int lobe, int curve) const {
     return CurveAvailable(&m_session.Lobes().Lobe(lobe), curve);
 }
 
-void GraphWindow::GraphRefreshHold(bool hold) { m_refreshHold += hold ? 1 : -1; }
+void GraphWindow::GraphRefreshHold(bool hold) {
+    m_refreshHold += hold ? 1 : -1;
+    // A row set while the hold was on (opening lobes, a new project) raised no row change: the
+    // notes and the curves list would go on showing the lobe that was highlighted before.
+    if (m_refreshHold == 0 && m_tests->Row() != m_currentLobe) OnTestsRowChange(m_tests->Row());
+}
 
 // ---- load and layout ----------------------------------------------------------------------------
 
@@ -245,10 +271,11 @@ void GraphWindow::AdjustLayout() {
     m_lists->setOrientation(above ? Qt::Horizontal : Qt::Vertical);
     const WindowSettings& w = WindowSet();
     const int total = above ? std::max(m_outer->height(), 200) : std::max(m_outer->width(), 300);
-    const int listsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Height : w.Panel0Width, this));
+    int listsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Height : w.Panel0Width, this));
     m_outer->setSizes({listsPane, std::max(total - listsPane, 50)});
     const int listsTotal = above ? std::max(m_lists->width(), 300) : std::max(m_lists->height(), 200);
-    const int testsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Width : w.Panel0Height, this));
+    int testsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Width : w.Panel0Height, this));
+    if (above) testsPane = std::max(testsPane, std::min(m_tests->FullWidthPx(), listsTotal * 2 / 3));
     m_lists->setSizes({testsPane, std::max(listsTotal - testsPane, 50)});
     const int notes = static_cast<int>(TwipsToPx(kNotesPaneTwips, this)) + 4;
     m_plotSide->setSizes({notes, std::max(m_plotSide->height() - notes, 50)});
@@ -261,6 +288,21 @@ void GraphWindow::AdjustLayout() {
     }
     m_layoutShown = location;
     GraphRefreshHold(false);
+    WidenListsPane();
+}
+
+void GraphWindow::WidenListsPane() {
+    if (WindowSet().ListsLocation != 0 || !m_lists->isVisible()) return;
+    const QList<int> sizes = m_outer->sizes();
+    // The splitter's own width: in a resize of this window its panes still have their old sizes.
+    const int total = m_outer->width() - m_outer->handleWidth();
+    if (sizes.size() < 2 || total < 400) return;
+    // Never more than half: a window made smaller keeps room for the graph.
+    const int need = std::min(std::max(m_tests->FullWidthPx(), m_curves->FullWidthPx()), total / 2);
+    const int pane = sizes[0] < need ? need : std::min(sizes[0], total / 2);
+    if (pane == sizes[0]) return;
+    m_outer->setSizes({pane, total - pane});
+    StoreSplitterSizes();
 }
 
 void GraphWindow::StoreSplitterSizes() {
@@ -333,6 +375,8 @@ void GraphWindow::ReBindlstTests() {
         m_currentLobe = ws.IsValidRow(r) ? r : 0;
         FillTestsNumberList();
         FillCurveNumberList();
+        // Names, lash and runout change with the lobes and the units, not only the value columns.
+        if (m_tests->FitColumnsToContent()) WidenListsPane();
         GraphRefreshHold(false);
         m_tests->SetRedraw(true);
         m_curves->SetRedraw(true);
@@ -400,6 +444,17 @@ GraphWindow::ListTexts GraphWindow::ValueTexts(int lobe, int curve) const {
 
 void GraphWindow::FillTestsNumberList() {
     const int curve = m_curves->Row();
+    // The titles say the units: the value columns those of the chosen curve kind.
+    if (curve >= 1 && curve <= kCurveKinds) {
+        const int scale = ScaleNoForCurve(curve);
+        m_tests->SetCellText(0, TestsCol(kTestValue), WithUnit(kTestsTitles[kTestValue], ScaleUnit(scale)));
+        m_tests->SetCellText(0, TestsCol(kTestArea), WithUnit(kTestsTitles[kTestArea], ScaleUnit(scale, true)));
+        m_tests->SetCellText(0, TestsCol(kTestAverage), WithUnit(kTestsTitles[kTestAverage], ScaleUnit(scale)));
+    }
+    const QString length = IsMetricDisplay() ? QStringLiteral("mm") : QStringLiteral("in");
+    m_tests->SetCellText(0, TestsCol(kTestRunout), WithUnit(kTestsTitles[kTestRunout], length));
+    m_tests->SetCellText(0, TestsCol(kTestLash), WithUnit(kTestsTitles[kTestLash], length));
+    m_tests->SetCellText(0, TestsCol(kTestCenterline), WithUnit(kTestsTitles[kTestCenterline], QStringLiteral("deg")));
     const int n = LobeCount();
     m_testTexts.resize(static_cast<std::size_t>(n));
     const bool empty = n == 0 || curve == 0 || m_tests->Row() == 0;
@@ -410,6 +465,7 @@ void GraphWindow::FillTestsNumberList() {
         m_tests->SetCellText(i, TestsCol(kTestArea), texts.area);
         m_tests->SetCellText(i, TestsCol(kTestAverage), texts.average);
     }
+    if (m_tests->FitColumnsToContent()) WidenListsPane();
     m_tests->Refresh();
 }
 
@@ -423,6 +479,7 @@ void GraphWindow::FillCurveNumberList() {
         m_curves->SetCellText(curve, CurvesCol(kCurveArea), texts.area);
         m_curves->SetCellText(curve, CurvesCol(kCurveAverage), texts.average);
     }
+    if (m_curves->FitColumnsToContent()) WidenListsPane();
     m_curves->Refresh();
 }
 
@@ -451,15 +508,14 @@ void GraphWindow::SetGraphWindowSpecs() {
             const bool angle = k == kPAngScale;
             const double top = angle ? g.ScaleTop(k) : ToDisplay(g.ScaleTop(k));
             const double bottom = angle ? g.ScaleBottom(k) : ToDisplay(g.ScaleBottom(k));
-            m_graph->SetScale(k, QString::fromLatin1(kScaleShort[static_cast<std::size_t>(k - 1)]),
-                              QString::fromLatin1(kScaleLong[static_cast<std::size_t>(k - 1)]), top, bottom);
+            m_graph->SetScale(k, QString::fromLatin1(kScaleShort[static_cast<std::size_t>(k - 1)]), ScaleTitle(k), top, bottom);
         }
-        m_graph->SetXScale(1, QString(), -360, 360);
+        m_graph->SetXScale(1, QStringLiteral("CRANK DEGREES"), -360, 360);
         m_graph->SetCursorLines(g.CursorLines);
         m_graph->SetGridLines(g.GridLines);
         m_graph->SetGridThreshold(g.GridThreshold);
         m_graph->SetZoom(g.X1Zoom, g.Y1Zoom, g.X2Zoom, g.Y2Zoom);
-        m_graph->SetScaleChoice(g.LeftScale, g.RightScale);
+        ChooseAxes();
         m_graph->SetThickLines(g.ThickLines);
         m_graph->SetHoldRedraw(false);
         m_graph->Redraw();
@@ -510,6 +566,9 @@ void GraphWindow::SetRefLobe(int row) {
     if (!ws.IsValidRow(row)) return;
     for (int i = 1; i <= ws.Count(); ++i) m_tests->SetRowMarked(i, i == row);
     ws.SetRefLobe(row);
+    // DEVIATION is measured from the reference: its figures change with it.
+    FillTestsNumberList();
+    FillCurveNumberList();
     m_tests->Refresh();
     m_graph->ClearCurves();
     m_graph->Redraw();
@@ -531,6 +590,7 @@ void GraphWindow::OnTestsTagChange(int row, bool state) {
     }
     if (!ws.IsValidRow(row)) return;
     ws.Row(row).Tagged = state;
+    UpdateKey();
     if (state) {
         for (int curve = 1; curve <= kCurveKinds; ++curve) {
             if (CurveTagged(curve)) PlotLobeCurve(row, curve, PlotMode::Normal);
@@ -549,6 +609,7 @@ void GraphWindow::OnCurvesTagChange(int row, bool state) {
     if (row == 0) {
         GraphRefreshHold(true);
         tags.fill(state);
+        ChooseAxes();
         if (!state) m_graph->ClearCurves();
         GraphRefreshHold(false);
         m_graph->Redraw();
@@ -557,6 +618,8 @@ void GraphWindow::OnCurvesTagChange(int row, bool state) {
     }
     if (row < 1 || row > kCurveKinds) return;
     tags[static_cast<std::size_t>(row - 1)] = state;
+    UpdateKey();
+    ChooseAxes();
     if (state) {
         for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
             if (ws.Row(lobe).Tagged) PlotLobeCurve(lobe, row, PlotMode::Normal);
@@ -605,7 +668,12 @@ void GraphWindow::OnTestsDataChange(int row, int col) {
 }
 
 void GraphWindow::OnTestsRowChange(int row) {
-    if (m_refreshHold > 0 || row == 0) return;
+    if (m_refreshHold > 0) return;
+    if (row == 0) {
+        m_currentLobe = 0;
+        UpdateNotes();
+        return;
+    }
     m_session.Lobes().SetHighlighted(row);
     m_currentLobe = row;
     UpdateNotes();
@@ -653,6 +721,37 @@ void GraphWindow::OnZoomChanged(double x1, double y1, double x2, double y2) {
     g.X2Zoom = static_cast<float>(x2);
     g.Y2Zoom = static_cast<float>(y2);
     emit MenusChanged();
+}
+
+void GraphWindow::ChooseAxes() {
+    const GraphSettings& g = GraphSet();
+    std::vector<int> scales;
+    for (int curve = 1; curve <= kCurveKinds; ++curve) {
+        const int scale = ScaleNoForCurve(curve);
+        if (CurveTagged(curve) && std::find(scales.begin(), scales.end(), scale) == scales.end()) scales.push_back(scale);
+    }
+    if (scales.size() >= 2) {
+        m_graph->SetScaleChoice(scales[0], scales[1]);
+        m_graph->SetTwoScales(true);
+    } else {
+        m_graph->SetScaleChoice(scales.empty() ? g.LeftScale : scales[0], g.RightScale);
+        m_graph->SetTwoScales(g.TwoScales);
+    }
+}
+
+void GraphWindow::UpdateKey() {
+    const Workspace& ws = m_session.Lobes();
+    std::vector<GraphKeyEntry> key;
+    if (GraphSet().CamControlsColor) {
+        for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
+            if (ws.Row(lobe).Tagged) key.push_back({Latin(ws.Row(lobe).DisplayName), FromColorRef(ws.Lobe(lobe).PlotColor)});
+        }
+    } else {
+        for (int curve = 1; curve <= kCurveKinds; ++curve) {
+            if (CurveTagged(curve)) key.push_back({QString::fromLatin1(kCurveNames[static_cast<std::size_t>(curve)].data()), CurveColor(curve)});
+        }
+    }
+    m_graph->SetKey(std::move(key));
 }
 
 void GraphWindow::UpdateNotes() {
@@ -709,7 +808,11 @@ void GraphWindow::PickCurve(double x, double y) {
             }
         }
     }
-    if (bestLobe == 0 || best > TwipsToPx(kPickRadiusTwips, m_graph)) return;
+    if (bestLobe == 0 || best > TwipsToPx(kPickRadiusTwips, m_graph)) {
+        // Nothing within reach: the click says where to read the values.
+        m_graph->PlaceValueLine(x);
+        return;
+    }
     m_curves->SetRow(bestCurve);
     m_curves->ShowCurrentRow();
     m_tests->SetRow(bestLobe);
@@ -816,6 +919,13 @@ void GraphWindow::RecordCurvesListColWidths() {
     for (int c = 1; c <= 4; ++c) {
         GraphSet().CurveListWidths[static_cast<std::size_t>(c - 1)] = static_cast<std::int16_t>(std::min(m_curves->ColWidth(CurvesCol(c)), 32767));
     }
+}
+
+void GraphWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_outer->resize(event->size());
+    // A window grown from a small start (or maximised) gives the lists the room they lacked.
+    WidenListsPane();
 }
 
 void GraphWindow::closeEvent(QCloseEvent* event) {

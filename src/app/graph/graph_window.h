@@ -99,6 +99,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -113,6 +114,13 @@ private:
     void PlotLobeCurve(int lobe, int curve, PlotMode mode, int colourOverride = 0);
     ListTexts ValueTexts(int lobe, int curve) const;
     void UpdateNotes();
+    // The graph's key: the shown lobes by their colours, or the shown curve kinds by theirs.
+    void UpdateKey();
+    // The axes: the scales of the first two shown curve kinds that differ, left and right, so
+    // that every curve on the graph can be read; the settings' choice when one scale serves all.
+    void ChooseAxes();
+    // Beside the graph, the lists' pane widens (up to half the window) to show their columns whole.
+    void WidenListsPane();
     void BuildLayout();
     void StoreSplitterSizes();
 

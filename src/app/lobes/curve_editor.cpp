@@ -67,7 +67,7 @@ CurveEditor::CurveEditor(AppSession& session, GraphWindow* graph, int curve, QWi
     layout->addWidget(m_banner);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CurveEditor::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

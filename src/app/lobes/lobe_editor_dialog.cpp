@@ -41,7 +41,7 @@ LobeEditorDialog::LobeEditorDialog(AppSession& session, int row, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(BuildGeneralPage(), QStringLiteral(" General "));
-    m_tabs->addTab(BuildValveTrainPage(), QStringLiteral(" Valve Train Adjusment "));
+    m_tabs->addTab(BuildValveTrainPage(), QStringLiteral(" Valve Train Adjustment "));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { ApplyPage(); });
     layout->addWidget(m_tabs);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -1,6 +1,6 @@
 #pragma once
 // The lobe editor: the highlighted lobe's centerline, runout, rocker ratio, smoothing, lash, notes
-// and colour on " General ", its valve-train geometry on " Valve Train Adjusment ". A view over the
+// and colour on " General ", its valve-train geometry on " Valve Train Adjustment ". A view over the
 // core's LobeEditorModel, which keeps the saved values for Cancel and does OK's checks and save.
 
 #include <QDialog>

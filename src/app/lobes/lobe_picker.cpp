@@ -80,7 +80,7 @@ LobePicker::LobePicker(AppSession& session, GraphWindow* graph, Mode mode, QWidg
     }
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &LobePicker::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

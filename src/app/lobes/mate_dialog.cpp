@@ -45,7 +45,7 @@ MateDialog::MateDialog(AppSession& session, GraphWindow* graph, QWidget* parent)
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* mate = buttons->addButton(QStringLiteral("MATE   LOBES"), QDialogButtonBox::AcceptRole);
     mate->setAutoDefault(false);
-    buttons->addButton(QStringLiteral("CANCEL"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     connect(mate, &QPushButton::clicked, this, [this] {
         if (MateLobes()) QDialog::accept();
     });

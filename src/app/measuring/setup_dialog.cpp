@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -85,10 +86,25 @@ SetupDialog::SetupDialog(AppSession& session, std::function<bool()> measuringOpe
 
     const QRect screen =
         QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect();
-    const int w = screen.isValid() ? std::min(kMaxWidthPx, screen.width()) : kMaxWidthPx;
-    const int h = screen.isValid() ? std::min(kMaxHeightPx, screen.height()) : kMaxHeightPx;
-    resize(w, h);
-    if (screen.isValid()) move(screen.center() - QPoint(w / 2, h / 2));
+    const QSize size = SizeFor(screen);
+    resize(size);
+    if (screen.isValid()) move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+QSize SetupDialog::SizeFor(const QRect& available) const {
+    QSize content;
+    for (int page : {0, 4}) {
+        if (auto* area = qobject_cast<QScrollArea*>(m_tabs->widget(page)); area && area->widget()) {
+            content = content.expandedTo(area->widget()->sizeHint());
+        }
+    }
+    // Around the page: the tab bar and frame, the button row and the dialog's margins.
+    const int frameW = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24;
+    const int frameH = m_tabs->tabBar()->sizeHint().height() + m_ok->sizeHint().height() +
+                       3 * style()->pixelMetric(QStyle::PM_LayoutTopMargin) + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24;
+    QSize size(std::max(kMaxWidthPx, content.width() + frameW), std::max(kMaxHeightPx, content.height() + frameH));
+    if (available.isValid()) size = size.boundedTo(available.size());
+    return size;
 }
 
 void SetupDialog::BuildButtons() {
@@ -201,7 +217,7 @@ QWidget* SetupDialog::BuildSensorGroups() {
     auto* rotaryLayout = new QVBoxLayout(rotary);
     m_onCamshaft = Radio("Camshaft", rotary, rotaryLayout);
     m_onCrank = Radio("Crankshaft", rotary, rotaryLayout);
-    auto* linear = new QGroupBox(QStringLiteral("Linear Senor"), box);
+    auto* linear = new QGroupBox(QStringLiteral("Linear Sensor"), box);
     auto* linearLayout = new QVBoxLayout(linear);
     m_onValve = Radio("Valve", linear, linearLayout);
     m_onFollower = Radio("Follower", linear, linearLayout);

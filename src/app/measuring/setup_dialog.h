@@ -38,6 +38,9 @@ class SetupDialog : public QDialog {
 
     const SetupForm& Form() const { return m_form; }
     QTabWidget* Tabs() const { return m_tabs; }
+    // The size that shows the General and Valve Train pages without scrolling (at least the
+    // classic 9150 x 7100 twips), within the screen's `available` area.
+    QSize SizeFor(const QRect& available) const;
     int Page() const { return m_page; }
     QLineEdit* Box(SetupBox box, int index = 0) const;
     QLineEdit* DimensionBox(int record, ValveTrainDimension which) const;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -125,8 +126,10 @@ ReportSetupDialog::ReportSetupDialog(AppSession& session, bool restricted, QWidg
     m_tabs->setCurrentIndex(0);
     m_insert->setVisible(false);
     m_delete->setVisible(false);
-    // Every tab caption and both height frames side by side fit without scrolling.
-    setMinimumSize(1080, 620);
+    // Every tab caption and both height frames side by side fit without scrolling where the screen
+    // has the room; a smaller screen gets the whole dialog, its pages scrolling.
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1080, 620);
+    setMinimumSize(std::min(1080, screen.width()), std::min(620, screen.height()));
 }
 
 ReportSetupDialog::~ReportSetupDialog() {

@@ -141,7 +141,8 @@ void AppSession::Load() {
     step("ReadHelpFile", [&] { m_helpFile = ReadRegistryText(m_store, "HelpFile", "RdglEN.hlp"); });
     step("EncoderOptions", [&] { EncoderOptions(m_store, true, m_encoders); });
     step("Defaults", [&] {
-        m_advanceExtent = 3;
+        // A first Advance / Retard proposes the smallest change, the one lobe.
+        m_advanceExtent = 0;  // This Lobe Only
         DefaultIniValues(m_settings, m_programFolder);
         SetDefaultDataFolders(m_settings.Paths, m_folders.Root);
         m_folders.CreateMissing();

@@ -1,0 +1,32 @@
+#pragma once
+// The program's own help window: the bundled manual (docs/help) in a text browser, opened at a
+// topic number's anchor, so that help works on a machine without a web browser. "Open in browser"
+// hands the same page to the desktop's browser for those who prefer it.
+
+#include <QDialog>
+#include <QUrl>
+
+class QPushButton;
+class QTextBrowser;
+
+namespace ridgeline {
+
+class HelpWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    // Shows `manual` (a local index.html) at topic `topic` (0: the top).
+    void ShowTopic(const QUrl& manual, int topic);
+
+    QTextBrowser* Browser() const { return m_browser; }
+    QPushButton* BrowserButton() const { return m_openInBrowser; }
+
+private:
+    QTextBrowser* m_browser = nullptr;
+    QPushButton* m_openInBrowser = nullptr;
+    QUrl m_page;
+};
+
+}  // namespace ridgeline
