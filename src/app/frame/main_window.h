@@ -202,8 +202,8 @@ private:
     HidChannelFactory m_uploadChannel;
     Clock* m_uploadClock = nullptr;
     QPointer<MeasuringWindow> m_measuring;
-class HelpWindow;
-class InspectionCommands;
+    InspectionCommands* m_inspection = nullptr;  // child object
+    HelpWindow* m_help = nullptr;
 };
 
 }  // namespace ridgeline
