@@ -102,7 +102,7 @@ a, b = json.loads(sys.argv[1]), json.loads(sys.argv[2])
 f = a["flat"]
 assert abs(f["min_face_diameter"] - (2 * f["peak_velocity"] + 0.06)) < 1e-6, f
 assert f["diameter_fits"] is (f["min_face_diameter"] <= 0.875), f
-assert f["min_radius_of_curvature"] > 0, f
+assert -180 <= f["min_radius_deg"] <= 180 and f["min_radius_of_curvature"] < 0.5 + 0.31, f
 assert a["roller"]["max_pressure_angle"] is None and a["roller"]["undercut"] == [], a["roller"]
 s, t = a["spring"], b["spring"]
 assert s["float_rpm"] > 1000 and abs(t["float_rpm"] - s["float_rpm"] / math.sqrt(2)) < 1e-3 * s["float_rpm"], (s, t)
@@ -120,4 +120,27 @@ set +e
 "$cli" check-valvetrain "$sample:1:1" --rpm fast 2>/dev/null; rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "check-valvetrain --rpm fast: exit $rc"
+# endview: an SVG with one outline per lobe, each labelled, and the journals with their runout.
+"$cli" endview "$sample" --out "$root/end.svg"
+python3 - "$root/end.svg" <<'PY' || fail "endview SVG"
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+ns = "{http://www.w3.org/2000/svg}"
+outlines = [p for p in root.iter(ns + "path") if p.get("fill") == "none"]
+assert len(outlines) == 8, len(outlines)
+assert all(p.get("d").count(" L ") == 359 for p in outlines)
+texts = [t.text for t in root.iter(ns + "text")]
+assert texts[0].startswith("Shaft 1"), texts
+assert {"I1", "I2", "I3", "I4", "E1", "E2", "E3", "E4"} <= set(texts), texts
+assert sum(1 for t in texts if t.startswith("J")) == 3, texts
+PY
+"$cli" endview "$twin" --shaft 2 --out "$root/end2.svg"
+grep -q "Shaft 2" "$root/end2.svg" && grep -q ">E1a<" "$root/end2.svg" || fail "endview of shaft 2"
+set +e
+"$cli" endview "$sample" --out "$root/end.png" 2>"$root/err"; rc=$?
+"$cli" endview "$root/none.LBF" --out "$root/x.svg" 2>/dev/null; rc2=$?
+set -e
+[ "$rc" -eq 1 ] && grep -q "desktop program" "$root/err" || fail "endview to PNG: exit $rc"
+[ "$rc2" -eq 2 ] || fail "endview of a missing file: exit $rc2"
+[ ! -e "$root/x.svg" ] || fail "endview wrote a picture of a missing file"
 echo ok
