@@ -1,8 +1,8 @@
 // ridgeline-cli endview: the end view of a camshaft as a picture file.
 //
 // The command line links only the core, which has no drawing library; the core writes the picture
-// as SVG itself. PNG (a raster) is saved by the desktop program's end view window, so a .png name
-// is refused here with a message that says so, rather than pulling a GUI library into the tool.
+// as SVG itself. A .png or .pdf name is refused with a message that says so, rather than pulling a
+// drawing library into the tool (a raster needs a rasteriser and fonts).
 
 #include <ostream>
 
@@ -36,8 +36,8 @@ int RunEndView(CliContext& ctx) {
     const std::string out = ctx.Args.Value("--out");
     const std::string ext = LowerExtension(out);
     if (ext == "png" || ext == "pdf")
-        return UsageError(ctx, "the command line writes the end view as SVG; PNG and PDF are saved from the desktop "
-                               "program's End View window");
+        return UsageError(ctx, "the command line writes the end view as SVG only (it links no drawing library); "
+                               "convert the SVG for PNG or PDF");
     if (ext != "svg") return UsageError(ctx, "--out takes a file name ending in .svg");
 
     EndView view;

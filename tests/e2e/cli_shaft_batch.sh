@@ -140,7 +140,7 @@ set +e
 "$cli" endview "$sample" --out "$root/end.png" 2>"$root/err"; rc=$?
 "$cli" endview "$root/none.LBF" --out "$root/x.svg" 2>/dev/null; rc2=$?
 set -e
-[ "$rc" -eq 1 ] && grep -q "desktop program" "$root/err" || fail "endview to PNG: exit $rc"
+[ "$rc" -eq 1 ] && grep -q "SVG only" "$root/err" || fail "endview to PNG: exit $rc"
 [ "$rc2" -eq 2 ] || fail "endview of a missing file: exit $rc2"
 [ ! -e "$root/x.svg" ] || fail "endview wrote a picture of a missing file"
 echo ok
