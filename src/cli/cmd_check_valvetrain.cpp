@@ -5,7 +5,9 @@
 #include "cli/cli_command.h"
 #include "cli/json_writer.h"
 #include "cli/lobe_argument.h"
+#include "inspect/phasing_report.h"
 #include "inspect/valve_train_checks.h"
+#include "storage/project_settings.h"
 #include "util/number_scan.h"
 #include "util/numbers.h"
 
@@ -36,6 +38,12 @@ int RunCheckValveTrain(CliContext& ctx) {
     CamLobe lobe;
     if (const int code = LoadLobeArgument(ctx, pos[0], lobe); code != kExitOk) return code;
     const ValveTrainChecks checks = CheckValveTrain(lobe, in);
+    if (ctx.Args.Has("--report")) {
+        ctx.Out << ValveTrainChecksReport({{&lobe, checks}}, in, ReportSettings{}, {OutDevice::File, {}, {}},
+                                          IsMetricDisplay())
+                       .Output();
+        return kExitOk;
+    }
 
     JsonWriter json(ctx.Out);
     json.BeginObject();
@@ -79,9 +87,10 @@ int RunCheckValveTrain(CliContext& ctx) {
 
 const CommandRegistrar kCheck{
     {"check-valvetrain",
-     "LOBE [--rpm N] [--mass G] [--seat-load N] [--spring-rate N_PER_MM] [--lifter-diameter IN] [--roller-radius IN]",
-     "flat tappet face and curvature, roller pressure angle and undercut, spring margin and float speed, as JSON",
-     {},
+     "LOBE [--rpm N] [--mass G] [--seat-load N] [--spring-rate N_PER_MM] [--lifter-diameter IN] [--roller-radius IN] "
+     "[--report]",
+     "flat tappet face and curvature, roller pressure angle and undercut, spring margin and float speed, as JSON (or the check report with --report)",
+     {"--report"},
      RunCheckValveTrain}};
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "cli/cli_command.h"
 #include "cli/json_writer.h"
 #include "inspect/phasing.h"
+#include "inspect/phasing_report.h"
+#include "storage/project_settings.h"
 #include "setup/lobe_id.h"
 #include "storage/lobe_data_file.h"
 #include "util/number_scan.h"
@@ -33,10 +35,15 @@ int RunPhasing(CliContext& ctx) {
     if (const int flag = C2HeadRead(pos[0], image); flag != kLbfOk)
         return FileError(ctx, flag, std::string(LbfErrorText(flag)) + ": " + pos[0]);
 
+    const auto shafts = LobePhasing(image, nominal, shaft ? static_cast<int>(*shaft) : 0);
+    if (ctx.Args.Has("--report")) {
+        ctx.Out << PhasingReport(pos[0], shafts, ReportSettings{}, {OutDevice::File, {}, {}}).Output();
+        return kExitOk;
+    }
     JsonWriter json(ctx.Out);
     json.BeginObject();
     json.Key("shafts").BeginArray();
-    for (const ShaftPhasing& s : LobePhasing(image, nominal, shaft ? static_cast<int>(*shaft) : 0)) {
+    for (const ShaftPhasing& s : shafts) {
         json.BeginObject();
         json.Key("shaft").Value(s.Shaft);
         json.Key("datum").Value(PhasingDatumText(s));
@@ -68,10 +75,10 @@ int RunPhasing(CliContext& ctx) {
     return kExitOk;
 }
 
-const CommandRegistrar kPhasing{{"phasing", "FILE.LBF [--shaft N] [--intake-cl DEG] [--exhaust-cl DEG] [--lsa DEG]",
+const CommandRegistrar kPhasing{{"phasing", "FILE.LBF [--shaft N] [--intake-cl DEG] [--exhaust-cl DEG] [--lsa DEG] [--report]",
                                  "each lobe's angle from the keyway (or lobe 1), its nominal and error, the lobe "
-                                 "separation per cylinder, as JSON",
-                                 {},
+                                 "separation per cylinder, as JSON (or the phasing report with --report)",
+                                 {"--report"},
                                  RunPhasing}};
 
 }  // namespace

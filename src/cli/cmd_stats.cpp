@@ -5,6 +5,8 @@
 #include "cli/cli_command.h"
 #include "cli/json_writer.h"
 #include "inspect/batch_stats.h"
+#include "inspect/phasing_report.h"
+#include "storage/project_settings.h"
 #include "util/file_io.h"
 #include "util/number_scan.h"
 #include "util/numbers.h"
@@ -59,6 +61,10 @@ int RunStats(CliContext& ctx) {
     }
 
     const BatchStats stats = ComputeBatchStats(files, options);
+    if (ctx.Args.Has("--report")) {
+        ctx.Out << BatchStatsReport(stats, ReportSettings{}, {OutDevice::File, {}, {}}, IsMetricDisplay()).Output();
+        return kExitOk;
+    }
     if (ctx.Args.Has("--csv")) {
         ctx.Out << BatchStatsCsv(stats, IsMetricDisplay());
         return kExitOk;
@@ -92,10 +98,10 @@ int RunStats(CliContext& ctx) {
     return kExitOk;
 }
 
-const CommandRegistrar kStats{{"stats", "FILE.LBF... [--tolerance FILE.TOL] [--csv] [--height H] [--height H]",
+const CommandRegistrar kStats{{"stats", "FILE.LBF... [--tolerance FILE.TOL] [--csv|--report] [--height H] [--height H]",
                                "count, mean, deviation, extremes, range, Cp and Cpk per lobe position and parameter "
                                "over a batch of lobe data files of one setup, as JSON or CSV",
-                               {"--csv"},
+                               {"--csv", "--report"},
                                RunStats}};
 
 }  // namespace

@@ -120,6 +120,11 @@ set +e
 "$cli" check-valvetrain "$sample:1:1" --rpm fast 2>/dev/null; rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "check-valvetrain --rpm fast: exit $rc"
+# --report gives each as a report in the program's report style.
+"$cli" phasing "$sample" --report | grep -q "^  Cylinder  3   lobe separation  111.000" || fail "phasing report"
+"$cli" stats "$sample" "$root/b/LBF/SAMPLE.LBF" --report | grep -q "^  Centerline   2 " || fail "stats report"
+"$cli" check-valvetrain "$sample:1:1" --mass 100 --seat-load 400 --report | grep -q "valve floats at" || fail "check report"
+
 # endview: an SVG with one outline per lobe, each labelled, and the journals with their runout.
 "$cli" endview "$sample" --out "$root/end.svg"
 python3 - "$root/end.svg" <<'PY' || fail "endview SVG"
