@@ -1,8 +1,9 @@
 // ridgeline-cli endview: the end view of a camshaft as a picture file.
 //
 // The command line links only the core, which has no drawing library; the core writes the picture
-// as SVG itself. A .png or .pdf name is refused with a message that says so, rather than pulling a
-// drawing library into the tool (a raster needs a rasteriser and fonts).
+// as SVG itself. A .png or .pdf name is refused with a message that points to the desktop program's
+// end view window, which paints the same model with Qt, rather than pulling a drawing library into
+// the tool.
 
 #include <ostream>
 
@@ -37,7 +38,7 @@ int RunEndView(CliContext& ctx) {
     const std::string ext = LowerExtension(out);
     if (ext == "png" || ext == "pdf")
         return UsageError(ctx, "the command line writes the end view as SVG only (it links no drawing library); "
-                               "convert the SVG for PNG or PDF");
+                               "PNG and PDF are saved from the desktop program's End View window");
     if (ext != "svg") return UsageError(ctx, "--out takes a file name ending in .svg");
 
     EndView view;

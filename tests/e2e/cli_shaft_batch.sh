@@ -121,9 +121,13 @@ set +e
 set -e
 [ "$rc" -eq 1 ] || fail "check-valvetrain --rpm fast: exit $rc"
 # --report gives each as a report in the program's report style.
-"$cli" phasing "$sample" --report | grep -q "^  Cylinder  3   lobe separation  111.000" || fail "phasing report"
-"$cli" stats "$sample" "$root/b/LBF/SAMPLE.LBF" --report | grep -q "^  Centerline   2 " || fail "stats report"
-"$cli" check-valvetrain "$sample:1:1" --mass 100 --seat-load 400 --report | grep -q "valve floats at" || fail "check report"
+# (Each report is read whole first: grep -q stopping early would break the pipe under pipefail.)
+"$cli" phasing "$sample" --report >"$root/report.txt"
+grep -q "^  Cylinder  3   lobe separation  111.000" "$root/report.txt" || fail "phasing report"
+"$cli" stats "$sample" "$root/b/LBF/SAMPLE.LBF" --report >"$root/report.txt"
+grep -q "^  Centerline   2 " "$root/report.txt" || fail "stats report"
+"$cli" check-valvetrain "$sample:1:1" --mass 100 --seat-load 400 --report >"$root/report.txt"
+grep -q "valve floats at" "$root/report.txt" || fail "check report"
 
 # endview: an SVG with one outline per lobe, each labelled, and the journals with their runout.
 "$cli" endview "$sample" --out "$root/end.svg"

@@ -21,6 +21,7 @@
 
 #include "workspace/app_session.h"
 #include "app/frame/about_box.h"
+#include "app/inspection/end_view_window.h"
 #include "app/lobes/advance_dialog.h"
 #include "app/lobes/convert_files_dialog.h"
 #include "app/lobes/curve_editor.h"
@@ -278,6 +279,7 @@ void MainWindow::BuildMenus() {
         m_session.Settings().Window.StatusBar = m_statusAction->isChecked();
     }, {}, true);
     m_statusAction->setCheckable(true);
+    Add(window, QStringLiteral("&End View of Highlighted Camshaft"), [this] { ShowEndView(); });
     window->addSeparator();
     Add(window, QStringLiteral("Tile &Horizontal"), [this] { m_mdi->tileSubWindows(); });
     Add(window, QStringLiteral("Tile &Vertical"), [this] { m_mdi->tileSubWindows(); });
@@ -680,6 +682,26 @@ void MainWindow::SaveCommand() {
     if (!m_graph->SaveGraph(name)) {
         m_session.Ui().Message("An error occurred while writing to file\r" + name.toStdString(), "Warning", MsgIcon::Warning);
     }
+}
+
+void MainWindow::ShowEndView() {
+    const int row = HighlightedRow();
+    if (!m_session.Lobes().IsValidRow(row) || m_session.Lobes().Lobe(row).IsCsvLobe()) {
+        m_session.Ui().Beep();
+        return;
+    }
+    const CamLobe& lobe = m_session.Lobes().Lobe(row);
+    EndView view;
+    if (LoadEndView(lobe.PathFile, lobe.ShaftNumber, m_session.Lobes().Settings(), view) != kLbfOk) {
+        m_session.Ui().Message("Unable to read the camshaft of\r" + lobe.PathFile, "End View", MsgIcon::Warning);
+        return;
+    }
+    auto* window = new EndViewWindow(std::move(view));
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(520, 560);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
 }
 
 void MainWindow::PrintCommand() {

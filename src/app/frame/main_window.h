@@ -105,6 +105,8 @@ public:
     void SaveLobeAs();
     void ShowOptions();
     void ShowReportSetup();
+    // Opens the end view of the highlighted lobe's camshaft (its file and shaft).
+    void ShowEndView();
     // "&Upload Highlighted Lobe as the Standard Lobe": the highlighted lobe sent to the USB box while
     // the upload window shows; returns that window (it deletes itself when OK closes it), or nullptr
     // with no lobe open.
