@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -21,6 +22,7 @@
 
 #include "workspace/app_session.h"
 #include "app/frame/about_box.h"
+#include "app/inspection/batch_stats_window.h"
 #include "app/inspection/end_view_window.h"
 #include "app/lobes/advance_dialog.h"
 #include "app/lobes/convert_files_dialog.h"
@@ -280,6 +282,7 @@ void MainWindow::BuildMenus() {
     }, {}, true);
     m_statusAction->setCheckable(true);
     Add(window, QStringLiteral("&End View of Highlighted Camshaft"), [this] { ShowEndView(); });
+    Add(window, QStringLiteral("&Batch Statistics..."), [this] { ShowBatchStats(); });
     window->addSeparator();
     Add(window, QStringLiteral("Tile &Horizontal"), [this] { m_mdi->tileSubWindows(); });
     Add(window, QStringLiteral("Tile &Vertical"), [this] { m_mdi->tileSubWindows(); });
@@ -702,6 +705,26 @@ void MainWindow::ShowEndView() {
     sub->resize(520, 560);
     sub->show();
     m_mdi->setActiveSubWindow(sub);
+}
+
+void MainWindow::ShowBatchStats() {
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Batch Statistics: Lobe Data Files"),
+                                                            QString(), QStringLiteral("Lobe data files (*.LBF *.lbf)"));
+    if (!files.isEmpty()) OpenBatchStats(files);
+}
+
+BatchStatsWindow* MainWindow::OpenBatchStats(const QStringList& files) {
+    BatchStatsOptions options;
+    options.Settings = m_session.Lobes().Settings();
+    std::vector<std::string> paths;
+    for (const QString& f : files) paths.push_back(f.toStdString());
+    auto* window = new BatchStatsWindow(ComputeBatchStats(paths, options), options.Limits);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(760, 560);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    return window;
 }
 
 void MainWindow::PrintCommand() {
