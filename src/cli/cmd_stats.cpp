@@ -14,8 +14,6 @@
 namespace ridgeline::cli {
 namespace {
 
-constexpr std::array<bool, kStatParameterCount> kLengthParameter = {true, false, false, false, false, true, true};
-
 void WriteOptional(JsonWriter& json, const std::optional<double>& v) {
     if (v) json.Value(*v);
     else json.Null();
@@ -88,7 +86,7 @@ int RunStats(CliContext& ctx) {
         json.Key("lobe").Value(p.LobeNumber);
         for (int k = 0; k < kStatParameterCount; ++k) {
             json.Key(StatParameterKey(static_cast<StatParameter>(k)));
-            WriteSummary(json, p.Stats[static_cast<std::size_t>(k)], kLengthParameter[static_cast<std::size_t>(k)]);
+            WriteSummary(json, p.Stats[static_cast<std::size_t>(k)], StatParameterIsLength(static_cast<StatParameter>(k)));
         }
         json.EndObject();
     }

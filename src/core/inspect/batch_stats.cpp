@@ -59,6 +59,8 @@ std::string Lower(std::string_view s) {
 std::string_view StatParameterKey(StatParameter p) { return kKeys[static_cast<std::size_t>(p)]; }
 std::string_view StatParameterCaption(StatParameter p) { return kCaptions[static_cast<std::size_t>(p)]; }
 
+bool StatParameterIsLength(StatParameter p) { return kIsLength[static_cast<std::size_t>(p)]; }
+
 std::optional<StatParameter> StatParameterFromKey(std::string_view key) {
     const std::string k = Lower(key);
     for (int i = 0; i < kStatParameterCount; ++i)

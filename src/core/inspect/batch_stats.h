@@ -29,6 +29,8 @@ std::string_view StatParameterKey(StatParameter p);
 // Column captions: "Max Lift", "Dur 1", "Dur 2", "Centerline", "LSA", "Runout", "Lift Error".
 std::string_view StatParameterCaption(StatParameter p);
 std::optional<StatParameter> StatParameterFromKey(std::string_view key);
+// Lift, runout and lift error are lengths (inches here, converted for display); the rest degrees.
+bool StatParameterIsLength(StatParameter p);
 
 struct StatLimits {
     std::optional<double> Lower;

@@ -53,7 +53,6 @@ Report BatchStatsReport(const BatchStats& stats, const ReportSettings& settings,
     Open(r, kReportBatchStats, kBatchStatsReportTitle, "Batch Statistics Report", target);
     r.AddLine("  " + std::to_string(stats.Files.size()) + " files used");
     for (const LeftOutFile& f : stats.LeftOut) r.AddLine("  Left out: " + f.Path + " (" + f.Reason + ")");
-    constexpr std::array<bool, kStatParameterCount> kLength = {true, false, false, false, false, true, true};
     for (const BatchPosition& p : stats.Positions) {
         r.PageBreak(4);
         r.AddLine("");
@@ -63,7 +62,7 @@ Report BatchStatsReport(const BatchStats& stats, const ReportSettings& settings,
         for (int k = 0; k < kStatParameterCount; ++k) {
             const StatSummary& s = p.Stats[static_cast<std::size_t>(k)];
             if (s.N == 0) continue;
-            const bool length = kLength[static_cast<std::size_t>(k)];
+            const bool length = StatParameterIsLength(static_cast<StatParameter>(k));
             const auto value = [&](double v) {
                 return length ? LengthText(v, 4, 5, metric) : NumberText(v, 4, 5);
             };
