@@ -45,7 +45,8 @@ MeasurementSetup V8Setup() {
 // The batch, written once into a scratch folder that lives as long as the process.
 const std::vector<std::string>& BatchFiles() {
     static const std::vector<std::string> files = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("ridgeline_bench_batch_" + std::to_string(::getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("ridgeline_bench_batch_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         static const std::filesystem::path scratch = dir;
         std::atexit([] {
@@ -62,8 +63,9 @@ const std::vector<std::string>& BatchFiles() {
                     const double half = 62 + 0.05 * f + 0.1 * cyl;
                     CurveGrid raw{};
                     for (int k = kGridMin; k <= kGridMax; ++k)
-                        raw[k] = std::abs(k) >= half ? 0.0f
-                                                     : static_cast<float>(0.2 * (1 + std::cos(M_PI * k / half)));
+                        raw[k] = std::abs(k) >= half
+                                     ? 0.0f
+                                     : static_cast<float>(0.2 * (1 + std::cos(M_PI * k / half)));
                     ContentsEntry e;
                     e.ShaftNumber = 1;
                     e.LobeNumber = static_cast<std::int16_t>(sign * cyl);

@@ -22,10 +22,11 @@ int RunCheckValveTrain(CliContext& ctx) {
         std::string_view Name;
         double* Target;
     };
-    for (const NumberOption& o : {NumberOption{"--rpm", &in.Rpm}, NumberOption{"--mass", &in.MovingMass},
-                                  NumberOption{"--seat-load", &in.SeatLoad}, NumberOption{"--spring-rate", &in.SpringRate},
-                                  NumberOption{"--lifter-diameter", &in.LifterDiameter},
-                                  NumberOption{"--roller-radius", &in.RollerRadius}}) {
+    for (const NumberOption& o :
+         {NumberOption{"--rpm", &in.Rpm}, NumberOption{"--mass", &in.MovingMass},
+          NumberOption{"--seat-load", &in.SeatLoad}, NumberOption{"--spring-rate", &in.SpringRate},
+          NumberOption{"--lifter-diameter", &in.LifterDiameter},
+          NumberOption{"--roller-radius", &in.RollerRadius}}) {
         if (!ctx.Args.Has(o.Name)) continue;
         const auto v = WholeTextNumber(ctx.Args.Value(o.Name));
         if (!v || *v < 0) return UsageError(ctx, std::string(o.Name) + " takes a number of 0 or more");
@@ -51,8 +52,10 @@ int RunCheckValveTrain(CliContext& ctx) {
     json.Key("min_face_diameter").Value(ToDisplay(checks.Flat.MinFaceDiameter));
     json.Key("peak_velocity").Value(ToDisplay(checks.Flat.PeakVelocity));
     json.Key("diameter_fits");
-    if (checks.Flat.DiameterFits) json.Value(*checks.Flat.DiameterFits);
-    else json.Null();
+    if (checks.Flat.DiameterFits)
+        json.Value(*checks.Flat.DiameterFits);
+    else
+        json.Null();
     json.Key("min_radius_of_curvature").Value(ToDisplay(checks.Flat.MinRadiusOfCurvature));
     json.Key("min_radius_deg").Value(checks.Flat.MinRadiusDeg);
     json.EndObject();
@@ -85,13 +88,14 @@ int RunCheckValveTrain(CliContext& ctx) {
     return kExitOk;
 }
 
-const CommandRegistrar kCheck{
-    {"check-valvetrain",
-     "LOBE [--rpm N] [--mass G] [--seat-load N] [--spring-rate N_PER_MM] [--lifter-diameter IN] [--roller-radius IN] "
-     "[--report]",
-     "flat tappet face and curvature, roller pressure angle and undercut, spring margin and float speed, as JSON (or the check report with --report)",
-     {"--report"},
-     RunCheckValveTrain}};
+const CommandRegistrar kCheck{{"check-valvetrain",
+                               "LOBE [--rpm N] [--mass G] [--seat-load N] [--spring-rate N_PER_MM] "
+                               "[--lifter-diameter IN] [--roller-radius IN] "
+                               "[--report]",
+                               "flat tappet face and curvature, roller pressure angle and undercut, spring "
+                               "margin and float speed, as JSON (or the check report with --report)",
+                               {"--report"},
+                               RunCheckValveTrain}};
 
 }  // namespace
 }  // namespace ridgeline::cli

@@ -26,7 +26,8 @@ std::string LowerExtension(const std::string& path) {
 
 int RunEndView(CliContext& ctx) {
     const auto& pos = ctx.Args.Positional();
-    if (pos.size() != 1 || !ctx.Args.Has("--out")) return UsageError(ctx, "endview takes one FILE.LBF and --out FILE.svg");
+    if (pos.size() != 1 || !ctx.Args.Has("--out"))
+        return UsageError(ctx, "endview takes one FILE.LBF and --out FILE.svg");
     int shaft = 0;
     if (ctx.Args.Has("--shaft")) {
         const auto n = WholeTextNumber(ctx.Args.Value("--shaft"));
@@ -37,8 +38,9 @@ int RunEndView(CliContext& ctx) {
     const std::string out = ctx.Args.Value("--out");
     const std::string ext = LowerExtension(out);
     if (ext == "png" || ext == "pdf")
-        return UsageError(ctx, "the command line writes the end view as SVG only (it links no drawing library); "
-                               "PNG and PDF are saved from the desktop program's End View window");
+        return UsageError(ctx,
+                          "the command line writes the end view as SVG only (it links no drawing library); "
+                          "PNG and PDF are saved from the desktop program's End View window");
     if (ext != "svg") return UsageError(ctx, "--out takes a file name ending in .svg");
 
     EndView view;
@@ -48,11 +50,13 @@ int RunEndView(CliContext& ctx) {
     return kExitOk;
 }
 
-const CommandRegistrar kEndView{{"endview", "FILE.LBF [--shaft N] --out FILE.svg",
-                                 "writes the end view of a camshaft (every lobe at its ground angle, the journals and "
-                                 "the keyway) as an SVG picture",
-                                 {},
-                                 RunEndView}};
+const CommandRegistrar kEndView{
+    {"endview",
+     "FILE.LBF [--shaft N] --out FILE.svg",
+     "writes the end view of a camshaft (every lobe at its ground angle, the journals and "
+     "the keyway) as an SVG picture",
+     {},
+     RunEndView}};
 
 }  // namespace
 }  // namespace ridgeline::cli

@@ -6,9 +6,9 @@
 #include "cli/json_writer.h"
 #include "inspect/phasing.h"
 #include "inspect/phasing_report.h"
-#include "storage/project_settings.h"
 #include "setup/lobe_id.h"
 #include "storage/lobe_data_file.h"
+#include "storage/project_settings.h"
 #include "util/number_scan.h"
 
 namespace ridgeline::cli {
@@ -29,7 +29,8 @@ int RunPhasing(CliContext& ctx) {
     if (!OptionalNumber(ctx, "--shaft", shaft) || (shaft && (*shaft < 1 || *shaft > kShaftCount)))
         return UsageError(ctx, "--shaft takes a shaft number 1..4");
     if (!OptionalNumber(ctx, "--intake-cl", nominal.IntakeCenterline) ||
-        !OptionalNumber(ctx, "--exhaust-cl", nominal.ExhaustCenterline) || !OptionalNumber(ctx, "--lsa", nominal.Lsa))
+        !OptionalNumber(ctx, "--exhaust-cl", nominal.ExhaustCenterline) ||
+        !OptionalNumber(ctx, "--lsa", nominal.Lsa))
         return UsageError(ctx, "--intake-cl, --exhaust-cl and --lsa take cam degrees");
     LbfImage image;
     if (const int flag = C2HeadRead(pos[0], image); flag != kLbfOk)
@@ -75,11 +76,13 @@ int RunPhasing(CliContext& ctx) {
     return kExitOk;
 }
 
-const CommandRegistrar kPhasing{{"phasing", "FILE.LBF [--shaft N] [--intake-cl DEG] [--exhaust-cl DEG] [--lsa DEG] [--report]",
-                                 "each lobe's angle from the keyway (or lobe 1), its nominal and error, the lobe "
-                                 "separation per cylinder, as JSON (or the phasing report with --report)",
-                                 {"--report"},
-                                 RunPhasing}};
+const CommandRegistrar kPhasing{
+    {"phasing",
+     "FILE.LBF [--shaft N] [--intake-cl DEG] [--exhaust-cl DEG] [--lsa DEG] [--report]",
+     "each lobe's angle from the keyway (or lobe 1), its nominal and error, the lobe "
+     "separation per cylinder, as JSON (or the phasing report with --report)",
+     {"--report"},
+     RunPhasing}};
 
 }  // namespace
 }  // namespace ridgeline::cli

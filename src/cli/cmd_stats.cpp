@@ -15,8 +15,10 @@ namespace ridgeline::cli {
 namespace {
 
 void WriteOptional(JsonWriter& json, const std::optional<double>& v) {
-    if (v) json.Value(*v);
-    else json.Null();
+    if (v)
+        json.Value(*v);
+    else
+        json.Null();
 }
 
 void WriteSummary(JsonWriter& json, const StatSummary& s, bool length) {
@@ -26,8 +28,10 @@ void WriteSummary(JsonWriter& json, const StatSummary& s, bool length) {
     for (auto [key, value] : {std::pair{"mean", s.Mean}, std::pair{"sd", s.Sd}, std::pair{"min", s.Min},
                               std::pair{"max", s.Max}, std::pair{"range", s.Range}}) {
         json.Key(key);
-        if (s.N > 0) json.Value(shown(value));
-        else json.Null();
+        if (s.N > 0)
+            json.Value(shown(value));
+        else
+            json.Null();
     }
     json.Key("cp");
     WriteOptional(json, s.Cp);
@@ -60,7 +64,8 @@ int RunStats(CliContext& ctx) {
 
     const BatchStats stats = ComputeBatchStats(files, options);
     if (ctx.Args.Has("--report")) {
-        ctx.Out << BatchStatsReport(stats, ReportSettings{}, {OutDevice::File, {}, {}}, IsMetricDisplay()).Output();
+        ctx.Out << BatchStatsReport(stats, ReportSettings{}, {OutDevice::File, {}, {}}, IsMetricDisplay())
+                       .Output();
         return kExitOk;
     }
     if (ctx.Args.Has("--csv")) {
@@ -86,7 +91,8 @@ int RunStats(CliContext& ctx) {
         json.Key("lobe").Value(p.LobeNumber);
         for (int k = 0; k < kStatParameterCount; ++k) {
             json.Key(StatParameterKey(static_cast<StatParameter>(k)));
-            WriteSummary(json, p.Stats[static_cast<std::size_t>(k)], StatParameterIsLength(static_cast<StatParameter>(k)));
+            WriteSummary(json, p.Stats[static_cast<std::size_t>(k)],
+                         StatParameterIsLength(static_cast<StatParameter>(k)));
         }
         json.EndObject();
     }
@@ -96,11 +102,13 @@ int RunStats(CliContext& ctx) {
     return kExitOk;
 }
 
-const CommandRegistrar kStats{{"stats", "FILE.LBF... [--tolerance FILE.TOL] [--csv|--report] [--height H] [--height H]",
-                               "count, mean, deviation, extremes, range, Cp and Cpk per lobe position and parameter "
-                               "over a batch of lobe data files of one setup, as JSON or CSV",
-                               {"--csv", "--report"},
-                               RunStats}};
+const CommandRegistrar kStats{
+    {"stats",
+     "FILE.LBF... [--tolerance FILE.TOL] [--csv|--report] [--height H] [--height H]",
+     "count, mean, deviation, extremes, range, Cp and Cpk per lobe position and parameter "
+     "over a batch of lobe data files of one setup, as JSON or CSV",
+     {"--csv", "--report"},
+     RunStats}};
 
 }  // namespace
 }  // namespace ridgeline::cli

@@ -25,7 +25,8 @@ void BatchStatsWindowTest::tableChartAndCsv() {
     BatchStatsWindow* window =
         w.OpenBatchStats({env.SampleFile(), second, env.root + QStringLiteral("LBF/SAMPLE-TWINCAM.LBF")});
     QVERIFY(window);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Batch Statistics - 2 files"));  // the twin cam is left out
+    QCOMPARE(window->windowTitle(),
+             QStringLiteral("Batch Statistics - 2 files"));  // the twin cam is left out
     // Eight lobes, six parameters each with values (no master, so no lift error).
     QTableWidget* table = window->Table();
     QCOMPARE(table->rowCount(), 48);

@@ -29,7 +29,9 @@ int CountColour(const QImage& image, unsigned rgb) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 40)
+            if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                    std::abs(c.blue() - want.blue()) <
+                40)
                 ++n;
         }
     return n;
@@ -46,7 +48,8 @@ void EndViewWindowTest::opensOnTheHighlightedCamshaftAndSavesPictures() {
     action->trigger();
     QMdiArea* mdi = w.findChild<QMdiArea*>();
     QVERIFY(mdi);
-    auto* window = qobject_cast<EndViewWindow*>(mdi->activeSubWindow() ? mdi->activeSubWindow()->widget() : nullptr);
+    auto* window =
+        qobject_cast<EndViewWindow*>(mdi->activeSubWindow() ? mdi->activeSubWindow()->widget() : nullptr);
     QVERIFY(window);
     // The sample shaft: its eight lobes and three journals.
     QCOMPARE(window->View().Lobes.size(), std::size_t{8});
@@ -60,7 +63,8 @@ void EndViewWindowTest::opensOnTheHighlightedCamshaftAndSavesPictures() {
     QVERIFY(window->SavePicture(png));
     const QImage saved(png);
     QCOMPARE(saved.size(), QSize(600, 600));
-    for (std::size_t i = 0; i < 8; ++i) QVERIFY2(CountColour(saved, EndViewColour(i)) > 50, qPrintable(QString::number(i)));
+    for (std::size_t i = 0; i < 8; ++i)
+        QVERIFY2(CountColour(saved, EndViewColour(i)) > 50, qPrintable(QString::number(i)));
     // The centre lies inside the base circle: nothing is drawn there.
     QCOMPARE(saved.pixelColor(300, 300), QColor(Qt::white));
 

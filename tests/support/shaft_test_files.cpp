@@ -37,7 +37,8 @@ MeasurementSetup FourCylinderEngine(std::array<float, 4> crankAngles) {
     return s;
 }
 
-int WriteShaftFile(const std::string& path, const MeasurementSetup& setup, const std::vector<ShaftFileLobe>& lobes,
+int WriteShaftFile(const std::string& path, const MeasurementSetup& setup,
+                   const std::vector<ShaftFileLobe>& lobes,
                    const std::array<std::optional<float>, 4>& keyways) {
     const std::array<ValveTrainAdj, 2> valveTrains{};
     for (const ShaftFileLobe& l : lobes) {
@@ -54,7 +55,8 @@ int WriteShaftFile(const std::string& path, const MeasurementSetup& setup, const
         e.RawCloseDeg = 90;
         e.Smoothing = l.Smoothing;
         e.CamCenterLine = 2 * l.MeasuredCL;
-        if (const int flag = C2DataWrite(lobe, path, setup, valveTrains, raw, e, kWriteCurrentVersion); flag != kLbfOk)
+        if (const int flag = C2DataWrite(lobe, path, setup, valveTrains, raw, e, kWriteCurrentVersion);
+            flag != kLbfOk)
             return flag;
     }
     for (std::size_t i = 0; i < keyways.size(); ++i) {
@@ -62,7 +64,8 @@ int WriteShaftFile(const std::string& path, const MeasurementSetup& setup, const
         ContentsEntry e;
         e.ShaftNumber = static_cast<std::int16_t>(i + 1);
         e.MeasuredCL = *keyways[i];
-        if (const int flag = C2DataWrite(CamLobe{}, path, setup, valveTrains, CurveGrid{}, e, kWriteKeyway); flag != kLbfOk)
+        if (const int flag = C2DataWrite(CamLobe{}, path, setup, valveTrains, CurveGrid{}, e, kWriteKeyway);
+            flag != kLbfOk)
             return flag;
     }
     return C2MakeChangable(path);

@@ -28,7 +28,8 @@ struct ShaftFileLobe {
 
 // Writes the lobes, then the keyway angle of each shaft that has one, and marks the file finished.
 // Returns the lobe file's error flag (0 when every write succeeded).
-int WriteShaftFile(const std::string& path, const MeasurementSetup& setup, const std::vector<ShaftFileLobe>& lobes,
+int WriteShaftFile(const std::string& path, const MeasurementSetup& setup,
+                   const std::vector<ShaftFileLobe>& lobes,
                    const std::array<std::optional<float>, 4>& keyways = {});
 
 }  // namespace ridgeline::testing

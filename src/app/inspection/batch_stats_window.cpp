@@ -14,12 +14,18 @@
 namespace ridgeline {
 namespace {
 
-QString Cell(double v) { return QString::number(v, 'g', 6); }
-QString Cell(const std::optional<double>& v) { return v ? Cell(*v) : QString(); }
+QString Cell(double v) {
+    return QString::number(v, 'g', 6);
+}
+QString Cell(const std::optional<double>& v) {
+    return v ? Cell(*v) : QString();
+}
 
 }  // namespace
 
-BatchRunChart::BatchRunChart(QWidget* parent) : QWidget(parent) { setMinimumHeight(160); }
+BatchRunChart::BatchRunChart(QWidget* parent) : QWidget(parent) {
+    setMinimumHeight(160);
+}
 
 void BatchRunChart::Show(const StatSummary* summary, StatLimits limits, QString caption) {
     m_summary = summary;
@@ -45,7 +51,8 @@ void BatchRunChart::paintEvent(QPaintEvent*) {
     const QRectF area(40, 24, width() - 56, height() - 40);
     const auto y = [&](double value) { return area.bottom() - (value - lo) / (hi - lo) * area.height(); };
     const auto x = [&](std::size_t i) {
-        return v.size() < 2 ? area.center().x() : area.left() + area.width() * static_cast<double>(i) / (v.size() - 1);
+        return v.size() < 2 ? area.center().x()
+                            : area.left() + area.width() * static_cast<double>(i) / (v.size() - 1);
     };
     const auto level = [&](double value, const QPen& pen) {
         p.setPen(pen);
@@ -70,8 +77,8 @@ BatchStatsWindow::BatchStatsWindow(BatchStats stats, StatLimitSet limits, QWidge
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_table = new QTableWidget(this);
     const QStringList headers{QStringLiteral("Lobe"), QStringLiteral("Parameter"), QStringLiteral("N"),
-                              QStringLiteral("Mean"), QStringLiteral("Std Dev"), QStringLiteral("Min"),
-                              QStringLiteral("Max"), QStringLiteral("Range"), QStringLiteral("Cp"),
+                              QStringLiteral("Mean"), QStringLiteral("Std Dev"),   QStringLiteral("Min"),
+                              QStringLiteral("Max"),  QStringLiteral("Range"),     QStringLiteral("Cp"),
                               QStringLiteral("Cpk")};
     m_table->setColumnCount(static_cast<int>(headers.size()));
     m_table->setHorizontalHeaderLabels(headers);
@@ -84,11 +91,19 @@ BatchStatsWindow::BatchStatsWindow(BatchStats stats, StatLimitSet limits, QWidge
             if (s.N == 0) continue;
             const int row = m_table->rowCount();
             m_table->insertRow(row);
-            const QStringList cells{QString::fromStdString(pos.Id),
-                                    QString::fromUtf8(StatParameterCaption(static_cast<StatParameter>(k)).data(),
-                                                      static_cast<int>(StatParameterCaption(static_cast<StatParameter>(k)).size())),
-                                    QString::number(s.N), Cell(s.Mean), Cell(s.Sd), Cell(s.Min), Cell(s.Max),
-                                    Cell(s.Range), Cell(s.Cp), Cell(s.Cpk)};
+            const QStringList cells{
+                QString::fromStdString(pos.Id),
+                QString::fromUtf8(
+                    StatParameterCaption(static_cast<StatParameter>(k)).data(),
+                    static_cast<int>(StatParameterCaption(static_cast<StatParameter>(k)).size())),
+                QString::number(s.N),
+                Cell(s.Mean),
+                Cell(s.Sd),
+                Cell(s.Min),
+                Cell(s.Max),
+                Cell(s.Range),
+                Cell(s.Cp),
+                Cell(s.Cpk)};
             for (int c = 0; c < cells.size(); ++c) m_table->setItem(row, c, new QTableWidgetItem(cells[c]));
             m_table->item(row, 0)->setData(Qt::UserRole, static_cast<int>(&pos - m_stats.Positions.data()));
             m_table->item(row, 1)->setData(Qt::UserRole, k);
@@ -102,8 +117,8 @@ BatchStatsWindow::BatchStatsWindow(BatchStats stats, StatLimitSet limits, QWidge
     exportButton->setObjectName(QStringLiteral("exportCsv"));
     layout->addWidget(exportButton, 0, Qt::AlignRight);
     connect(exportButton, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Export Batch Statistics"), QString(),
-                                                          QStringLiteral("CSV files (*.csv)"));
+        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Export Batch Statistics"),
+                                                          QString(), QStringLiteral("CSV files (*.csv)"));
         if (!name.isEmpty()) ExportCsv(name);
     });
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { RowChosen(row); });

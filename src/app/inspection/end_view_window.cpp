@@ -58,8 +58,9 @@ void PaintEndView(QPainter& painter, const EndView& view, double size) {
                 QStringLiteral("%1 %2").arg(QString::fromStdString(j.Label)).arg(j.Runout, 0, 'f', 4));
     }
     if (view.HasKeyway) {
-        const double r = (view.Journals.empty() ? s.OuterRadius * 1.05 : s.JournalRadius(view.Journals.size() - 1)) *
-                         s.PixelsPerInch;
+        const double r =
+            (view.Journals.empty() ? s.OuterRadius * 1.05 : s.JournalRadius(view.Journals.size() - 1)) *
+            s.PixelsPerInch;
         const QPointF tip(s.Centre, s.Centre - r);
         QPainterPath key;
         key.moveTo(tip + QPointF(-8, -14));
@@ -76,8 +77,10 @@ void PaintEndView(QPainter& painter, const EndView& view, double size) {
         QPainterPath outline;
         for (int k = 0; k < 360; ++k) {
             const QPointF p = Place(s, l.Radius[static_cast<std::size_t>(k)], k);
-            if (k == 0) outline.moveTo(p);
-            else outline.lineTo(p);
+            if (k == 0)
+                outline.moveTo(p);
+            else
+                outline.lineTo(p);
         }
         outline.closeSubpath();
         painter.setPen(QPen(colour, 1.5));
@@ -114,7 +117,8 @@ bool EndViewWindow::SavePicture(const QString& fileName) const {
     if (lower.endsWith(QStringLiteral(".pdf"))) {
         QPdfWriter pdf(fileName);
         pdf.setResolution(96);
-        pdf.setPageSize(QPageSize(QSizeF(kPictureSize, kPictureSize), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageSize(QPageSize(QSizeF(kPictureSize, kPictureSize), QPageSize::Point, QString(),
+                                  QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&pdf)) return false;

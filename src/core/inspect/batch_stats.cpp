@@ -56,10 +56,16 @@ std::string Lower(std::string_view s) {
 
 }  // namespace
 
-std::string_view StatParameterKey(StatParameter p) { return kKeys[static_cast<std::size_t>(p)]; }
-std::string_view StatParameterCaption(StatParameter p) { return kCaptions[static_cast<std::size_t>(p)]; }
+std::string_view StatParameterKey(StatParameter p) {
+    return kKeys[static_cast<std::size_t>(p)];
+}
+std::string_view StatParameterCaption(StatParameter p) {
+    return kCaptions[static_cast<std::size_t>(p)];
+}
 
-bool StatParameterIsLength(StatParameter p) { return kIsLength[static_cast<std::size_t>(p)]; }
+bool StatParameterIsLength(StatParameter p) {
+    return kIsLength[static_cast<std::size_t>(p)];
+}
 
 std::optional<StatParameter> StatParameterFromKey(std::string_view key) {
     const std::string k = Lower(key);
@@ -158,7 +164,8 @@ BatchStats ComputeBatchStats(const std::vector<std::string>& files, const BatchS
         for (const ContentsEntry& e : head.Entries) {
             if (!CountsAsLobe(e.LobeNumber)) continue;
             CamLobe& lobe = lobes.emplace_back();
-            if (const int flag = C2DataRead(lobe, path, e.ShaftNumber, e.LobeNumber, options.Settings); flag != kLbfOk) {
+            if (const int flag = C2DataRead(lobe, path, e.ShaftNumber, e.LobeNumber, options.Settings);
+                flag != kLbfOk) {
                 failed = flag;
                 break;
             }
@@ -215,7 +222,8 @@ bool ParseStatLimitsText(std::string_view text, StatLimitSet& limits, std::strin
         std::string_view line = text.substr(0, eol);
         text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
         ++lineNo;
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         line = Trim(line);
         if (line.empty()) continue;
         std::istringstream in{std::string(line)};
@@ -242,7 +250,8 @@ bool ParseStatLimitsText(std::string_view text, StatLimitSet& limits, std::strin
             if (!value || !std::isfinite(*value)) return fail("\"" + *word + "\" is not a number");
             *target = kIsLength[index] ? *value * scale : *value;
         }
-        if (lim.Lower && lim.Upper && *lim.Lower > *lim.Upper) return fail("the lower limit lies above the upper");
+        if (lim.Lower && lim.Upper && *lim.Lower > *lim.Upper)
+            return fail("the lower limit lies above the upper");
         result[index] = lim;
     }
     limits = result;
@@ -256,7 +265,8 @@ std::string BatchStatsCsv(const BatchStats& stats, bool metric) {
             const StatSummary& s = p.Stats[static_cast<std::size_t>(k)];
             out += p.Id + "," + std::string(kKeys[static_cast<std::size_t>(k)]) + "," + std::to_string(s.N);
             const double scale = metric && kIsLength[static_cast<std::size_t>(k)] ? kMmPerInch : 1;
-            for (double v : {s.Mean, s.Sd, s.Min, s.Max, s.Range}) out += "," + (s.N > 0 ? Number9(v * scale) : "");
+            for (double v : {s.Mean, s.Sd, s.Min, s.Max, s.Range})
+                out += "," + (s.N > 0 ? Number9(v * scale) : "");
             for (const auto& v : {s.Cp, s.Cpk}) out += "," + (v ? Number9(*v) : "");
             out += "\n";
         }

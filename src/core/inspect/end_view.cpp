@@ -30,11 +30,16 @@ std::string Colour(unsigned rgb) {
 std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else if (static_cast<unsigned char>(c) >= 0x80 || c >= 0x20) out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (static_cast<unsigned char>(c) >= 0x80 || c >= 0x20)
+            out += c;
     }
     return out;
 }
@@ -104,7 +109,8 @@ int LoadEndView(const std::string& path, int shaft, const AnalysisSettings& sett
     for (const ContentsEntry& e : head.Entries) {
         if (e.ShaftNumber != shaft || SlotOfLobeNumber(e.LobeNumber).Kind == 0) continue;
         CamLobe& lobe = lobes.emplace_back();
-        if (const int flag = C2DataRead(lobe, path, shaft, e.LobeNumber, settings); flag != kLbfOk) return flag;
+        if (const int flag = C2DataRead(lobe, path, shaft, e.LobeNumber, settings); flag != kLbfOk)
+            return flag;
     }
     view = BuildEndView(head, lobes, shaft);
     return kLbfOk;
@@ -121,7 +127,8 @@ EndViewScale ScaleEndView(const EndView& view, double size) {
     s.OuterRadius = std::max(view.BaseCircleRadius, 0.1);
     for (const EndViewLobe& l : view.Lobes)
         s.OuterRadius = std::max(s.OuterRadius, *std::max_element(l.Radius.begin(), l.Radius.end()));
-    const double outermost = view.Journals.empty() ? s.OuterRadius * 1.05 : s.JournalRadius(view.Journals.size() - 1);
+    const double outermost =
+        view.Journals.empty() ? s.OuterRadius * 1.05 : s.JournalRadius(view.Journals.size() - 1);
     s.PixelsPerInch = std::max(1.0, (size / 2 - kMargin)) / outermost;
     return s;
 }
@@ -133,44 +140,50 @@ EndViewPoint EndViewPlace(const EndViewScale& scale, double radius, double angle
 }
 
 unsigned EndViewColour(std::size_t index) {
-    static constexpr unsigned kColours[] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b,
-                                            0xe377c2, 0x17becf, 0xbcbd22, 0x7f7f7f};
+    static constexpr unsigned kColours[] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd,
+                                            0x8c564b, 0xe377c2, 0x17becf, 0xbcbd22, 0x7f7f7f};
     return kColours[index % std::size(kColours)];
 }
 
 std::string EndViewSvg(const EndView& view, double size) {
     const EndViewScale s = ScaleEndView(view, size);
     const std::string sz = Num(size);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      sz + "\" height=\"" + sz + "\" viewBox=\"0 0 " + sz + " " + sz + "\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        sz + "\" height=\"" + sz + "\" viewBox=\"0 0 " + sz + " " + sz + "\">\n";
     svg += "<rect width=\"" + sz + "\" height=\"" + sz + "\" fill=\"white\"/>\n";
-    svg += "<text x=\"8\" y=\"18\" font-family=\"sans-serif\" font-size=\"14\">" + Escape(view.Title) + "</text>\n";
+    svg += "<text x=\"8\" y=\"18\" font-family=\"sans-serif\" font-size=\"14\">" + Escape(view.Title) +
+           "</text>\n";
     const auto circle = [&](double radiusPx, const std::string& style) {
-        svg += "<circle cx=\"" + Num(s.Centre) + "\" cy=\"" + Num(s.Centre) + "\" r=\"" + Num(radiusPx) + "\" " + style +
-               "/>\n";
+        svg += "<circle cx=\"" + Num(s.Centre) + "\" cy=\"" + Num(s.Centre) + "\" r=\"" + Num(radiusPx) +
+               "\" " + style + "/>\n";
     };
     const auto label = [&](EndViewPoint p, const std::string& text, const std::string& colour) {
         svg += "<text x=\"" + Num(p.X) + "\" y=\"" + Num(p.Y) +
-               "\" font-family=\"sans-serif\" font-size=\"12\" text-anchor=\"middle\" fill=\"" + colour + "\">" +
-               Escape(text) + "</text>\n";
+               "\" font-family=\"sans-serif\" font-size=\"12\" text-anchor=\"middle\" fill=\"" + colour +
+               "\">" + Escape(text) + "</text>\n";
     };
-    circle(view.BaseCircleRadius * s.PixelsPerInch, "fill=\"none\" stroke=\"#999999\" stroke-dasharray=\"4 3\"");
+    circle(view.BaseCircleRadius * s.PixelsPerInch,
+           "fill=\"none\" stroke=\"#999999\" stroke-dasharray=\"4 3\"");
     for (std::size_t i = 0; i < view.Journals.size(); ++i) {
         const EndViewJournal& j = view.Journals[i];
         const double r = s.JournalRadius(i) * s.PixelsPerInch;
         // The runout as the width of a band, magnified so that thousandths show.
         const double band = std::max(1.0, j.Runout * s.RunoutMagnification * s.PixelsPerInch);
-        circle(r + band / 2, "fill=\"none\" stroke=\"#555555\" stroke-opacity=\"0.5\" stroke-width=\"" + Num(band) + "\"");
+        circle(r + band / 2,
+               "fill=\"none\" stroke=\"#555555\" stroke-opacity=\"0.5\" stroke-width=\"" + Num(band) + "\"");
         char text[48];
         std::snprintf(text, sizeof text, "%s %.4f", j.Label.c_str(), j.Runout);
-        label(EndViewPlace(s, s.JournalRadius(i) + 0.02, 180 + 12.0 * static_cast<double>(i)), text, "#333333");
+        label(EndViewPlace(s, s.JournalRadius(i) + 0.02, 180 + 12.0 * static_cast<double>(i)), text,
+              "#333333");
     }
     if (view.HasKeyway) {
-        const double r = (view.Journals.empty() ? s.OuterRadius * 1.05 : s.JournalRadius(view.Journals.size() - 1)) *
-                         s.PixelsPerInch;
+        const double r =
+            (view.Journals.empty() ? s.OuterRadius * 1.05 : s.JournalRadius(view.Journals.size() - 1)) *
+            s.PixelsPerInch;
         const double x = s.Centre, y = s.Centre - r;
-        svg += "<path d=\"M " + Num(x - 8) + " " + Num(y - 14) + " L " + Num(x + 8) + " " + Num(y - 14) + " L " + Num(x) +
-               " " + Num(y) + " Z\" fill=\"black\"/>\n";
+        svg += "<path d=\"M " + Num(x - 8) + " " + Num(y - 14) + " L " + Num(x + 8) + " " + Num(y - 14) +
+               " L " + Num(x) + " " + Num(y) + " Z\" fill=\"black\"/>\n";
         label({x + 26, y - 4}, "KEY", "black");
     }
     for (std::size_t i = 0; i < view.Lobes.size(); ++i) {

@@ -61,7 +61,7 @@ struct EndViewScale {
     // runout magnified by this factor so that a thousandth shows.
     double RunoutMagnification = 100;
     double JournalRadius(std::size_t index) const;  // inches
-    double OuterRadius = 0;  // inches: the largest lobe radius
+    double OuterRadius = 0;                         // inches: the largest lobe radius
 };
 EndViewScale ScaleEndView(const EndView& view, double size);
 

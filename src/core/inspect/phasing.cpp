@@ -38,7 +38,8 @@ struct ShaftLobe {
 };
 
 // The nominal engine centerline of each kind on one shaft.
-std::map<LobeKind, double> NominalCenterlines(const std::vector<ShaftLobe>& lobes, const PhasingNominal& nominal) {
+std::map<LobeKind, double> NominalCenterlines(const std::vector<ShaftLobe>& lobes,
+                                              const PhasingNominal& nominal) {
     std::map<LobeKind, std::vector<double>> byKind;
     for (const ShaftLobe& l : lobes) byKind[l.Kind].push_back(l.Centerline);
     std::map<LobeKind, double> result;
@@ -47,9 +48,12 @@ std::map<LobeKind, double> NominalCenterlines(const std::vector<ShaftLobe>& lobe
     std::optional<double> intake = nominal.IntakeCenterline;
     std::optional<double> exhaust = nominal.ExhaustCenterline;
     if (nominal.Lsa) {
-        if (intake && !exhaust) exhaust = *intake - *nominal.Lsa;
-        else if (exhaust && !intake) intake = *exhaust + *nominal.Lsa;
-        else if (!intake && !exhaust && result.count(LobeKind::Intake)) exhaust = result[LobeKind::Intake] - *nominal.Lsa;
+        if (intake && !exhaust)
+            exhaust = *intake - *nominal.Lsa;
+        else if (exhaust && !intake)
+            intake = *exhaust + *nominal.Lsa;
+        else if (!intake && !exhaust && result.count(LobeKind::Intake))
+            exhaust = result[LobeKind::Intake] - *nominal.Lsa;
     }
     if (intake) result[LobeKind::Intake] = WrapAngle180(*intake);
     if (exhaust) result[LobeKind::Exhaust] = WrapAngle180(*exhaust);
@@ -62,10 +66,12 @@ std::vector<PhasingSeparation> Separations(const LbfImage& image, int shaft) {
     for (const ContentsEntry& e : image.Entries) {
         if (e.ShaftNumber != shaft || KindOf(e.LobeNumber) != LobeKind::Intake) continue;
         const int cylinder = e.LobeNumber % 100;
-        if (std::any_of(out.begin(), out.end(), [&](const PhasingSeparation& s) { return s.Cylinder == cylinder; }))
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const PhasingSeparation& s) { return s.Cylinder == cylinder; }))
             continue;
         if (const int k = SeparationPartner(image.Entries, shaft, e.LobeNumber); k >= 0)
-            out.push_back({cylinder, WrapAngle180(static_cast<double>(e.MeasuredCL) - image.Entries[static_cast<std::size_t>(k)].MeasuredCL)});
+            out.push_back({cylinder, WrapAngle180(static_cast<double>(e.MeasuredCL) -
+                                                  image.Entries[static_cast<std::size_t>(k)].MeasuredCL)});
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.Cylinder < b.Cylinder; });
     return out;
@@ -94,10 +100,14 @@ int SeparationPartner(const std::vector<ContentsEntry>& entries, int shaft, int 
 LobeSlot SlotOfLobeNumber(int lobeNumber) {
     const int a = std::abs(lobeNumber);
     switch (KindOf(lobeNumber)) {
-        case LobeKind::Intake: return MakeLobeSlot(SlotKind::Intake, a % 100, a / 100);
-        case LobeKind::Exhaust: return MakeLobeSlot(SlotKind::Exhaust, a % 100, a / 100);
-        case LobeKind::F: return MakeLobeSlot(SlotKind::FLobe, a - 2000);
-        case LobeKind::None: break;
+        case LobeKind::Intake:
+            return MakeLobeSlot(SlotKind::Intake, a % 100, a / 100);
+        case LobeKind::Exhaust:
+            return MakeLobeSlot(SlotKind::Exhaust, a % 100, a / 100);
+        case LobeKind::F:
+            return MakeLobeSlot(SlotKind::FLobe, a - 2000);
+        case LobeKind::None:
+            break;
     }
     return LobeSlot{};
 }
@@ -129,7 +139,8 @@ std::vector<ShaftPhasing> LobePhasing(const LbfImage& image, const PhasingNomina
         // adjustment but leaves the keyway angle as measured, so the two no longer share a zero.
         sp.KeywayDatum = keyway != kPerShaftNotSet && setup.TestLocation != kTestStand;
         // Lobe 1 is intake 1 when the shaft has it, else the first lobe the file lists.
-        const auto first = std::find_if(lobes.begin(), lobes.end(), [](const ShaftLobe& l) { return l.LobeNumber == 1; });
+        const auto first =
+            std::find_if(lobes.begin(), lobes.end(), [](const ShaftLobe& l) { return l.LobeNumber == 1; });
         const ShaftLobe& datumLobe = first != lobes.end() ? *first : lobes.front();
         sp.DatumLobe = sp.KeywayDatum ? 0 : datumLobe.LobeNumber;
         const double datum = sp.KeywayDatum ? static_cast<double>(keyway) : datumLobe.Position;

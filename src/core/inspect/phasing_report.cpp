@@ -17,8 +17,8 @@ void Open(Report& r, int number, const char* title, std::string caption, const R
 
 }  // namespace
 
-Report PhasingReport(const std::string& file, const std::vector<ShaftPhasing>& shafts, const ReportSettings& settings,
-                     const ReportTarget& target, ReportStamp stamp) {
+Report PhasingReport(const std::string& file, const std::vector<ShaftPhasing>& shafts,
+                     const ReportSettings& settings, const ReportTarget& target, ReportStamp stamp) {
     Report r(settings, std::move(stamp));
     Open(r, kReportPhasing, kPhasingReportTitle, "Lobe Phasing Report", target);
     r.AddLine("  " + file);
@@ -71,8 +71,8 @@ Report BatchStatsReport(const BatchStats& stats, const ReportSettings& settings,
             };
             r.PageBreak(1);
             r.AddLine("  " + LeftAlign(StatParameterCaption(static_cast<StatParameter>(k)), 11) +
-                      RightAlign(std::to_string(s.N), 3) + value(s.Mean) + value(s.Sd) + value(s.Min) + value(s.Max) +
-                      value(s.Range) + capability(s.Cp) + capability(s.Cpk));
+                      RightAlign(std::to_string(s.N), 3) + value(s.Mean) + value(s.Sd) + value(s.Min) +
+                      value(s.Max) + value(s.Range) + capability(s.Cp) + capability(s.Cpk));
         }
     }
     if (stats.Positions.empty()) r.AddLine("No lobes in the batch.");
@@ -86,27 +86,29 @@ Report ValveTrainChecksReport(const std::vector<CheckedLobe>& lobes, const Valve
     Report r(settings, std::move(stamp));
     Open(r, kReportValveTrainChecks, kValveTrainChecksReportTitle, "Valve Train Check Report", target);
     const std::string unit(UnitWord(metric));
-    r.AddLine("  Engine speed " + NumberText(in.Rpm, 1, 0) + " rpm   moving mass " + NumberText(in.MovingMass, 1, 1) +
-              " g   seat load " + NumberText(in.SeatLoad, 1, 1) + " N   rate " + NumberText(in.SpringRate, 1, 2) +
-              " N/mm");
+    r.AddLine("  Engine speed " + NumberText(in.Rpm, 1, 0) + " rpm   moving mass " +
+              NumberText(in.MovingMass, 1, 1) + " g   seat load " + NumberText(in.SeatLoad, 1, 1) +
+              " N   rate " + NumberText(in.SpringRate, 1, 2) + " N/mm");
     for (const CheckedLobe& l : lobes) {
         const ValveTrainChecks& c = l.Checks;
         r.PageBreak(6);
         r.AddLine("");
         r.AddLine("  " + LeftAlign(CNo2LobeIDString(l.Lobe->LobeNumber), 6) + l.Lobe->DisplayName());
-        std::string flat = "      Flat tappet   least face " + LengthText(c.Flat.MinFaceDiameter, 2, 4, metric) + " " + unit;
+        std::string flat =
+            "      Flat tappet   least face " + LengthText(c.Flat.MinFaceDiameter, 2, 4, metric) + " " + unit;
         if (c.Flat.DiameterFits)
             flat += std::string(*c.Flat.DiameterFits ? "   fits " : "   TOO SMALL: ") +
                     LengthText(in.LifterDiameter, 1, 4, metric);
         r.AddLine(flat);
-        r.AddLine("      Least radius of curvature " + LengthText(c.Flat.MinRadiusOfCurvature, 2, 4, metric) + " at " +
-                  RightAlign(std::to_string(c.Flat.MinRadiusDeg), 4));
+        r.AddLine("      Least radius of curvature " + LengthText(c.Flat.MinRadiusOfCurvature, 2, 4, metric) +
+                  " at " + RightAlign(std::to_string(c.Flat.MinRadiusDeg), 4));
         if (c.Roller) {
-            r.AddLine("      Roller " + LengthText(c.Roller->RollerRadius, 1, 4, metric) + "   largest pressure angle " +
-                      NumberText(c.Roller->MaxPressureAngle, 3, 2) + " at " +
+            r.AddLine("      Roller " + LengthText(c.Roller->RollerRadius, 1, 4, metric) +
+                      "   largest pressure angle " + NumberText(c.Roller->MaxPressureAngle, 3, 2) + " at " +
                       RightAlign(std::to_string(c.Roller->MaxPressureAngleDeg), 4) + "   " +
-                      (c.Roller->Undercut.empty() ? std::string("no undercut")
-                                                  : "UNDERCUT at " + std::to_string(c.Roller->Undercut.size()) + " deg"));
+                      (c.Roller->Undercut.empty()
+                           ? std::string("no undercut")
+                           : "UNDERCUT at " + std::to_string(c.Roller->Undercut.size()) + " deg"));
         }
         if (c.Spring) {
             r.AddLine("      Spring margin " + NumberText(c.Spring->MinMargin, 4, 1) + " N at " +

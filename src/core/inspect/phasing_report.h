@@ -23,8 +23,9 @@ inline constexpr const char* kValveTrainChecksReportTitle = " RIDGELINE Valve Tr
 
 // Per shaft: the datum, a row per lobe (angle, nominal, error in cam degrees), the separations and
 // the spread.
-Report PhasingReport(const std::string& file, const std::vector<ShaftPhasing>& shafts, const ReportSettings& settings,
-                     const ReportTarget& target, ReportStamp stamp = ReportStamp::Now());
+Report PhasingReport(const std::string& file, const std::vector<ShaftPhasing>& shafts,
+                     const ReportSettings& settings, const ReportTarget& target,
+                     ReportStamp stamp = ReportStamp::Now());
 
 // The files used and left out, then per lobe position a row per parameter with a value.
 Report BatchStatsReport(const BatchStats& stats, const ReportSettings& settings, const ReportTarget& target,

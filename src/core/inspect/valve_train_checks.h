@@ -20,16 +20,16 @@ inline constexpr double kFlatFaceMargin = 0.060;
 
 struct ValveTrainInputs {
     double Rpm = 6000;
-    double MovingMass = 0;       // g; 0: no spring check
-    double SeatLoad = 0;         // N at the closed valve
-    double SpringRate = 0;       // N/mm
-    double LifterDiameter = 0;   // in; 0: not given
-    double RollerRadius = 0;     // in; 0: the lobe's engine roller, else its measurement roller
+    double MovingMass = 0;      // g; 0: no spring check
+    double SeatLoad = 0;        // N at the closed valve
+    double SpringRate = 0;      // N/mm
+    double LifterDiameter = 0;  // in; 0: not given
+    double RollerRadius = 0;    // in; 0: the lobe's engine roller, else its measurement roller
 };
 
 struct FlatTappetCheck {
-    double PeakVelocity = 0;     // in per radian: the largest distance of the contact from the axis
-    double MinFaceDiameter = 0;  // 2 x PeakVelocity + kFlatFaceMargin
+    double PeakVelocity = 0;           // in per radian: the largest distance of the contact from the axis
+    double MinFaceDiameter = 0;        // 2 x PeakVelocity + kFlatFaceMargin
     std::optional<bool> DiameterFits;  // against ValveTrainInputs::LifterDiameter when given
     double MinRadiusOfCurvature = 0;   // of the cam surface a flat face touches: G + L + L''
     int MinRadiusDeg = 0;
@@ -45,15 +45,16 @@ struct RollerCheck {
 };
 
 struct SpringCheck {
-    double MinMargin = 0;     // N: spring force less the valve's inertia force, the smallest one
+    double MinMargin = 0;  // N: spring force less the valve's inertia force, the smallest one
     int MinMarginDeg = 0;
-    double FloatRpm = 0;      // crank rpm at which the smallest margin reaches zero
+    double FloatRpm = 0;  // crank rpm at which the smallest margin reaches zero
 };
 
 struct ValveTrainChecks {
     FlatTappetCheck Flat;
     std::optional<RollerCheck> Roller;  // when the lobe or the inputs give a roller radius
-    std::optional<SpringCheck> Spring;  // when a moving mass is given and some part of the lobe decelerates the valve
+    std::optional<SpringCheck>
+        Spring;  // when a moving mass is given and some part of the lobe decelerates the valve
 };
 
 ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& inputs);

@@ -150,13 +150,14 @@ TEST(BatchStats, OtherSetupsAndUnreadableFilesAreLeftOutByName) {
 TEST(BatchStats, LimitsText) {
     StatLimitSet limits;
     std::string error;
-    ASSERT_TRUE(ParseStatLimitsText("# batch limits\n"
-                                    "duration1 250 260\n"
-                                    "UNITS MM\n"
-                                    "max_lift 10.16 -   # inches below\r\n"
-                                    "\n"
-                                    "Runout - 0.0254\n",
-                                    limits, error))
+    ASSERT_TRUE(
+        ParseStatLimitsText("# batch limits\n"
+                            "duration1 250 260\n"
+                            "UNITS MM\n"
+                            "max_lift 10.16 -   # inches below\r\n"
+                            "\n"
+                            "Runout - 0.0254\n",
+                            limits, error))
         << error;
     EXPECT_EQ(limits[1], (StatLimits{250.0, 260.0}));
     EXPECT_NEAR(*limits[0].Lower, 0.4, 1e-12);
@@ -168,9 +169,10 @@ TEST(BatchStats, LimitsText) {
         const char* Text;
         const char* Error;
     };
-    for (const Bad& b : {Bad{"duration3 1 2\n", "line 1"}, Bad{"\nmax_lift 1\n", "line 2"},
-                         Bad{"lsa 110 100\n", "line 1"}, Bad{"lsa x 100\n", "line 1"},
-                         Bad{"lsa 1 2 3\n", "line 1"}, Bad{"UNITS FEET\n", "line 1"}, Bad{"lsa nan 1\n", "line 1"}}) {
+    for (const Bad& b :
+         {Bad{"duration3 1 2\n", "line 1"}, Bad{"\nmax_lift 1\n", "line 2"}, Bad{"lsa 110 100\n", "line 1"},
+          Bad{"lsa x 100\n", "line 1"}, Bad{"lsa 1 2 3\n", "line 1"}, Bad{"UNITS FEET\n", "line 1"},
+          Bad{"lsa nan 1\n", "line 1"}}) {
         StatLimitSet kept{};
         kept[4] = {1.0, 2.0};
         EXPECT_FALSE(ParseStatLimitsText(b.Text, kept, error)) << b.Text;
@@ -187,7 +189,8 @@ TEST(BatchStats, CsvHasARowPerPositionAndParameter) {
     stats.Positions.push_back(p);
     const std::string csv = BatchStatsCsv(stats);
     EXPECT_EQ(csv.substr(0, csv.find('\n')), "id,parameter,n,mean,sd,min,max,range,cp,cpk");
-    EXPECT_NE(csv.find("\nE2,max_lift,2,0.5,0.353553391,0.25,0.75,0.5,0.471404521,0.471404521\n"), std::string::npos)
+    EXPECT_NE(csv.find("\nE2,max_lift,2,0.5,0.353553391,0.25,0.75,0.5,0.471404521,0.471404521\n"),
+              std::string::npos)
         << csv;
     EXPECT_NE(csv.find("\nE2,lift_error,0,,,,,,,\n"), std::string::npos);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + kStatParameterCount);

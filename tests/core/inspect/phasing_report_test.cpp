@@ -50,7 +50,8 @@ TEST(ShaftReports, BatchStatisticsRowsSkipEmptyParameters) {
     const Report r = BatchStatsReport(stats, ReportSettings{}, {}, false, kStamp);
     EXPECT_TRUE(HasLine(r.Text, "  2 files used")) << r.Text;
     EXPECT_TRUE(HasLine(r.Text, "  Left out: C.LBF (setup differs from A.LBF)")) << r.Text;
-    EXPECT_TRUE(HasLine(r.Text, "  Dur 1        2 251.00000   1.41421 250.00000 252.00000   2.00000  2.36  2.12"))
+    EXPECT_TRUE(
+        HasLine(r.Text, "  Dur 1        2 251.00000   1.41421 250.00000 252.00000   2.00000  2.36  2.12"))
         << r.Text;
     EXPECT_NE(r.Text.find("  Max Lift     2   0.40500"), std::string::npos) << r.Text;
     EXPECT_EQ(r.Text.find("Runout"), std::string::npos);  // no values, no row
@@ -70,7 +71,8 @@ TEST(ShaftReports, ValveTrainChecksBlocks) {
     const Report r = ValveTrainChecksReport({checked}, in, ReportSettings{}, {}, false, kStamp);
     EXPECT_NE(r.Text.find("least face  0.9600 Inch   TOO SMALL: 0.8750"), std::string::npos) << r.Text;
     EXPECT_NE(r.Text.find("UNDERCUT at 3 deg"), std::string::npos) << r.Text;
-    EXPECT_NE(r.Text.find("Spring margin  -12.5 N at    3   valve floats at 6800 rpm"), std::string::npos) << r.Text;
+    EXPECT_NE(r.Text.find("Spring margin  -12.5 N at    3   valve floats at 6800 rpm"), std::string::npos)
+        << r.Text;
 }
 
 }  // namespace

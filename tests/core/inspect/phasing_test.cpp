@@ -15,7 +15,9 @@ namespace {
 
 using testing::ShaftFileLobe;
 
-double Wrap(double a) { return a - 360 * std::floor((a + 180) / 360); }
+double Wrap(double a) {
+    return a - 360 * std::floor((a + 180) / 360);
+}
 
 // Where each lobe of a four-cylinder shaft is ground, from the keyway, and the engine centerline
 // the stand would store for it: the position plus half the crank throw ahead of cylinder 1 it
@@ -35,7 +37,8 @@ struct Shaft {
     }
 };
 
-std::vector<ShaftFileLobe> Lobes(const std::vector<GroundLobe>& ground, double keyway, std::array<float, 4> throws) {
+std::vector<ShaftFileLobe> Lobes(const std::vector<GroundLobe>& ground, double keyway,
+                                 std::array<float, 4> throws) {
     const std::array<int, 4> map{1, 3, 4, 2};
     std::vector<ShaftFileLobe> lobes;
     for (const GroundLobe& g : ground) {
@@ -43,7 +46,8 @@ std::vector<ShaftFileLobe> Lobes(const std::vector<GroundLobe>& ground, double k
         double adj = 0;
         for (std::size_t pos = 0; pos < 4; ++pos)
             if (map[pos] == cylinder) adj = -throws[pos] / 2.0;
-        lobes.push_back({1, g.Lobe, static_cast<float>(Wrap(g.Ground + keyway + adj)), testing::CosineBump(0.4, 70)});
+        lobes.push_back(
+            {1, g.Lobe, static_cast<float>(Wrap(g.Ground + keyway + adj)), testing::CosineBump(0.4, 70)});
     }
     return lobes;
 }
@@ -91,7 +95,8 @@ TEST(Phasing, KeywayDatumGivesTheGroundAnglesAndTheMisplacedLobe) {
 TEST(Phasing, WithoutKeywayTheDatumIsLobeOne) {
     Shaft shaft;
     const auto ground = EvenFireShaft(0);
-    ASSERT_EQ(testing::WriteShaftFile(shaft.path, testing::FourCylinderEngine(), Lobes(ground, 0, {0, 180, 360, 540})),
+    ASSERT_EQ(testing::WriteShaftFile(shaft.path, testing::FourCylinderEngine(),
+                                      Lobes(ground, 0, {0, 180, 360, 540})),
               kLbfOk);
     const auto phasing = LobePhasing(shaft.Read());
     ASSERT_EQ(phasing.size(), 1u);
@@ -109,8 +114,9 @@ TEST(Phasing, StandFilesArePhasedFromLobeOne) {
     Shaft shaft;
     MeasurementSetup stand = testing::FourCylinderEngine();
     stand.TestLocation = kTestStand;
-    ASSERT_EQ(testing::WriteShaftFile(shaft.path, stand, Lobes(EvenFireShaft(7), 7, {0, 180, 360, 540}), {7.0f}),
-              kLbfOk);
+    ASSERT_EQ(
+        testing::WriteShaftFile(shaft.path, stand, Lobes(EvenFireShaft(7), 7, {0, 180, 360, 540}), {7.0f}),
+        kLbfOk);
     const auto phasing = LobePhasing(shaft.Read());
     EXPECT_FALSE(phasing[0].KeywayDatum);
     EXPECT_EQ(phasing[0].DatumLobe, 1);
@@ -128,7 +134,8 @@ TEST(Phasing, OddFireThrowsAndGivenCenterlines) {
         ground.push_back({cyl, Wrap(53 + throwOf[static_cast<std::size_t>(cyl)] / 2)});
         ground.push_back({-cyl, Wrap(-57 + throwOf[static_cast<std::size_t>(cyl)] / 2)});
     }
-    ASSERT_EQ(testing::WriteShaftFile(shaft.path, testing::FourCylinderEngine(throws), Lobes(ground, 0, throws), {0.0f}),
+    ASSERT_EQ(testing::WriteShaftFile(shaft.path, testing::FourCylinderEngine(throws),
+                                      Lobes(ground, 0, throws), {0.0f}),
               kLbfOk);
     const LbfImage image = shaft.Read();
     const auto plain = LobePhasing(image);

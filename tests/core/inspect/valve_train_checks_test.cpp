@@ -14,7 +14,8 @@ namespace {
 
 using testing::kPiExact;
 
-CamLobe Derived(const std::function<double(double)>& lift, double baseCircle = 0.5, double follower = -0.375) {
+CamLobe Derived(const std::function<double(double)>& lift, double baseCircle = 0.5,
+                double follower = -0.375) {
     CamLobe lobe = testing::PlainLobe(lift);
     lobe.RockerRatio = 1;
     lobe.MeasurementBaseCircleRadius = baseCircle;
@@ -90,7 +91,8 @@ TEST(ValveTrainChecks, FloatSpeedOfAHarmonicLobe) {
     struct Case {
         double Peak, HalfWidthDeg, MassG, SeatN, RateNPerMm;
     };
-    for (const Case& c : {Case{0.40, 60, 120, 400, 30}, Case{0.30, 75, 200, 250, 15}, Case{0.55, 65, 90, 600, 60}}) {
+    for (const Case& c :
+         {Case{0.40, 60, 120, 400, 30}, Case{0.30, 75, 200, 250, 15}, Case{0.55, 65, 90, 600, 60}}) {
         const CamLobe lobe = Derived(testing::CosineBump(c.Peak, c.HalfWidthDeg));
         const double w = c.HalfWidthDeg * kPiExact / 180;
         const double accel = c.Peak / 2 * std::pow(kPiExact / w, 2) * 0.0254;  // m per rad^2
