@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
+#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,6 +28,8 @@
 #include "app/frame/options_dialog.h"
 #include "app/frame/splash_window.h"
 #include "app/graph/graph_window.h"
+#include "app/inspection/batch_stats_window.h"
+#include "app/inspection/end_view_window.h"
 #include "app/inspection/inspection_commands.h"
 #include "app/lobes/advance_dialog.h"
 #include "app/lobes/convert_files_dialog.h"
@@ -309,6 +312,8 @@ void MainWindow::BuildMenus() {
         m_session.Settings().Window.StatusBar = m_statusAction->isChecked();
     }, {}, true);
     m_statusAction->setCheckable(true);
+    Add(window, QStringLiteral("&End View of Highlighted Camshaft"), [this] { ShowEndView(); });
+    Add(window, QStringLiteral("&Batch Statistics..."), [this] { ShowBatchStats(); });
     window->addSeparator();
     Add(window, QStringLiteral("Tile &Horizontal"), [this] { TileHorizontal(*m_mdi); });
     Add(window, QStringLiteral("Tile &Vertical"), [this] { TileVertical(*m_mdi); });
@@ -746,6 +751,46 @@ void MainWindow::SaveCommand() {
         return;
     }
     statusBar()->showMessage(QStringLiteral("Graph saved to %1").arg(QDir::toNativeSeparators(name)), kStatusMessageMs);
+}
+
+void MainWindow::ShowEndView() {
+    const int row = HighlightedRow();
+    if (!m_session.Lobes().IsValidRow(row) || m_session.Lobes().Lobe(row).IsCsvLobe()) {
+        m_session.Ui().Beep();
+        return;
+    }
+    const CamLobe& lobe = m_session.Lobes().Lobe(row);
+    EndView view;
+    if (LoadEndView(lobe.PathFile, lobe.ShaftNumber, m_session.Lobes().Settings(), view) != kLbfOk) {
+        m_session.Ui().Message("Unable to read the camshaft of\r" + lobe.PathFile, "End View", MsgIcon::Warning);
+        return;
+    }
+    auto* window = new EndViewWindow(std::move(view));
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(520, 560);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+}
+
+void MainWindow::ShowBatchStats() {
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Batch Statistics: Lobe Data Files"),
+                                                            QString(), QStringLiteral("Lobe data files (*.LBF *.lbf)"));
+    if (!files.isEmpty()) OpenBatchStats(files);
+}
+
+BatchStatsWindow* MainWindow::OpenBatchStats(const QStringList& files) {
+    BatchStatsOptions options;
+    options.Settings = m_session.Lobes().Settings();
+    std::vector<std::string> paths;
+    for (const QString& f : files) paths.push_back(f.toStdString());
+    auto* window = new BatchStatsWindow(ComputeBatchStats(paths, options), options.Limits);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(760, 560);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    return window;
 }
 
 void MainWindow::PrintCommand() {

@@ -30,6 +30,7 @@ class QToolBar;
 namespace ridgeline {
 
 class AppSession;
+class BatchStatsWindow;
 class Clock;
 class GraphWindow;
 class HelpWindow;
@@ -117,6 +118,11 @@ public:
     void SaveLobeAs();
     void ShowOptions();
     void ShowReportSetup();
+    // Opens the end view of the highlighted lobe's camshaft (its file and shaft).
+    void ShowEndView();
+    // Asks for lobe data files and opens the batch statistics window over them.
+    void ShowBatchStats();
+    BatchStatsWindow* OpenBatchStats(const QStringList& files);
     // "&Upload Highlighted Lobe as the Standard Lobe": the highlighted lobe sent to the USB box while
     // the upload window shows; returns that window (it deletes itself when OK closes it), or nullptr
     // with no lobe open.
