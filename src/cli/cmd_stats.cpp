@@ -1,10 +1,16 @@
 // ridgeline-cli stats: batch statistics per lobe position over lobe data files of one setup.
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <ostream>
 
 #include "cli/cli_command.h"
 #include "cli/json_writer.h"
+#include "cli/lobe_argument.h"
 #include "inspect/batch_stats.h"
+#include "inspect/lobe_inspection.h"
+#include "inspect/tolerance_band.h"
 #include "inspect/phasing_report.h"
 #include "storage/project_settings.h"
 #include "util/file_io.h"
@@ -40,6 +46,15 @@ void WriteSummary(JsonWriter& json, const StatSummary& s, bool length) {
     json.EndObject();
 }
 
+// The master named by `option`, when given; a lobe that cannot be read ends the command.
+int LoadMaster(CliContext& ctx, const char* option, std::optional<InspectionMaster>& master) {
+    if (!ctx.Args.Has(option)) return kExitOk;
+    CamLobe lobe;
+    if (int rc = LoadLobeArgument(ctx, ctx.Args.Value(option), lobe); rc != kExitOk) return rc;
+    master.emplace(std::move(lobe), ctx.Settings);
+    return kExitOk;
+}
+
 int RunStats(CliContext& ctx) {
     const auto& files = ctx.Args.Positional();
     if (files.empty()) return UsageError(ctx, "stats takes one or more FILE.LBF");
@@ -60,6 +75,21 @@ int RunStats(CliContext& ctx) {
         const auto h = WholeTextNumber(heights[i]);
         if (!h || *h <= 0) return UsageError(ctx, "--height takes a lift above 0");
         options.Heights[i] = FromDisplay(*h);
+    }
+
+    // The largest lift error of a lobe against its master (exhaust lobes against --exhaust-master
+    // when given), after the best-fit phase, as the inspection finds it.
+    std::optional<InspectionMaster> master, exhaustMaster;
+    if (int rc = LoadMaster(ctx, "--master", master); rc != kExitOk) return rc;
+    if (int rc = LoadMaster(ctx, "--exhaust-master", exhaustMaster); rc != kExitOk) return rc;
+    if (master) {
+        options.LiftError = [&](const CamLobe& lobe) -> std::optional<double> {
+            if (lobe.LobeNumber >= 1000 && lobe.LobeNumber <= 2000) return std::nullopt;  // journals
+            InspectionMaster& m = exhaustMaster && lobe.LobeNumber < 0 ? *exhaustMaster : *master;
+            const InspectionResult r = InspectLobe(lobe, &m, DefaultToleranceBand());
+            if (r.Verdict == InspectionVerdict::NoMaster) return std::nullopt;
+            return std::max(std::fabs(r.LiftErrorMax), std::fabs(r.LiftErrorMin));
+        };
     }
 
     const BatchStats stats = ComputeBatchStats(files, options);
@@ -104,7 +134,8 @@ int RunStats(CliContext& ctx) {
 
 const CommandRegistrar kStats{
     {"stats",
-     "FILE.LBF... [--tolerance FILE.TOL] [--csv|--report] [--height H] [--height H]",
+     "FILE.LBF... [--tolerance LIMITS] [--master FILE.LBF:SHAFT:LOBE [--exhaust-master FILE.LBF:SHAFT:LOBE]] "
+     "[--csv|--report] [--height H] [--height H]",
      "count, mean, deviation, extremes, range, Cp and Cpk per lobe position and parameter "
      "over a batch of lobe data files of one setup, as JSON or CSV",
      {"--csv", "--report"},

@@ -93,6 +93,20 @@ set -e
 [ "$rc" -eq 2 ] && grep -q "line 1" "$root/err" || fail "stats with a bad limits file: exit $rc"
 [ "$rc2" -eq 1 ] || fail "stats without files: exit $rc2"
 
+# stats with a master: the largest lift error per position, after the best-fit phase; a lobe
+# against itself has none, and without a master the parameter stays empty.
+"$cli" stats "$sample" "$root/b/LBF/SAMPLE.LBF" --master "$sample:1:1" | python3 -c '
+import json, sys
+p = {x["id"]: x for x in json.load(sys.stdin)["positions"]}
+e = p["I1"]["lift_error"]
+assert e["n"] == 2 and abs(e["max"]) < 1e-4, e
+assert p["E1"]["lift_error"]["n"] == 2, p["E1"]
+' || fail "stats lift error against a master"
+"$cli" stats "$sample" | python3 -c '
+import json, sys
+assert all(x["lift_error"]["n"] == 0 for x in json.load(sys.stdin)["positions"])
+' || fail "stats lift error without a master"
+
 # check-valvetrain: the face covers twice the peak velocity per radian plus the margin, and the
 # float speed goes with one over the square root of the moving mass.
 check() { "$cli" check-valvetrain "$sample:1:1" --rpm 6000 --seat-load 400 --spring-rate 30 --lifter-diameter 0.875 "$@"; }
