@@ -210,6 +210,9 @@ private:
     QPointer<MeasuringWindow> m_measuring;
     InspectionCommands* m_inspection = nullptr;  // child object
     HelpWindow* m_help = nullptr;
+    QAction* m_measureButton = nullptr;
+    QAction* m_englishHelp = nullptr;
+    QAction* m_spanishHelp = nullptr;
 };
 
 }  // namespace ridgeline
