@@ -123,7 +123,7 @@ MeasurementSetup EightCylinderSetup() {
 }
 
 std::string SlotFile(const std::string& base, int slot) {
-    char ext[8];
+    char ext[16];  // room for any int, so the compiler sees no truncation
     std::snprintf(ext, sizeof ext, ".S%02d", slot);
     return base + ext;
 }
