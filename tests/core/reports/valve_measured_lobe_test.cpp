@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <regex>
 #include <unistd.h>
 
 #include "lobe/cam_lobe.h"
@@ -79,7 +78,10 @@ TEST_F(ValveMeasuredLobe, HasNoCamData) {
 
     // Runout, lash and rocker ratio are blank in the lobe's description.
     const std::string line = Description(lobe, 4);
-    EXPECT_TRUE(std::regex_search(line, std::regex("RUNOUT +LASH +ROCKER RATIO +C/L"))) << line;
+    std::string words;  // the line with every run of blanks made one blank
+    for (char c : line)
+        if (c != ' ' || words.empty() || words.back() != ' ') words += c;
+    EXPECT_NE(words.find("RUNOUT LASH ROCKER RATIO C/L"), std::string::npos) << line;
 }
 
 TEST_F(ValveMeasuredLobe, CamCardLeavesCamLiftAndRockerRatioEmpty) {

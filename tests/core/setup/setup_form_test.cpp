@@ -245,7 +245,9 @@ TEST(SetupForm, DiagramsOfUnusedAndEmptyShaftsChangeNothing) {
         LobeMapModel diagram;
         diagram.BindShaft(current.Shaft(shaft));
         diagram.SetEditLobes(true);
-        if (shaft > 1) ASSERT_EQ(diagram.Shaft().Slot(1).Kind, static_cast<std::int16_t>(SlotKind::Journal));
+        if (shaft > 1) {
+            ASSERT_EQ(diagram.Shaft().Slot(1).Kind, static_cast<std::int16_t>(SlotKind::Journal));
+        }
         form.TakeShaft(shaft, diagram.Shaft());
     }
     for (int shaft = 1; shaft <= 4; ++shaft)
