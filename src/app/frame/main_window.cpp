@@ -501,9 +501,9 @@ bool MainWindow::OpenProject(const QString& path) {
 }
 
 bool MainWindow::OfferProjectSave() {
-    // A Yes writes the project with the lists' column widths as they are now.
-    RecordListWidths();
-    return m_session.OfferToSaveProject();
+    // A Yes writes the project with the lists' column widths as they are now; the widths alone
+    // (the lists fit their columns to their content) are no change to ask about.
+    return m_session.OfferToSaveProject([this] { RecordListWidths(); });
 }
 
 void MainWindow::SaveProject() {

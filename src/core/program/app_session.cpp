@@ -71,10 +71,11 @@ bool AppSession::ProjectChanged() {
     return ProjectImage() != m_savedProjectImage;
 }
 
-bool AppSession::OfferToSaveProject() {
+bool AppSession::OfferToSaveProject(const std::function<void()>& beforeSave) {
     if (!ProjectChanged()) return true;
     switch (m_ui->Ask("Save changes to " + m_projectFile, "", MsgIcon::Question, true)) {
         case Answer::Yes:
+            if (beforeSave) beforeSave();
             return SaveProject();
         case Answer::No:
             return true;

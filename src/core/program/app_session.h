@@ -61,8 +61,10 @@ public:
     bool ProjectChanged();
     // Before another project opens: when the project in use changed, asks "Save changes to " +
     // its path (Yes, No, Cancel); Yes writes it. False when the user cancelled or the write failed
-    // (the failure is reported), so the caller stops.
-    bool OfferToSaveProject();
+    // (the failure is reported), so the caller stops. `beforeSave` runs just before a Yes writes
+    // (the windows record what they keep only in themselves, such as list widths, which alone do
+    // not make the project changed).
+    bool OfferToSaveProject(const std::function<void()>& beforeSave = {});
     // Reads the project at `path`. Only a project that was read becomes the project in use; a
     // failed read leaves the settings, the open lobes and the project path as they were, so exit
     // never writes the old workspace over the chosen file. The factory-reset project is read and
