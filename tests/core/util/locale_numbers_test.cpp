@@ -17,6 +17,10 @@
 #include "util/numbers.h"
 #include "util/settings_store.h"
 
+// glibc keeps the locale path list that newlocale builds under LOCPATH (how the comma-decimal
+// locale of these tests is made) for the life of the process; LeakSanitizer is told so here.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace ridgeline {
 namespace {
 
