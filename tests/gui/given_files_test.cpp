@@ -54,6 +54,8 @@ void GivenFilesTest::lobeFileAndProjectOnTheCommandLine() {
     MainWindow& w = env.Start();  // on the sample project, eight lobes
     const std::string before = env.session->ProjectFile();
     auto* opener = new GivenFilesOpener(w);
+    // A changed setting makes the save question due (an unchanged project is not asked about).
+    env.session->Settings().Measuring.UseTestOrder = !env.session->Settings().Measuring.UseTestOrder;
     env.ui.answers = {Answer::No};
     // Given after the lobe file, the project still opens first, so the file's lobes join it.
     opener->Open({twin, prj});
@@ -150,6 +152,8 @@ void GivenFilesTest::openProjectMenuAsksAboutTheProjectInUseFirst() {
     MainWindow& w = env.Start();
     const std::string current = env.session->ProjectFile();
     QFile::remove(QString::fromStdString(current));
+    // A changed setting makes the save question due (an unchanged project is not asked about).
+    env.session->Settings().Measuring.UseTestOrder = !env.session->Settings().Measuring.UseTestOrder;
     // Cancel stops before the file dialog; Yes would have written the project first.
     env.ui.answers = {Answer::Cancel};
     bool fileDialogShown = false;
