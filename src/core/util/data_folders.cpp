@@ -37,7 +37,7 @@ std::string DataFolders::DefaultRoot() {
     const std::string legacy = home + "/RidgelineApp";
     struct stat st {};
     if (::stat(legacy.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return legacy;
-    // The base directory specification asks to ignore a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is ignored, as desktops do, so data never lands beside the working folder.
     std::string dataHome = value("XDG_DATA_HOME");
     if (dataHome.empty() || dataHome.front() != '/') dataHome = home + "/.local/share";
     return dataHome + "/ridgeline";
