@@ -1,5 +1,6 @@
 #include "reports/analysis_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -85,13 +86,16 @@ std::optional<LineKind> KindOf(int code) {
     }
 }
 
+constexpr std::size_t kLabelWidth = 21;
+
 double PlusTurnWhenNegative(double crank) { return crank < 0 ? crank + 720 : crank; }
 
 class AnalysisBuilder {
 public:
     AnalysisBuilder(const ReportInputs& in, Report& r, const AnalysisReportDef& def, const std::vector<int>& rows,
                     const FileNumbers& files)
-        : m_in(in), m_r(r), m_def(def), m_rows(rows), m_files(files), m_curve(def.ValveLift ? kVLift : kCLift) {}
+        : m_in(in), m_r(r), m_def(def), m_rows(rows), m_files(files), m_curve(def.ValveLift ? kVLift : kCLift),
+          m_labelWidth(LabelWidth()) {}
 
     void Files() {
         m_r.AddLine("  #   LOBES");
@@ -105,7 +109,7 @@ public:
                                                    "     Average", "   Variance"};
         static constexpr const char* kRules[5] = {"          ", "  -----------------", "  -----------------",
                                                   "   ---------", "   --------"};
-        std::string title(22, ' '), rule(22, ' ');
+        std::string title(m_labelWidth + 1, ' '), rule(m_labelWidth + 1, ' ');
         for (auto column : m_def.StatColumns) {
             int c = column >= 0 && column <= 4 ? column : 0;
             title += kTitles[c];
@@ -221,16 +225,33 @@ private:
         return NumberText(spread, 5, 2);
     }
 
-    std::string Line(const LineKind& kind, double lift) const {
+    std::string Label(const LineKind& kind, double lift) const {
         std::string label = kind.label;
-        if (kind.withLift) label += " @ " + QPTrim(LengthText(lift, 1, 3, m_in.metric));
+        if (kind.withLift) label += " @ " + HeightLabel(lift, m_in.metric);
+        return label;
+    }
+
+    // Labels take 21 characters. Heights in millimetres carry their unit and may not fit: then the
+    // column grows to the longest label so that the figures still stand under their headings.
+    std::size_t LabelWidth() const {
+        std::size_t width = kLabelWidth;
+        if (!m_in.metric) return width;
+        for (int i = 0; i < kAnalysisLines; ++i) {
+            if (auto kind = KindOf(m_def.Lines[static_cast<std::size_t>(i)]))
+                width = std::max(width, Label(*kind, m_def.Lifts[static_cast<std::size_t>(i)]).size());
+        }
+        return width;
+    }
+
+    std::string Line(const LineKind& kind, double lift) const {
+        const std::string label = Label(kind, lift);
         StatsTracker stats;
         for (int row : m_rows) {
             const CamLobe& lobe = m_in.Lobe(row);
             if (!Counts(kind, lobe)) continue;
             if (auto v = Value(kind, lobe, lift)) stats.Add(kind.reversed ? -*v : *v, row);
         }
-        std::string line = " " + LeftAlign(label, 21);
+        std::string line = " " + LeftAlign(label, m_labelWidth);
         if (stats.Count() == 0) return TrimRight(line);
         const double sign = kind.reversed ? -1 : 1;
         const std::size_t lobeWidth = m_files.Count() > 1 ? 8 : 7;
@@ -257,6 +278,7 @@ private:
     const std::vector<int>& m_rows;
     const FileNumbers& m_files;
     int m_curve;
+    std::size_t m_labelWidth;
 };
 
 }  // namespace

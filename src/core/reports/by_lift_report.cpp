@@ -124,7 +124,7 @@ private:
         BandHeader(first, last, variance);
         for (const HeightBlock& block : m_blocks) {
             if (m_r.PageBreak(1 + rows)) BandHeader(first, last, variance);
-            m_r.AddLine("  " + QPTrim(Length(block.height, 1, 3)));
+            m_r.AddLine("  " + HeightLabel(block.height, m_in.metric));
             for (int kind : m_kinds) m_r.AddLine(Row(kind, block, first, last, variance));
         }
     }

@@ -54,7 +54,9 @@ private:
         if (Option(kOptCenterline)) items.push_back(" Centerline       " + CLFormat(CenterlineOf(lobe), true));
         if (Option(kOpt050Centerline)) {
             HeightTiming t = TimingAt(lobe, kFiftyThou, onValve ? kVLift : kCLift);
-            items.push_back(" .050 Lift C/L    " + (t.Reached ? CLFormat(t.Open + t.Close, true) : ""));
+            // The inch label is the trade's ".050"; in millimetres the height says its unit.
+            const std::string height = m_in.metric ? HeightLabel(kFiftyThou, true) : ".050";
+            items.push_back(LeftAlign(" " + height + " Lift C/L", 18) + (t.Reached ? CLFormat(t.Open + t.Close, true) : ""));
         }
         if (Option(kOptRunout)) items.push_back(" Runout            " + Length(lobe.BCRunout, 1, 5));
         if (Option(kOptPeakAccs)) {

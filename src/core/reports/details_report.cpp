@@ -46,7 +46,7 @@ DetailsColumn MakeColumn(int code, double lift, bool metric) {
     c.exhaust = (code >= 13 && code <= 21) || (code >= 32 && code <= 41);
     c.quantity = code >= 13 && code <= 21 ? code - 9 : code >= 32 && code <= 41 ? code - 10 : code;
     const std::string side = c.exhaust ? "    Exhaust" : "     Intake";
-    const std::string liftText = QPTrim(LengthText(lift, 1, 3, metric));
+    const std::string liftText = HeightLabel(lift, metric);
     const std::string at = RightAlign(liftText, kColumnWidth);
     const std::string atLift = RightAlign("at " + liftText, kColumnWidth);
     auto set = [&](Format f, std::array<std::string, 4> h, int w = 1, int d = 2) {

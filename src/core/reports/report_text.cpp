@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "util/numbers.h"
+#include "util/text.h"
 
 namespace ridgeline {
 namespace {
@@ -71,6 +72,12 @@ std::string NumberText(double value, int w, int d) {
 std::string LengthText(double inches, int w, int d, bool metric) {
     if (metric) return NumberText(inches * kMmPerInch, w + 1, d - 1);
     return NumberText(inches, w, d);
+}
+
+std::string HeightLabel(double inches, bool metric) {
+    std::string text = QPTrim(LengthText(inches, 1, 3, metric));
+    if (metric) text += " mm";
+    return text;
 }
 
 std::string_view UnitWord(bool metric) { return metric ? "mm" : "Inch"; }

@@ -29,6 +29,10 @@ std::string NumberText(double value, int w, int d);
 // A length given in inches, in the display unit: in millimetres one integer place more and one
 // decimal fewer.
 std::string LengthText(double inches, int w, int d, bool metric);
+// A checking height where a report names it in a label or heading: in inches the bare number as
+// the trade writes it ("0.050"), in millimetres with its unit ("1.27 mm"), since a bare 1.27 would
+// read as inches to anyone used to the inch reports.
+std::string HeightLabel(double inches, bool metric);
 // The display unit word of the cam card: "mm" or "Inch".
 std::string_view UnitWord(bool metric);
 
