@@ -248,17 +248,17 @@ void GraphControl::ClearCurves() {
     InvalidateCache();
 }
 
-void GraphControl::DrawCurve(const QPolygonF& points, const QColor& color, int scale) {
-    m_curves.push_back(GraphCurve{points, color, GraphView::ValidScale(scale), 0});
+void GraphControl::DrawCurve(const QPolygonF& points, const QColor& color, int scale, int lineStyle) {
+    m_curves.push_back(GraphCurve{points, color, GraphView::ValidScale(scale), lineStyle});
     ScheduleUpdate();  // the cache takes the new curve on the next paint
 }
 
-void GraphControl::DrawPrintCurve(const QPolygonF& points, const QColor& color, int scale, int printStyle) {
-    m_printCurves.push_back(GraphCurve{points, color, GraphView::ValidScale(scale), printStyle});
+void GraphControl::DrawPrintCurve(const QPolygonF& points, const QColor& color, int scale, int lineStyle) {
+    m_printCurves.push_back(GraphCurve{points, color, GraphView::ValidScale(scale), lineStyle});
 }
 
-void GraphControl::BlinkCurve(const QPolygonF& points, const QColor& color, int scale) {
-    m_blink = GraphCurve{points, color, GraphView::ValidScale(scale), 0};
+void GraphControl::BlinkCurve(const QPolygonF& points, const QColor& color, int scale, int lineStyle) {
+    m_blink = GraphCurve{points, color, GraphView::ValidScale(scale), lineStyle};
     m_blinkHidden = false;
     if (points.isEmpty()) {
         m_blinkTimer.stop();
@@ -273,8 +273,8 @@ void GraphControl::OnBlinkTimer() {
     if (!m_hold) update();
 }
 
-void GraphControl::AddLegend(const QStringList& lines, const QColor& color, int printStyle) {
-    m_legend.push_back(GraphLegendEntry{lines, color, printStyle});
+void GraphControl::AddLegend(const QStringList& lines, const QColor& color, int lineStyle) {
+    m_legend.push_back(GraphLegendEntry{lines, color, lineStyle});
 }
 
 // ---- output -------------------------------------------------------------------------------------
@@ -284,11 +284,15 @@ bool GraphControl::PrintGraph(QPagedPaintDevice& device, const QStringList& head
                               bool colour) {
     m_printCurves.clear();
     m_legend.clear();
+    m_printKey.reset();
     emit PrintAllGraphs(colour);
     emit PrintLegend(colour);
-    GraphPrintout printout(m_view, std::move(m_printCurves), std::move(m_legend));
+    GraphView view = m_view;
+    if (m_printKey) view.Key = std::move(*m_printKey);
+    GraphPrintout printout(view, std::move(m_printCurves), std::move(m_legend));
     m_printCurves.clear();
     m_legend.clear();
+    m_printKey.reset();
     printout.SetHeadingLines(headingLines);
     printout.SetLegendLayout(legendLayout);
     printout.SetTitle(title);

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "controls/graph_printout.h"
@@ -99,17 +100,21 @@ public:
     // Clears the curves and raises DrawAllGraphs so that the owner draws them again.
     void Redraw();
     void ClearCurves();
-    void DrawCurve(const QPolygonF& points, const QColor& color, int scale);
-    // While printing: colour, or a monochrome print style 1..5 drawn in black.
-    void DrawPrintCurve(const QPolygonF& points, const QColor& color, int scale, int printStyle = 0);
+    // Line styles as GraphRenderer::DashPattern (0 solid).
+    void DrawCurve(const QPolygonF& points, const QColor& color, int scale, int lineStyle = 0);
+    // While printing: the curves of the printed plot (a monochrome printout passes black or grey).
+    void DrawPrintCurve(const QPolygonF& points, const QColor& color, int scale, int lineStyle = 0);
     // Makes this one curve blink; an empty point array stops blinking.
-    void BlinkCurve(const QPolygonF& points, const QColor& color, int scale);
+    void BlinkCurve(const QPolygonF& points, const QColor& color, int scale, int lineStyle = 0);
     bool IsBlinking() const { return !m_blink.Points.isEmpty(); }
     const GraphCurve& BlinkingCurve() const { return m_blink; }
     int CurveCount() const { return static_cast<int>(m_curves.size()); }
     const std::vector<GraphCurve>& Curves() const { return m_curves; }
-    // While printing: one legend entry (line 1 the summary).
-    void AddLegend(const QStringList& lines, const QColor& color, int printStyle = 0);
+    // While printing: one legend entry (line 1 the summary) with its sample line.
+    void AddLegend(const QStringList& lines, const QColor& color, int lineStyle = 0);
+    // While printing: the key of the printed plot, when it differs from the one shown (a
+    // monochrome printout draws the lobes in black and grey, not in their screen colours).
+    void SetPrintKey(std::vector<GraphKeyEntry> key) { m_printKey = std::move(key); }
 
     // ---- output ----
     // Prints the page(s): raises PrintAllGraphs and PrintLegend, then lays out heading lines, title,
@@ -174,6 +179,7 @@ private:
     std::vector<GraphCurve> m_curves;
     std::vector<GraphCurve> m_printCurves;
     std::vector<GraphLegendEntry> m_legend;
+    std::optional<std::vector<GraphKeyEntry>> m_printKey;
     GraphCurve m_blink;
     bool m_blinkHidden = false;
     QTimer m_blinkTimer;

@@ -165,9 +165,7 @@ void GraphPrintout::PaintLegend(QPainter& p, const QRectF& page, const PageLayou
         const LegendLine& line = lines[static_cast<std::size_t>(i)];
         if (line.entry >= 0 && textColumn > 2) {
             const GraphLegendEntry& e = m_legend[static_cast<std::size_t>(line.entry)];
-            QPen pen(e.PrintStyle >= 1 ? QColor(Qt::black) : e.Color, penScale * (m_view.ThickLines ? 2 : 1));
-            pen.setStyle(GraphRenderer::PrintPenStyle(e.PrintStyle));
-            p.setPen(pen);
+            p.setPen(GraphRenderer::StrokePen(e.Color, penScale * (m_view.ThickLines ? 2 : 1), e.LineStyle));
             const double mid = y + l.lineHeight / 2;
             p.drawLine(QPointF(columnX(1), mid), QPointF(columnX(textColumn - 1), mid));
             p.setPen(Qt::black);

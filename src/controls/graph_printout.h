@@ -6,8 +6,8 @@
 // lines; then triples (line, column, caption): line "-1" opens the caption list, "-2" closes it, a
 // line of 1 or more places the caption on that caption line at that character column (1-based,
 // fixed-pitch font). Each legend entry is one or more text lines written from the column of the
-// first caption; the columns before it hold a sample of the entry's line (its colour or its
-// monochrome print style). Legend entries that do not fit on the first page go on the next ones,
+// first caption; the columns before it hold a sample of the entry's line (its colour and line
+// style). Legend entries that do not fit on the first page go on the next ones,
 // under the caption lines again.
 
 #include <QFont>
@@ -24,7 +24,7 @@ namespace ridgeline {
 struct GraphLegendEntry {
     QStringList Lines;
     QColor Color;
-    int PrintStyle = 0;  // 1..5 monochrome style, 0 = the colour
+    int LineStyle = 0;  // as GraphRenderer::DashPattern
 };
 
 struct GraphLegendCaption {

@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "controls/number_format.h"
@@ -39,19 +40,41 @@ QString TickText(double value, double step) {
     return QString::number(snapped, 'f', DecimalsForStep(step));
 }
 
-// Solid curves on a 32-bit image are drawn straight into its pixels: with a thousand curves on the
+// Curves on a 32-bit image are drawn straight into its pixels: with a thousand curves on the
 // screen this is several times faster than the painter's general stroker, and the graph is
 // redrawn whole on every resize, zoom or scale change. Lines are aliased, one or two pixels wide,
-// clipped to `clip`.
+// clipped to `clip`, solid or dashed.
 class PixelLines {
 public:
     PixelLines(QImage& image, const QRect& clip) : m_bits(reinterpret_cast<QRgb*>(image.bits())), m_stride(image.bytesPerLine() / 4), m_clip(clip) {}
 
-    void Polyline(const QPolygonF& pts, QRgb color, bool thick) {
-        for (qsizetype i = 1; i < pts.size(); ++i) Line(pts[i - 1], pts[i], color, thick);
+    // `dashes`: on and off lengths in pixels (empty: solid). The pattern runs on from one segment
+    // to the next, as the painter's dasher does, so short segments do not restart it.
+    void Polyline(const QPolygonF& pts, QRgb color, bool thick, const QList<qreal>& dashes) {
+        m_dashes = dashes;
+        m_period = 0;
+        for (qreal d : m_dashes) m_period += d;
+        m_travelled = 0;
+        for (qsizetype i = 1; i < pts.size(); ++i) {
+            Line(pts[i - 1], pts[i], color, thick);
+            m_travelled += std::hypot(pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y());
+        }
     }
 
 private:
+    // Whether the pattern is on at `distance` pixels along the curve.
+    bool On(double distance) const {
+        if (m_period <= 0) return true;
+        double t = std::fmod(distance, m_period);
+        bool on = true;
+        for (qreal length : m_dashes) {
+            if (t < length) return on;
+            t -= length;
+            on = !on;
+        }
+        return on;
+    }
+
     // Liang-Barsky clipping of the segment to the clip rectangle (pixel centres).
     bool Clip(double& x0, double& y0, double& x1, double& y1) const {
         const double xmin = m_clip.left(), xmax = m_clip.right(), ymin = m_clip.top(), ymax = m_clip.bottom();
@@ -81,6 +104,7 @@ private:
     // pixel to its right and below, so the second pixel of a thick line stays inside the image.
     void Line(QPointF a, QPointF b, QRgb color, bool thick) {
         double x0 = a.x() - 0.5, y0 = a.y() - 0.5, x1 = b.x() - 0.5, y1 = b.y() - 0.5;
+        const double startX = x0, startY = y0;
         if (!Clip(x0, y0, x1, y1)) return;
         int ix0 = static_cast<int>(x0 + 0.5), iy0 = static_cast<int>(y0 + 0.5);
         const int ix1 = static_cast<int>(x1 + 0.5), iy1 = static_cast<int>(y1 + 0.5);
@@ -88,11 +112,18 @@ private:
         const int stepX = ix0 < ix1 ? 1 : -1;
         const int stepY = iy0 < iy1 ? 1 : -1;
         const std::ptrdiff_t neighbour = -dy > dx ? 1 : m_stride;
+        // Distance along the curve of each pixel: the clipped-off start, then an equal share of the
+        // clipped length per step of the longer axis.
+        double along = m_travelled + std::hypot(x0 - startX, y0 - startY);
+        const double perStep = std::hypot(x1 - x0, y1 - y0) / std::max(std::max(dx, -dy), 1);
         int err = dx + dy;
         for (;;) {
-            QRgb* pixel = m_bits + static_cast<std::ptrdiff_t>(iy0) * m_stride + ix0;
-            *pixel = color;
-            if (thick) pixel[neighbour] = color;
+            if (On(along)) {
+                QRgb* pixel = m_bits + static_cast<std::ptrdiff_t>(iy0) * m_stride + ix0;
+                *pixel = color;
+                if (thick) pixel[neighbour] = color;
+            }
+            along += perStep;
             if (ix0 == ix1 && iy0 == iy1) break;
             const int e2 = 2 * err;
             if (e2 >= dy) {
@@ -109,6 +140,9 @@ private:
     QRgb* m_bits;
     qsizetype m_stride;
     QRect m_clip;
+    QList<qreal> m_dashes;
+    double m_period = 0;
+    double m_travelled = 0;
 };
 
 // The fast path applies to plain 32-bit images painted without a transform.
@@ -123,6 +157,9 @@ QImage* FastTarget(QPainter& p) {
     }
     return image;
 }
+
+// The key's sample stroke: long enough to show each line style's dashes and gaps twice over.
+double KeyStroke(const QFontMetricsF& fm) { return fm.horizontalAdvance(QStringLiteral("MMMMM")); }
 
 QColor GridColorFor(const QColor& back) {
     return back.lightness() > 128 ? back.darker(125) : back.lighter(150);
@@ -210,14 +247,35 @@ double GraphRenderer::GridStep(double span, int minIntervals, bool angles) {
     return decade;
 }
 
-Qt::PenStyle GraphRenderer::PrintPenStyle(int style) {
-    switch (style) {
-        case 2: return Qt::DashLine;
-        case 3: return Qt::DotLine;
-        case 4: return Qt::DashDotLine;
-        case 5: return Qt::DashDotDotLine;
-        default: return Qt::SolidLine;
+QList<qreal> GraphRenderer::DashPattern(int lineStyle) {
+    // Longer than Qt's own dashes: on a one-pixel curve those read as a faint solid line. The
+    // first five follow the monochrome print styles (solid, dash, dot, dash-dot, dash-dot-dot).
+    static const std::array<QList<qreal>, kLineStyles> kPatterns = {{
+        {},
+        {7, 4},
+        {1.5, 3},
+        {7, 3, 1.5, 3},
+        {7, 3, 1.5, 3, 1.5, 3},
+        {16, 5},
+        {16, 4, 1.5, 4},
+        {1.5, 7},
+        {12, 4, 4, 4},
+        {16, 3, 1.5, 3, 1.5, 3},
+        {3, 3},
+        {10, 3, 3, 3, 3, 3},
+    }};
+    const int n = ((lineStyle % kLineStyles) + kLineStyles) % kLineStyles;
+    return kPatterns[static_cast<std::size_t>(n)];
+}
+
+QPen GraphRenderer::StrokePen(const QColor& color, double width, int lineStyle) {
+    QPen pen(color.isValid() ? color : QColor(Qt::black), width);
+    const QList<qreal> dashes = DashPattern(lineStyle);
+    if (!dashes.isEmpty()) {
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern(dashes);
     }
+    return pen;
 }
 
 // ---- painting -----------------------------------------------------------------------------------
@@ -327,13 +385,7 @@ QPolygonF GraphRenderer::MapCurve(const GraphCurve& curve) const {
 }
 
 QPen GraphRenderer::CurvePen(const GraphCurve& curve) const {
-    const double width = m_view.ThickLines ? 2 : 1;
-    if (curve.PrintStyle >= 1 && curve.PrintStyle <= 5) {
-        QPen pen(Qt::black, width);
-        pen.setStyle(PrintPenStyle(curve.PrintStyle));
-        return pen;
-    }
-    return QPen(curve.Color, width);
+    return StrokePen(curve.Color, m_view.ThickLines ? 2 : 1, curve.LineStyle);
 }
 
 void GraphRenderer::PaintCurve(QPainter& p, const GraphCurve& curve) const {
@@ -352,19 +404,14 @@ void GraphRenderer::PaintCurves(QPainter& p, const std::vector<GraphCurve>& curv
     if (curves.empty()) return;
     if (QImage* image = FastTarget(p)) {
         const QRect clip = m_plot.adjusted(1, 1, -2, -2).toAlignedRect().intersected(image->rect().adjusted(0, 0, -1, -1));
-        std::vector<const GraphCurve*> others;
-        {
-            PixelLines lines(*image, clip);
-            for (const GraphCurve& curve : curves) {
-                if (curve.PrintStyle >= 1 && curve.PrintStyle <= 5) {
-                    others.push_back(&curve);
-                    continue;
-                }
-                const QColor c = curve.Color.isValid() ? curve.Color : QColor(Qt::black);
-                lines.Polyline(MapCurve(curve), c.rgb(), m_view.ThickLines);
-            }
+        PixelLines lines(*image, clip);
+        const double width = m_view.ThickLines ? 2 : 1;
+        for (const GraphCurve& curve : curves) {
+            const QColor c = curve.Color.isValid() ? curve.Color : QColor(Qt::black);
+            QList<qreal> dashes = DashPattern(curve.LineStyle);
+            for (qreal& d : dashes) d *= width;
+            lines.Polyline(MapCurve(curve), c.rgb(), m_view.ThickLines, dashes);
         }
-        for (const GraphCurve* curve : others) PaintCurve(p, *curve);
         return;
     }
     p.save();
@@ -382,10 +429,7 @@ void GraphRenderer::PaintCurves(QPainter& p, const std::vector<GraphCurve>& curv
 }
 
 void GraphRenderer::PaintBlinkOff(QPainter& p, const GraphCurve& curve) const {
-    GraphCurve hidden = curve;
-    hidden.Color = m_view.BackColor;
-    hidden.PrintStyle = 0;
-    const QPolygonF mapped = MapCurve(hidden);
+    const QPolygonF mapped = MapCurve(curve);
     if (mapped.size() < 2) return;
     p.save();
     p.setClipRect(m_plot.adjusted(1, 1, -1, -1));
@@ -431,7 +475,7 @@ void GraphRenderer::PaintLines(QPainter& p) const {
     p.setFont(m_font);
     const GraphLines& l = m_view.Lines;
     const QColor boundColor(0, 0, 160);
-    std::vector<QRectF> labels;
+    std::vector<QRectF> labels = TakenLabelRects(QFontMetricsF(m_font, p.device()));
     PaintLine(p, l.Value, QColor(200, 0, 0), Qt::SolidLine, QString(), labels);
     if (l.ReferenceUsed) PaintLine(p, l.Reference, QColor(0, 110, 0), Qt::DashDotLine, QStringLiteral("R "), labels);
     PaintLine(p, l.LeftBound, boundColor, Qt::DashLine, QString(), labels);
@@ -439,18 +483,39 @@ void GraphRenderer::PaintLines(QPainter& p) const {
     p.restore();
 }
 
-void GraphRenderer::PaintKey(QPainter& p) const {
-    if (m_view.Key.empty()) return;
-    p.save();
-    p.setFont(m_font);
-    const QFontMetricsF fm(m_font, p.device());
-    const double stroke = fm.horizontalAdvance(QStringLiteral("MMM"));
+std::vector<QRectF> GraphRenderer::TakenLabelRects(const QFontMetricsF& fm) const {
+    std::vector<QRectF> taken;
+    const double top = m_plot.top() - fm.height() - 2;
+    const double left = fm.horizontalAdvance(m_view.Scale(m_view.LeftScale).ShortLabel);
+    taken.emplace_back(m_plot.left(), top, left, fm.height());
+    if (m_view.TwoScales) {
+        const double right = fm.horizontalAdvance(m_view.Scale(m_view.RightScale).ShortLabel);
+        taken.emplace_back(m_plot.right() - right, top, right, fm.height());
+    }
+    const QRectF key = KeyRect(fm);
+    if (!key.isNull()) taken.push_back(key);
+    return taken;
+}
+
+QRectF GraphRenderer::KeyRect(const QFontMetricsF& fm) const {
+    if (m_view.Key.empty()) return {};
+    const double stroke = KeyStroke(fm);
     double textWidth = 0;
     for (const GraphKeyEntry& e : m_view.Key) textWidth = std::max(textWidth, fm.horizontalAdvance(e.Text));
     const double pad = fm.height() / 3;
     const double w = pad * 3 + stroke + textWidth;
     const double h = pad * 2 + fm.height() * static_cast<double>(m_view.Key.size());
-    const QRectF box(m_plot.right() - w - pad, m_plot.top() + pad, w, h);
+    return {m_plot.right() - w - pad, m_plot.top() + pad, w, h};
+}
+
+void GraphRenderer::PaintKey(QPainter& p) const {
+    if (m_view.Key.empty()) return;
+    p.save();
+    p.setFont(m_font);
+    const QFontMetricsF fm(m_font, p.device());
+    const QRectF box = KeyRect(fm);
+    const double pad = fm.height() / 3;
+    const double stroke = KeyStroke(fm);
     QColor fill = m_view.BackColor;
     fill.setAlpha(225);
     p.setPen(QPen(Qt::black, 0));
@@ -458,9 +523,7 @@ void GraphRenderer::PaintKey(QPainter& p) const {
     p.drawRect(box);
     double y = box.top() + pad;
     for (const GraphKeyEntry& e : m_view.Key) {
-        QPen pen(e.Color.isValid() ? e.Color : QColor(Qt::black), 2 * PenScale(p));
-        pen.setStyle(e.Style);
-        p.setPen(pen);
+        p.setPen(StrokePen(e.Color, (m_view.ThickLines ? 2 : 1.5) * PenScale(p), e.LineStyle));
         const double mid = y + fm.height() / 2;
         p.drawLine(QPointF(box.left() + pad, mid), QPointF(box.left() + pad + stroke, mid));
         p.setPen(Qt::black);

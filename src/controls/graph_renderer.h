@@ -6,11 +6,14 @@
 // the blinking curve and the rubber band on top of it per repaint.
 
 #include <QFont>
+#include <QList>
+#include <QPen>
 #include <QRectF>
 #include <vector>
 
 #include "controls/graph_view.h"
 
+class QFontMetricsF;
 class QPainter;
 class QPaintDevice;
 
@@ -55,8 +58,13 @@ public:
     // Round grid steps: the coarsest 1-2-5 step (angles: also 15, 30, 45, 90, 180) that splits
     // `span` into at least `minIntervals` intervals.
     static double GridStep(double span, int minIntervals, bool angles);
-    // Pen of a monochrome print style 1..5.
-    static Qt::PenStyle PrintPenStyle(int style);
+    // Line styles tell curve kinds apart: 0 solid, 1 dashed, 2 dotted, 3 dash-dot, 4 dash-dot-dot,
+    // then longer and sparser patterns; numbers past the last wrap around. A pattern is on and off
+    // lengths in pen widths (as QPen::dashPattern), empty for solid.
+    static constexpr int kLineStyles = 12;
+    static QList<qreal> DashPattern(int lineStyle);
+    // A curve's pen: `width` in device pixels, the style's dashes with flat ends so that dots stay dots.
+    static QPen StrokePen(const QColor& color, double width, int lineStyle);
 
 private:
     QPolygonF MapCurve(const GraphCurve& curve) const;
@@ -65,6 +73,9 @@ private:
     void PaintXAxis(QPainter& p) const;
     void PaintLine(QPainter& p, double angle, const QColor& color, Qt::PenStyle style, const QString& tag,
                    std::vector<QRectF>& labels) const;
+    // Where the axes' short labels above the plot and the key are: cursor labels keep off them.
+    std::vector<QRectF> TakenLabelRects(const QFontMetricsF& fm) const;
+    QRectF KeyRect(const QFontMetricsF& fm) const;
     QString LineText(double angle) const;
 
     GraphView m_view;

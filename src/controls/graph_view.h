@@ -39,12 +39,12 @@ struct GraphZoom {
     bool operator==(const GraphZoom&) const = default;
 };
 
-// One line of the key in the plot's corner: a short stroke in the curve's colour and style, and its
-// text (a lobe's name, or a curve kind).
+// One line of the key in the plot's corner: a short stroke in the curve's colour and line style,
+// and its text (a lobe's name, or a curve kind). Line styles as GraphRenderer::DashPattern.
 struct GraphKeyEntry {
     QString Text;
     QColor Color;
-    Qt::PenStyle Style = Qt::SolidLine;
+    int LineStyle = 0;
     bool operator==(const GraphKeyEntry&) const = default;
 };
 
@@ -73,13 +73,13 @@ struct GraphView {
     static int ValidScale(int k) { return (k >= 1 && k <= kGraphScaleSlots) ? k : 1; }
 };
 
-// One curve: points (x crank degrees, y display units), its colour and its scale. A print style
-// 1..5 draws it in black as solid, dashed, dotted, dash-dot or dash-dot-dot instead of the colour.
+// One curve: points (x crank degrees, y display units), its colour, its scale and its line style
+// (0 solid, then dashed, dotted, dash-dot, ...: GraphRenderer::DashPattern).
 struct GraphCurve {
     QPolygonF Points;
     QColor Color;
     int Scale = 1;
-    int PrintStyle = 0;
+    int LineStyle = 0;
 };
 
 }  // namespace ridgeline

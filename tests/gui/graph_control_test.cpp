@@ -62,6 +62,8 @@ private slots:
     void redrawAsksForEveryCurveAgain();
     void blinkingStartsAndStops();
     void renderedPictureShowsTheCurves();
+    void lineStylesAreDistinctPatterns();
+    void dashedCurvesHaveGapsOnEveryPaintPath();
     void savesPngAndSvg();
     void printedLegendFlowsOntoMorePages();
     void printToPdfAsksForCurvesAndLegend();
@@ -249,6 +251,65 @@ void GraphControlTest::renderedPictureShowsTheCurves() {
         for (int dx = -2; dx <= 2 && !found; ++dx) found = image.pixelColor(peak + QPoint(dx, dy)) == magenta;
     }
     QVERIFY(found);
+}
+
+void GraphControlTest::lineStylesAreDistinctPatterns() {
+    QVERIFY(GraphRenderer::DashPattern(0).isEmpty());
+    QList<QList<qreal>> seen{GraphRenderer::DashPattern(0)};
+    for (int style = 1; style < GraphRenderer::kLineStyles; ++style) {
+        const QList<qreal> dashes = GraphRenderer::DashPattern(style);
+        QVERIFY2(!seen.contains(dashes), qPrintable(QStringLiteral("style %1 repeats another").arg(style)));
+        QVERIFY(!dashes.isEmpty() && dashes.size() % 2 == 0);
+        for (qreal d : dashes) QVERIFY(d > 0);
+        seen << dashes;
+    }
+    QCOMPARE(GraphRenderer::DashPattern(GraphRenderer::kLineStyles + 1), GraphRenderer::DashPattern(1));
+    const QPen dashed = GraphRenderer::StrokePen(Qt::red, 2, 1);
+    QCOMPARE(dashed.dashPattern(), GraphRenderer::DashPattern(1));
+    QCOMPARE(dashed.capStyle(), Qt::FlatCap);  // square caps would close the gaps of dots
+    QCOMPARE(dashed.color(), QColor(Qt::red));
+    QCOMPARE(GraphRenderer::StrokePen(Qt::red, 2, 0).style(), Qt::SolidLine);
+}
+
+void GraphControlTest::dashedCurvesHaveGapsOnEveryPaintPath() {
+    // A gentle slope of 360 short segments: a pattern that restarted at every segment would never
+    // reach its first gap. Plain images take the direct pixel path, antialiased painting the
+    // painter's stroker; both must leave the same kind of gaps.
+    ridgeline::GraphView view;
+    view.Scales[0] = {QStringLiteral("LIFT"), QStringLiteral("LIFT"), 1, 0};
+    view.BackColor = Qt::white;
+    view.GridLinesOn = false;
+    view.CursorLinesOn = false;
+    QPolygonF slope;
+    for (int a = -180; a <= 180; ++a) slope << QPointF(2.0 * a, 0.3 + a / 720.0);
+    for (bool antialiased : {false, true}) {
+        for (int style : {0, 1, 2}) {
+            QImage image(800, 500, QImage::Format_RGB32);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, antialiased);
+            const GraphRenderer r(view, QRectF(0, 0, 800, 500), QFont());
+            r.PaintAll(p, {ridgeline::GraphCurve{slope, Qt::black, 1, style}});
+            p.end();
+            // Along the curve, columns with ink near it and runs of columns without.
+            int inked = 0, gaps = 0, columns = 0;
+            bool last = true;
+            for (int x = qRound(r.PlotRect().left()) + 4; x < qRound(r.PlotRect().right()) - 4; ++x, ++columns) {
+                const int y = qRound(r.ValueToY(1, 0.3 + r.XToAngle(x + 0.5) / 1440.0));
+                bool ink = false;
+                for (int dy = -2; dy <= 2 && !ink; ++dy) ink = qGray(image.pixel(x, y + dy)) < 200;
+                inked += ink;
+                gaps += last && !ink;
+                last = ink;
+            }
+            const QString what = QStringLiteral("style %1%2").arg(style).arg(antialiased ? " antialiased" : "");
+            if (style == 0) {
+                QVERIFY2(gaps == 0 && inked == columns, qPrintable(what));
+            } else {
+                QVERIFY2(gaps > columns / 40, qPrintable(what + QStringLiteral(": %1 gaps").arg(gaps)));
+                QVERIFY2(inked > columns / 6 && inked < columns * 9 / 10, qPrintable(what));
+            }
+        }
+    }
 }
 
 void GraphControlTest::savesPngAndSvg() {

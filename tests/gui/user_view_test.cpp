@@ -254,31 +254,39 @@ void UserViewTest::graphExplainsItselfInPictures() {
     const GraphView& view = g->Graph()->View();
     QCOMPARE(view.Scale(1).LongLabel, QStringLiteral("LIFT (in)"));
     QCOMPARE(view.XLabel, QStringLiteral("CRANK DEGREES"));
-    // The key names what is shown: the tagged lobes when lobes have their own colours, else the
-    // tagged curve kinds.
+    // The key names what is shown: the tagged lobes when lobes have their own colours, then the
+    // tagged curve kinds, each in its own line style (the first solid, the second dashed).
     Workspace& ws = env.session->Lobes();
+    const bool byLobe = env.session->Settings().Graph.CamControlsColor;
     QStringList expected;
-    if (env.session->Settings().Graph.CamControlsColor) {
+    if (byLobe) {
         for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
             if (ws.Row(lobe).Tagged) expected << QString::fromLatin1(ws.Row(lobe).DisplayName.c_str());
         }
-    } else {
-        expected << QStringLiteral("C LIFT") << QStringLiteral("V LIFT");
     }
+    expected << QStringLiteral("C LIFT") << QStringLiteral("V LIFT");
     g->Graph()->Redraw();
     QStringList shown;
     for (const GraphKeyEntry& e : view.Key) shown << e.Text;
     QCOMPARE(shown, expected);
+    const std::size_t kinds = view.Key.size() - 2;
+    QCOMPARE(view.Key[kinds].LineStyle, 0);
+    QCOMPARE(view.Key[kinds + 1].LineStyle, 1);
+    // The curves carry the same styles: C LIFT solid, V LIFT dashed, for every lobe.
+    QSet<int> styles;
+    for (const GraphCurve& c : g->Graph()->Curves()) styles << c.LineStyle;
+    QCOMPARE(styles, (QSet<int>{0, 1}));
     // Untagging lobe 1 by a click in its tag box takes it out of the key.
     Click(g->TestsList(), 1, g->TestsCol(GraphWindow::kTestTag));
     QVERIFY(!ws.Row(1).Tagged);
-    if (env.session->Settings().Graph.CamControlsColor) QCOMPARE(static_cast<int>(view.Key.size()), expected.size() - 1);
+    if (byLobe) QCOMPARE(static_cast<int>(view.Key.size()), expected.size() - 1);
 
     QTemporaryDir out;
     const QString svg = out.filePath(QStringLiteral("graph.svg"));
     QVERIFY(g->SaveGraph(svg));
     const QByteArray text = ReadAll(svg);
     for (const GraphKeyEntry& e : view.Key) QVERIFY2(text.contains(e.Text.toUtf8()), qPrintable(e.Text));
+    QVERIFY(text.contains("stroke-dasharray"));  // the dashed curves and their key stroke
     QVERIFY(text.contains("LIFT (in)"));
     QVERIFY(text.contains("CRANK DEGREES"));
 }

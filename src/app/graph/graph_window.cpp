@@ -27,6 +27,7 @@
 #include "util/numbers.h"
 #include "util/text.h"
 #include "util/user_interface.h"
+#include "workspace/graph_strokes.h"
 
 namespace ridgeline {
 
@@ -153,10 +154,11 @@ GraphWindow::GraphWindow(AppSession& session, QWidget* parent) : QWidget(parent)
 
     connect(m_graph, &GraphControl::DrawAllGraphs, this, [this] {
         UpdateKey();
+        const GraphStrokes strokes = Strokes(GraphOutput::Screen);
         for (int lobe = 1; lobe <= LobeCount(); ++lobe) {
             if (!m_session.Lobes().Row(lobe).Tagged) continue;
             for (int curve = 1; curve <= kCurveKinds; ++curve) {
-                if (CurveTagged(curve)) PlotLobeCurve(lobe, curve, PlotMode::Normal);
+                if (CurveTagged(curve)) PlotLobeCurve(lobe, curve, PlotMode::Normal, strokes);
             }
         }
     });
@@ -524,10 +526,15 @@ void GraphWindow::SetGraphWindowSpecs() {
     }
 }
 
-void GraphWindow::PlotLobeCurve(int lobe, int curve, PlotMode mode, int colourOverride) {
+GraphStrokes GraphWindow::Strokes(GraphOutput output) const {
+    return GraphStrokes(m_session.Lobes(), m_session.Settings().Graph, output);
+}
+
+void GraphWindow::PlotLobeCurve(int lobe, int curve, PlotMode mode, const GraphStrokes& strokes) {
     if (!CurveAvailableFor(lobe, curve)) return;
     const CamLobe& l = m_session.Lobes().Lobe(lobe);
-    QColor color = GraphSet().CamControlsColor ? FromColorRef(l.PlotColor) : CurveColor(curve);
+    const GraphStroke stroke = strokes.Curve(lobe, curve);
+    const QColor color = FromColorRef(stroke.Color);
     QPolygonF points;
     points.reserve(361);
     for (int a = -180; a <= 180; ++a) {
@@ -538,15 +545,9 @@ void GraphWindow::PlotLobeCurve(int lobe, int curve, PlotMode mode, int colourOv
     }
     const int scale = ScaleNoForCurve(curve);
     switch (mode) {
-        case PlotMode::Normal: m_graph->DrawCurve(points, color, scale); break;
-        case PlotMode::Blink: m_graph->BlinkCurve(points, color, scale); break;
-        case PlotMode::Print:
-            if (colourOverride >= 1 && colourOverride <= 5) {
-                m_graph->DrawPrintCurve(points, Qt::black, scale, colourOverride);
-            } else {
-                m_graph->DrawPrintCurve(points, colourOverride != 0 ? FromColorRef(colourOverride) : color, scale);
-            }
-            break;
+        case PlotMode::Normal: m_graph->DrawCurve(points, color, scale, stroke.LineStyle); break;
+        case PlotMode::Blink: m_graph->BlinkCurve(points, color, scale, stroke.LineStyle); break;
+        case PlotMode::Print: m_graph->DrawPrintCurve(points, color, scale, stroke.LineStyle); break;
     }
 }
 
@@ -555,7 +556,7 @@ void GraphWindow::SetBlinkingCurve() {
     const int r = m_tests->Row();
     if (r > LobeCount()) return;
     if (c > 0 && r > 0 && CurveTagged(c) && CurveAvailableFor(r, c) && m_session.Lobes().Row(r).Tagged) {
-        PlotLobeCurve(r, c, PlotMode::Blink);
+        PlotLobeCurve(r, c, PlotMode::Blink, Strokes(GraphOutput::Screen));
         return;
     }
     m_graph->BlinkCurve(QPolygonF(), Qt::black, 1);
@@ -592,8 +593,9 @@ void GraphWindow::OnTestsTagChange(int row, bool state) {
     ws.Row(row).Tagged = state;
     UpdateKey();
     if (state) {
+        const GraphStrokes strokes = Strokes(GraphOutput::Screen);
         for (int curve = 1; curve <= kCurveKinds; ++curve) {
-            if (CurveTagged(curve)) PlotLobeCurve(row, curve, PlotMode::Normal);
+            if (CurveTagged(curve)) PlotLobeCurve(row, curve, PlotMode::Normal, strokes);
         }
         SetBlinkingCurve();
     } else {
@@ -605,7 +607,6 @@ void GraphWindow::OnTestsTagChange(int row, bool state) {
 
 void GraphWindow::OnCurvesTagChange(int row, bool state) {
     auto& tags = GraphSet().CurveTags;
-    Workspace& ws = m_session.Lobes();
     if (row == 0) {
         GraphRefreshHold(true);
         tags.fill(state);
@@ -618,18 +619,11 @@ void GraphWindow::OnCurvesTagChange(int row, bool state) {
     }
     if (row < 1 || row > kCurveKinds) return;
     tags[static_cast<std::size_t>(row - 1)] = state;
-    UpdateKey();
     ChooseAxes();
-    if (state) {
-        for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
-            if (ws.Row(lobe).Tagged) PlotLobeCurve(lobe, row, PlotMode::Normal);
-        }
-        SetBlinkingCurve();
-    } else {
-        m_graph->ClearCurves();
-        m_graph->Redraw();
-        SetBlinkingCurve();
-    }
+    // The shown kinds share out the line styles among them: another kind shown or hidden can
+    // change the style of every curve, so all are drawn again (the redraw updates the key).
+    m_graph->Redraw();
+    SetBlinkingCurve();
 }
 
 void GraphWindow::OnTestsDataChange(int row, int col) {
@@ -739,20 +733,15 @@ void GraphWindow::ChooseAxes() {
     }
 }
 
-void GraphWindow::UpdateKey() {
-    const Workspace& ws = m_session.Lobes();
+std::vector<GraphKeyEntry> GraphWindow::KeyEntries(const GraphStrokes& strokes) {
     std::vector<GraphKeyEntry> key;
-    if (GraphSet().CamControlsColor) {
-        for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
-            if (ws.Row(lobe).Tagged) key.push_back({Latin(ws.Row(lobe).DisplayName), FromColorRef(ws.Lobe(lobe).PlotColor)});
-        }
-    } else {
-        for (int curve = 1; curve <= kCurveKinds; ++curve) {
-            if (CurveTagged(curve)) key.push_back({QString::fromLatin1(kCurveNames[static_cast<std::size_t>(curve)].data()), CurveColor(curve)});
-        }
+    for (const GraphKeyItem& item : strokes.Key()) {
+        key.push_back({Latin(item.Text), FromColorRef(item.Stroke.Color), item.Stroke.LineStyle});
     }
-    m_graph->SetKey(std::move(key));
+    return key;
 }
+
+void GraphWindow::UpdateKey() { m_graph->SetKey(KeyEntries(Strokes(GraphOutput::Screen))); }
 
 void GraphWindow::UpdateNotes() {
     Workspace& ws = m_session.Lobes();
@@ -855,30 +844,25 @@ QStringList GraphWindow::LegendLines(const CamLobe& lobe) {
 }
 
 void GraphWindow::OnPrintAllGraphs(bool colour) {
-    Workspace& ws = m_session.Lobes();
-    int style = 0;
+    const Workspace& ws = m_session.Lobes();
+    const GraphStrokes strokes = Strokes(colour ? GraphOutput::ColourPrint : GraphOutput::MonochromePrint);
     for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
         if (!ws.Row(lobe).Tagged) continue;
-        style = style % 5 + 1;
         for (int curve = 1; curve <= kCurveKinds; ++curve) {
-            if (CurveTagged(curve)) PlotLobeCurve(lobe, curve, PlotMode::Print, colour ? 0 : style);
+            if (CurveTagged(curve)) PlotLobeCurve(lobe, curve, PlotMode::Print, strokes);
         }
     }
 }
 
 void GraphWindow::OnPrintLegend(bool colour) {
-    Workspace& ws = m_session.Lobes();
-    int style = 0;
+    const Workspace& ws = m_session.Lobes();
+    const GraphStrokes strokes = Strokes(colour ? GraphOutput::ColourPrint : GraphOutput::MonochromePrint);
     for (int lobe = 1; lobe <= ws.Count(); ++lobe) {
         if (!ws.Row(lobe).Tagged) continue;
-        style = style % 5 + 1;
-        const CamLobe& l = ws.Lobe(lobe);
-        if (!colour) {
-            m_graph->AddLegend(LegendLines(l), Qt::black, style);
-        } else {
-            m_graph->AddLegend(LegendLines(l), GraphSet().CamControlsColor ? FromColorRef(l.PlotColor) : QColor(Qt::black));
-        }
+        const GraphStroke stroke = strokes.Lobe(lobe);
+        m_graph->AddLegend(LegendLines(ws.Lobe(lobe)), FromColorRef(stroke.Color), stroke.LineStyle);
     }
+    m_graph->SetPrintKey(KeyEntries(strokes));
 }
 
 bool GraphWindow::Printout(QPagedPaintDevice& device, bool colour) {

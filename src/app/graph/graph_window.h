@@ -15,6 +15,7 @@
 
 #include "controls/graph_control.h"
 #include "controls/grid_list.h"
+#include "workspace/graph_strokes.h"
 
 class QLineEdit;
 class QSplitter;
@@ -111,11 +112,14 @@ private:
     WindowSettings& WindowSet();
     int LobeCount() const;
     bool CurveAvailableFor(int lobe, int curve) const;
-    void PlotLobeCurve(int lobe, int curve, PlotMode mode, int colourOverride = 0);
+    GraphStrokes Strokes(GraphOutput output) const;
+    void PlotLobeCurve(int lobe, int curve, PlotMode mode, const GraphStrokes& strokes);
     ListTexts ValueTexts(int lobe, int curve) const;
     void UpdateNotes();
-    // The graph's key: the shown lobes by their colours, or the shown curve kinds by theirs.
+    // The graph's key: the shown lobes by their colours (when colour tells them apart) and the
+    // shown curve kinds by their line styles.
     void UpdateKey();
+    static std::vector<GraphKeyEntry> KeyEntries(const GraphStrokes& strokes);
     // The axes: the scales of the first two shown curve kinds that differ, left and right, so
     // that every curve on the graph can be read; the settings' choice when one scale serves all.
     void ChooseAxes();
