@@ -15,6 +15,14 @@ sizes=("$@")
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 snap() { /usr/bin/import -window root "$1"; echo "$1"; }
+# The highlighted lobe's curves blink (450 ms on, 450 ms off): two frames half a blink apart, and
+# the one with more drawn (the larger picture) is kept.
+snap_shown() {
+  /usr/bin/import -window root "$1.a.png"; sleep 0.45; /usr/bin/import -window root "$1.b.png"
+  if [ "$(stat -c %s "$1.a.png")" -ge "$(stat -c %s "$1.b.png")" ]; then mv "$1.a.png" "$1"; rm -f "$1.b.png"
+  else mv "$1.b.png" "$1"; rm -f "$1.a.png"; fi
+  echo "$1"
+}
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
@@ -64,7 +72,7 @@ for size in "${sizes[@]}"; do
   QT_QPA_PLATFORM=xcb "$build/src/app/ridgeline" >/dev/null 2>&1 &
   app=$!; pids+=("$app")
   sleep 6
-  snap "$out/graph-two-kinds-$size.png"
+  snap_shown "$out/graph-two-kinds-$size.png"
   kill "$app" "$wm" "$xvfb" 2>/dev/null || true
   wait "$app" "$wm" "$xvfb" 2>/dev/null || true
   rm -rf "$work"
