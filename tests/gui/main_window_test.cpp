@@ -58,6 +58,7 @@ private slots:
     void editLashInMetricMode();
     void undoAndRedoPutTheLobeFileBack();
     void undoIsRefusedWhenTheFileChangedOutside();
+    void undoHistoryKeepsTheNewestSteps();
     void ctrlClickMakesTheReference();
     void closingTheHighlightedLastLobe();
     void hideShowListsNeedsTheGraphWindow();
@@ -382,11 +383,36 @@ void MainWindowTest::undoIsRefusedWhenTheFileChangedOutside() {
     QTest::keyClick(g->TestsList(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ReadAll(env.SampleFile()), outside);
     QCOMPARE(int(env.ui.messages.size()), 1);
-    QVERIFY(QString::fromStdString(env.ui.messages[0]).contains(QStringLiteral("was changed since this edit")));
+    const QString message = QString::fromStdString(env.ui.messages[0]);
+    QVERIFY(message.contains(QStringLiteral("was changed since this edit")));
     // The refused step is gone; nothing is left to undo or redo, and the lobe keeps its value.
     QVERIFY(!w.Undo().Stack()->canUndo());
     QVERIFY(!w.Undo().Stack()->canRedo());
     QCOMPARE(g->TestValueText(1, GraphWindow::kTestLash), QStringLiteral("0.0042"));
+}
+
+void MainWindowTest::undoHistoryKeepsTheNewestSteps() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    env.session->Settings().Measuring.AutoSave = true;
+    w.Undo().SetLimits({2, std::size_t{1} << 30});
+    QUndoStack* stack = w.Undo().Stack();
+    GraphWindow* g = w.Graph();
+    std::vector<QByteArray> files{ReadAll(env.SampleFile())};
+    for (const char* lash : {"0.001", "0.002", "0.003"}) {
+        TypeLash(g, 1, QString::fromLatin1(lash));
+        files.push_back(ReadAll(env.SampleFile()));
+    }
+    // The oldest step went; keeping the others wrote nothing.
+    QCOMPARE(stack->count(), 2);
+    QCOMPARE(ReadAll(env.SampleFile()), files[3]);
+    stack->undo();
+    QCOMPARE(ReadAll(env.SampleFile()), files[2]);
+    stack->undo();
+    QCOMPARE(ReadAll(env.SampleFile()), files[1]);
+    QVERIFY(!stack->canUndo());
+    QCOMPARE(g->TestValueText(1, GraphWindow::kTestLash), QStringLiteral("0.0010"));
 }
 
 void MainWindowTest::ctrlClickMakesTheReference() {

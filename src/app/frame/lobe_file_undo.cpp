@@ -28,9 +28,9 @@ void LobeFileUndo::Push(const QString& what, std::shared_ptr<const LobeFileUndoS
 }
 
 QUndoCommand* LobeFileUndo::MakeCommand(const QString& what, std::shared_ptr<const LobeFileUndoStep> step) {
-    return new LobeFileUndoCommand(what, std::move(step), [this](const UndoOutcome& outcome, const std::string& path) {
-        Reported(outcome, path);
-    });
+    return new LobeFileUndoCommand(
+        what, std::move(step),
+        [this](const UndoOutcome& outcome, const std::string& path) { Reported(outcome, path); });
 }
 
 // QUndoStack drops its oldest commands only by a step count fixed while it is empty. Right after a
@@ -47,7 +47,8 @@ void LobeFileUndo::KeepWithinLimits() {
     const std::size_t drop = OldestStepsOverLimits(sizes, m_limits);
     if (drop == 0) return;
     m_stack->clear();
-    for (std::size_t i = drop; i < steps.size(); ++i) m_stack->push(MakeCommand(steps[i].first, steps[i].second));
+    for (std::size_t i = drop; i < steps.size(); ++i)
+        m_stack->push(MakeCommand(steps[i].first, steps[i].second));
 }
 
 void LobeFileUndo::Reported(const UndoOutcome& outcome, const std::string& path) {

@@ -8,7 +8,9 @@ LobeFileUndoCommand::LobeFileUndoCommand(const QString& text, std::shared_ptr<co
                                          Report report)
     : QUndoCommand(text), m_step(std::move(step)), m_report(std::move(report)) {}
 
-void LobeFileUndoCommand::undo() { Finish(m_step->Undo()); }
+void LobeFileUndoCommand::undo() {
+    Finish(m_step->Undo());
+}
 
 void LobeFileUndoCommand::redo() {
     if (std::exchange(m_alreadyDone, false)) return;

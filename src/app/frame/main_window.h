@@ -213,7 +213,7 @@ private:
     Clock* m_uploadClock = nullptr;
     QPointer<MeasuringWindow> m_measuring;
     InspectionCommands* m_inspection = nullptr;  // child object
-    LobeFileUndo* m_undo = nullptr;               // child object: the undo history of lobe data file edits
+    LobeFileUndo* m_undo = nullptr;              // child object: the undo history of lobe data file edits
     HelpWindow* m_help = nullptr;
     QAction* m_measureButton = nullptr;
     QAction* m_englishHelp = nullptr;

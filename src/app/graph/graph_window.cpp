@@ -672,12 +672,15 @@ void GraphWindow::SaveListEdit(CamLobe& lobe, int column) {
         if (C2UpdateFileW(lobe, 2) == kLbfOk) return;
         // The change is kept in memory and offered again at exit.
         lobe.Dirty = std::max(lobe.Dirty, 2);
-        m_session.Ui().Message("An error occurred while saving file\r" + lobe.PathFile, "Warning", MsgIcon::Warning);
+        m_session.Ui().Message("An error occurred while saving file\r" + lobe.PathFile, "Warning",
+                               MsgIcon::Warning);
     };
     if (!m_undo) return save();
     // The editable columns RUNOUT..SMOOTH as the Edit menu's Undo names their changes.
-    static const std::array<const char*, 5> kNames = {"Runout", "Lash", "Rocker Ratio", "Centerline", "Smoothing"};
-    const QString what = QString::fromLatin1(kNames[static_cast<std::size_t>(column - kTestRunout)]) + QStringLiteral(" change");
+    static const std::array<const char*, 5> kNames = {"Runout", "Lash", "Rocker Ratio", "Centerline",
+                                                      "Smoothing"};
+    const QString what = QString::fromLatin1(kNames[static_cast<std::size_t>(column - kTestRunout)]) +
+                         QStringLiteral(" change");
     m_undo->Record(what, lobe.PathFile, save);
 }
 

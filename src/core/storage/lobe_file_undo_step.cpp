@@ -23,12 +23,17 @@ bool LobeFileUndoStep::TakeAfter() {
     return true;
 }
 
-UndoOutcome LobeFileUndoStep::Undo() const { return Replace(m_after, m_before, "undo"); }
+UndoOutcome LobeFileUndoStep::Undo() const {
+    return Replace(m_after, m_before, "undo");
+}
 
-UndoOutcome LobeFileUndoStep::Redo() const { return Replace(m_before, m_after, "redo"); }
+UndoOutcome LobeFileUndoStep::Redo() const {
+    return Replace(m_before, m_after, "redo");
+}
 
 UndoOutcome LobeFileUndoStep::Replace(const std::vector<std::uint8_t>& expected,
-                                      const std::vector<std::uint8_t>& wanted, const std::string& verb) const {
+                                      const std::vector<std::uint8_t>& wanted,
+                                      const std::string& verb) const {
     const std::string native = NativePath(m_path);
     const std::string cannot = "Can not " + verb + ": the lobe data file " + m_path;
     const auto now = ReadWholeFile(native);

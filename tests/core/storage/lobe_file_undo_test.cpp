@@ -25,7 +25,7 @@ using namespace ridgeline::testing;
 // A finished version-I file with three lobes of known values (lash 0.01, rocker ratio 1.5,
 // smoothing 3), opened in a workspace.
 class LobeFileUndo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TestFile spec;
         spec.Notes = "shop notes";
@@ -64,19 +64,22 @@ TEST_F(LobeFileUndo, EveryEditIsPutBackAndDoneAgainByteForByte) {
         {"rocker ratio", [](LobeFileUndo& t) { t.ListEdit([](CamLobe& l) { l.RockerRatio = 1.7f; }); }},
         {"centerline", [](LobeFileUndo& t) { t.ListEdit([](CamLobe& l) { l.SetCenterline(-108); }); }},
         {"smoothing", [](LobeFileUndo& t) { t.ListEdit([](CamLobe& l) { l.Smoothing = 7; }); }},
-        {"keyed lift", [](LobeFileUndo& t) {
+        {"keyed lift",
+         [](LobeFileUndo& t) {
              CamLobe& lobe = t.m_lobes.Lobe(1);
              lobe.Raw()[0] += 0.001f;
              ASSERT_EQ(C2UpdateFileW(lobe, 1), kLbfOk);
          }},
-        {"lobe editor", [](LobeFileUndo& t) {
+        {"lobe editor",
+         [](LobeFileUndo& t) {
              LobeEditorModel editor(t.m_lobes, 1);
              LobeEditorEntries e = editor.Entries();
              e.Lash = 0.03f;
              e.Notes = "NEW NOTES";
              ASSERT_EQ(editor.Ok(e, true, t.m_ui), EditorOkResult::Closed);
          }},
-        {"advance", [](LobeFileUndo& t) {
+        {"advance",
+         [](LobeFileUndo& t) {
              ASSERT_EQ(ApplyAdvance(t.m_path, 1, -1, 4, AdvanceExtent::EntireEngine), kLbfOk);
          }},
     };
