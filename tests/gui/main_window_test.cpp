@@ -328,14 +328,21 @@ void TypeLash(GraphWindow* g, int row, const QString& text) {
     QTest::keyClick(tests->Editor(), Qt::Key_Return);
 }
 
-}  // namespace
-
-void MainWindowTest::undoAndRedoPutTheLobeFileBack() {
-    Environment env;
+// The program on the test project (lobes I1, E1, I2, E2 of the sample file) with "Auto-Save Changes
+// to Lobes" on, its window active so that its shortcuts reach it.
+MainWindow& StartWithAutoSave(Environment& env) {
     WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
     MainWindow& w = env.Start();
     env.session->Settings().Measuring.AutoSave = true;
     QApplication::setActiveWindow(&w);
+    return w;
+}
+
+}  // namespace
+
+void MainWindowTest::undoAndRedoPutTheLobeFileBack() {
+    Environment env;
+    MainWindow& w = StartWithAutoSave(env);
     GraphWindow* g = w.Graph();
     const QByteArray original = ReadAll(env.SampleFile());
     const QString lashShown = g->TestValueText(2, GraphWindow::kTestLash);
@@ -366,10 +373,7 @@ void MainWindowTest::undoAndRedoPutTheLobeFileBack() {
 
 void MainWindowTest::undoIsRefusedWhenTheFileChangedOutside() {
     Environment env;
-    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
-    MainWindow& w = env.Start();
-    env.session->Settings().Measuring.AutoSave = true;
-    QApplication::setActiveWindow(&w);
+    MainWindow& w = StartWithAutoSave(env);
     GraphWindow* g = w.Graph();
     TypeLash(g, 1, QStringLiteral("0.0042"));
     QByteArray outside = ReadAll(env.SampleFile());
@@ -393,9 +397,7 @@ void MainWindowTest::undoIsRefusedWhenTheFileChangedOutside() {
 
 void MainWindowTest::undoHistoryKeepsTheNewestSteps() {
     Environment env;
-    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
-    MainWindow& w = env.Start();
-    env.session->Settings().Measuring.AutoSave = true;
+    MainWindow& w = StartWithAutoSave(env);
     w.Undo().SetLimits({2, std::size_t{1} << 30});
     QUndoStack* stack = w.Undo().Stack();
     GraphWindow* g = w.Graph();

@@ -65,6 +65,7 @@
 #include "util/error_trace.h"
 #include "util/text.h"
 #include "util/user_interface.h"
+#include "workspace/file_lobes_reload.h"
 #include "workspace/lobe_save_as.h"
 
 // The frame's resources live in a static library: without this call the linker may drop them.
@@ -382,7 +383,7 @@ void MainWindow::AddUndoActions() {
 
 // An undo or redo put a lobe data file back: its open lobes are read again and shown.
 void MainWindow::ShowRestoredFile(const QString& path) {
-    m_session.Lobes().ReloadFileLobes(LatinBytes(path));
+    ReloadFileLobes(m_session.Lobes(), LatinBytes(path));
     m_graph->RecordTestsListColWidths();
     m_graph->ReBindlstTests();
     m_graph->ReBindlstCurves();

@@ -37,22 +37,6 @@ int Workspace::LoadLBFFile(const std::string& pathFile, int shaftNo, int lobeNo)
     return kLbfOk;
 }
 
-int Workspace::ReloadFileLobes(const std::string& path) {
-    int reloaded = 0;
-    for (CamLobe& lobe : m_lobes) {
-        if (lobe.PathFile != path) continue;
-        CamLobe fresh;
-        if (C2DataRead(fresh, path, lobe.ShaftNumber, lobe.LobeNumber, m_settings) != kLbfOk) continue;
-        fresh.Mate = lobe.Mate;
-        fresh.Rpm = lobe.Rpm;
-        if (fresh.PlotColor == -1) fresh.PlotColor = lobe.PlotColor;
-        lobe = std::move(fresh);
-        ++reloaded;
-    }
-    if (reloaded > 0) RecalcDeviations(-2);
-    return reloaded;
-}
-
 void Workspace::AddLobe(CamLobe lobe, bool tagged) {
     if (lobe.PlotColor == -1) lobe.PlotColor = NextPlotColor();
     m_rows.push_back({lobe.DisplayName(), tagged});

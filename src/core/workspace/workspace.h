@@ -51,11 +51,6 @@ public:
     // a tagged row with its display name, and it becomes the highlighted lobe. Returns the file's
     // error flag; nothing is added on failure.
     int LoadLBFFile(const std::string& pathFile, int shaftNo, int lobeNo);
-    // Reads every open lobe of the lobe data file `path` again (after the file was put back by undo
-    // or redo): values, curves and colour as the file holds them; row, tag, mate and place in the
-    // list stay, and all deviations are recalculated. A lobe that can no longer be read keeps what
-    // it had. Returns how many lobes were read again.
-    int ReloadFileLobes(const std::string& path);
     // Appends a lobe that is already in memory (a CSV lobe, a typed-in lobe) the same way.
     void AddLobe(CamLobe lobe, bool tagged = true);
 
