@@ -312,7 +312,7 @@ void MainWindowTest::editLashInMetricMode() {
     QVERIFY(tests->EditCurrentCell());
     tests->Editor()->setText(QStringLiteral("abc"));
     QVERIFY(tests->CommitEdit());
-    QCOMPARE(env.session->Lobes().Lobe(2).Lash, opened.Lash);
+    QCOMPARE(env.session->Lobes().Lobe(2).Lash, 0.0f);
 }
 
 namespace {

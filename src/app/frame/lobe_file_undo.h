@@ -24,7 +24,7 @@ struct UndoOutcome;
 class LobeFileUndo : public QObject {
     Q_OBJECT
 
-  public:
+public:
     explicit LobeFileUndo(UserInterface& ui, QObject* parent = nullptr);
 
     QUndoStack* Stack() const { return m_stack; }
@@ -34,11 +34,11 @@ class LobeFileUndo : public QObject {
     // `what` (the Edit menu shows "Undo " + what). An empty path or a file the edit creates gives none.
     void Record(const QString& what, const std::string& path, const std::function<void()>& edit);
 
-  signals:
+signals:
     // An undo or redo put the lobe data file at `path` back.
     void FileRestored(const QString& path);
 
-  private:
+private:
     void Push(const QString& what, std::shared_ptr<const LobeFileUndoStep> step);
     // A step the stack owns once pushed; already done, so its first redo writes nothing.
     QUndoCommand* MakeCommand(const QString& what, std::shared_ptr<const LobeFileUndoStep> step);

@@ -14,7 +14,7 @@
 namespace ridgeline {
 
 class LobeFileUndoCommand : public QUndoCommand {
-  public:
+public:
     // Told the outcome of every undo and redo that touched the file.
     using Report = std::function<void(const UndoOutcome& outcome, const std::string& path)>;
 
@@ -25,7 +25,7 @@ class LobeFileUndoCommand : public QUndoCommand {
 
     const std::shared_ptr<const LobeFileUndoStep>& Step() const { return m_step; }
 
-  private:
+private:
     void Finish(const UndoOutcome& outcome);
 
     std::shared_ptr<const LobeFileUndoStep> m_step;

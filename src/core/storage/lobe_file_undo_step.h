@@ -18,7 +18,7 @@ struct UndoOutcome {
 };
 
 class LobeFileUndoStep {
-  public:
+public:
     // The file as an edit is about to find it; nullopt when it cannot be read (an edit that creates
     // the file has nothing to put back).
     static std::optional<LobeFileUndoStep> Before(const std::string& path);
@@ -36,7 +36,7 @@ class LobeFileUndoStep {
     // Memory the step keeps (both copies of the file).
     std::size_t HeldBytes() const { return m_before.size() + m_after.size(); }
 
-  private:
+private:
     LobeFileUndoStep(std::string path, std::vector<std::uint8_t> before);
     UndoOutcome Replace(const std::vector<std::uint8_t>& expected, const std::vector<std::uint8_t>& wanted,
                         const std::string& verb) const;

@@ -25,7 +25,7 @@ using namespace ridgeline::testing;
 // A finished version-I file with three lobes of known values (lash 0.01, rocker ratio 1.5,
 // smoothing 3), opened in a workspace.
 class LobeFileUndo : public ::testing::Test {
-  protected:
+public:  // the table of edits below reaches the fixture through its lambdas
     void SetUp() override {
         TestFile spec;
         spec.Notes = "shop notes";
