@@ -354,6 +354,13 @@ void MainWindowTest::undoAndRedoPutTheLobeFileBack() {
     QVERIFY(edited != original);
     QCOMPARE(g->TestValueText(2, GraphWindow::kTestLash), QStringLiteral("0.0123"));
     QCOMPARE(w.Undo().Stack()->undoText(), QStringLiteral("Lash change"));
+    QStringList undoTexts;
+    for (QAction* menu : w.menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("&Edit")) continue;
+        for (QAction* a : menu->menu()->actions())
+            if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Z"))) undoTexts << a->text();
+    }
+    QCOMPARE(undoTexts, QStringList{QStringLiteral("Undo Lash change")});
 
     QTest::keyClick(g->TestsList(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ReadAll(env.SampleFile()), original);
