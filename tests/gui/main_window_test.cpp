@@ -20,10 +20,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <deque>
 #include <memory>
 
 #include "app/frame/file_name_dialog.h"
+#include "app/frame/lobe_file_undo.h"
 #include "app/frame/main_window.h"
 #include "app/frame/qt_settings_store.h"
 #include "app/frame/splash_window.h"
@@ -54,6 +56,9 @@ private slots:
     void startUpWithAProjectFillsTheLists();
     void tagAndUntagRowsAndTheTitleRow();
     void editLashInMetricMode();
+    void undoAndRedoPutTheLobeFileBack();
+    void undoIsRefusedWhenTheFileChangedOutside();
+    void undoHistoryKeepsTheNewestSteps();
     void ctrlClickMakesTheReference();
     void closingTheHighlightedLastLobe();
     void hideShowListsNeedsTheGraphWindow();
@@ -308,6 +313,115 @@ void MainWindowTest::editLashInMetricMode() {
     tests->Editor()->setText(QStringLiteral("abc"));
     QVERIFY(tests->CommitEdit());
     QCOMPARE(env.session->Lobes().Lobe(2).Lash, 0.0f);
+}
+
+namespace {
+
+// Types a lash into the tests list for lobe `row` as a user does (with Auto-Save on, the lobe's file
+// is written at once).
+void TypeLash(GraphWindow* g, int row, const QString& text) {
+    GridList* tests = g->TestsList();
+    tests->setFocus();
+    tests->SetRow(row);
+    tests->SetCol(g->TestsCol(GraphWindow::kTestLash));
+    QTest::keyClicks(tests, text);
+    QTest::keyClick(tests->Editor(), Qt::Key_Return);
+}
+
+// The program on the test project (lobes I1, E1, I2, E2 of the sample file) with "Auto-Save Changes
+// to Lobes" on, its window active so that its shortcuts reach it.
+MainWindow& StartWithAutoSave(Environment& env) {
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    env.session->Settings().Measuring.AutoSave = true;
+    QApplication::setActiveWindow(&w);
+    return w;
+}
+
+}  // namespace
+
+void MainWindowTest::undoAndRedoPutTheLobeFileBack() {
+    Environment env;
+    MainWindow& w = StartWithAutoSave(env);
+    GraphWindow* g = w.Graph();
+    const QByteArray original = ReadAll(env.SampleFile());
+    const QString lashShown = g->TestValueText(2, GraphWindow::kTestLash);
+    const CamLobe opened = env.session->Lobes().Lobe(2);
+    QVERIFY(!w.Undo().Stack()->canUndo());
+
+    TypeLash(g, 2, QStringLiteral("0.0123"));
+    const QByteArray edited = ReadAll(env.SampleFile());
+    QVERIFY(edited != original);
+    QCOMPARE(g->TestValueText(2, GraphWindow::kTestLash), QStringLiteral("0.0123"));
+    QCOMPARE(w.Undo().Stack()->undoText(), QStringLiteral("Lash change"));
+    QStringList undoTexts;
+    for (QAction* menu : w.menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("&Edit")) continue;
+        for (QAction* a : menu->menu()->actions())
+            if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Z"))) undoTexts << a->text();
+    }
+    QCOMPARE(undoTexts, QStringList{QStringLiteral("Undo Lash change")});
+
+    QTest::keyClick(g->TestsList(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadAll(env.SampleFile()), original);
+    QCOMPARE(g->TestValueText(2, GraphWindow::kTestLash), lashShown);
+    QCOMPARE(env.session->Lobes().Lobe(2).Lash, opened.Lash);
+    // The open lobes were read again in place: rows, reference and tags as they were.
+    QCOMPARE(env.session->Lobes().Reference(), 2);
+    QVERIFY(!env.session->Lobes().Row(4).Tagged);
+    QCOMPARE(env.session->Lobes().Lobe(2).LobeNumber, opened.LobeNumber);
+    QCOMPARE(env.session->Lobes().Lobe(2).PlotColor, opened.PlotColor);
+
+    QTest::keyClick(g->TestsList(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(ReadAll(env.SampleFile()), edited);
+    QCOMPARE(g->TestValueText(2, GraphWindow::kTestLash), QStringLiteral("0.0123"));
+    QVERIFY(env.ui.messages.empty());
+}
+
+void MainWindowTest::undoIsRefusedWhenTheFileChangedOutside() {
+    Environment env;
+    MainWindow& w = StartWithAutoSave(env);
+    GraphWindow* g = w.Graph();
+    TypeLash(g, 1, QStringLiteral("0.0042"));
+    QByteArray outside = ReadAll(env.SampleFile());
+    outside.append('x');
+    {
+        QFile f(env.SampleFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(outside);
+    }
+
+    QTest::keyClick(g->TestsList(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ReadAll(env.SampleFile()), outside);
+    QCOMPARE(int(env.ui.messages.size()), 1);
+    const QString message = QString::fromStdString(env.ui.messages[0]);
+    QVERIFY(message.contains(QStringLiteral("was changed since this edit")));
+    // The refused step is gone; nothing is left to undo or redo, and the lobe keeps its value.
+    QVERIFY(!w.Undo().Stack()->canUndo());
+    QVERIFY(!w.Undo().Stack()->canRedo());
+    QCOMPARE(g->TestValueText(1, GraphWindow::kTestLash), QStringLiteral("0.0042"));
+}
+
+void MainWindowTest::undoHistoryKeepsTheNewestSteps() {
+    Environment env;
+    MainWindow& w = StartWithAutoSave(env);
+    w.Undo().SetLimits({2, std::size_t{1} << 30});
+    QUndoStack* stack = w.Undo().Stack();
+    GraphWindow* g = w.Graph();
+    std::vector<QByteArray> files{ReadAll(env.SampleFile())};
+    for (const char* lash : {"0.001", "0.002", "0.003"}) {
+        TypeLash(g, 1, QString::fromLatin1(lash));
+        files.push_back(ReadAll(env.SampleFile()));
+    }
+    // The oldest step went; keeping the others wrote nothing.
+    QCOMPARE(stack->count(), 2);
+    QCOMPARE(ReadAll(env.SampleFile()), files[3]);
+    stack->undo();
+    QCOMPARE(ReadAll(env.SampleFile()), files[2]);
+    stack->undo();
+    QCOMPARE(ReadAll(env.SampleFile()), files[1]);
+    QVERIFY(!stack->canUndo());
+    QCOMPARE(g->TestValueText(1, GraphWindow::kTestLash), QStringLiteral("0.0010"));
 }
 
 void MainWindowTest::ctrlClickMakesTheReference() {

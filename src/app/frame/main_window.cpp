@@ -20,11 +20,13 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QUndoStack>
 #include <cmath>
 
 #include "app/frame/about_box.h"
 #include "app/frame/file_name_dialog.h"
 #include "app/frame/latin_text.h"
+#include "app/frame/lobe_file_undo.h"
 #include "app/frame/options_dialog.h"
 #include "app/frame/splash_window.h"
 #include "app/graph/graph_window.h"
@@ -63,6 +65,7 @@
 #include "util/error_trace.h"
 #include "util/text.h"
 #include "util/user_interface.h"
+#include "workspace/file_lobes_reload.h"
 #include "workspace/lobe_save_as.h"
 
 // The frame's resources live in a static library: without this call the linker may drop them.
@@ -98,6 +101,9 @@ MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(paren
     m_uploadChannel = [] { return MakeHostHidChannel(); };
     m_uploadClock = &SteadyClock::Instance();
     m_inspection = new InspectionCommands(m_session, m_mdi, this);
+    m_undo = new LobeFileUndo(m_session.Ui(), this);
+    m_graph->SetUndo(m_undo);
+    connect(m_undo, &LobeFileUndo::FileRestored, this, &MainWindow::ShowRestoredFile);
 
     BuildMenus();
     BuildToolBar();
@@ -244,6 +250,7 @@ void MainWindow::BuildMenus() {
 
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     connect(m_editMenu, &QMenu::aboutToShow, this, &MainWindow::ApplyEditRules);
+    AddUndoActions();
     Add(m_editMenu, QStringLiteral("Edit Highlighted &Lobe"), [this] { EditLobe(); }, QKeySequence(QStringLiteral("Ctrl+E")));
     Add(m_editMenu, QStringLiteral("&Advance / Retard"), [this] { AdvanceRetard(); }, QKeySequence(QStringLiteral("Ctrl+A")));
     Add(m_editMenu, QStringLiteral("&Save Highlighted Lobe's changes to file"), [this] { SaveLobeChanges(); });
@@ -361,6 +368,25 @@ void MainWindow::BuildMenus() {
     Add(m_popup, QStringLiteral("Close &Lobe (remove from list)"), [this] { CloseLobe(); });
     Add(m_popup, QStringLiteral("&Save changes to file"), [this] { SaveLobeChanges(); });
     Add(m_popup, QStringLiteral("Save File &As ..."), [this] { SaveLobeAs(); });
+}
+
+// Undo and Redo of the edits that changed lobe data files, as the undo stack names them
+// ("Undo Lash change").
+void MainWindow::AddUndoActions() {
+    QAction* undo = m_undo->Stack()->createUndoAction(m_editMenu);
+    undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    QAction* redo = m_undo->Stack()->createRedoAction(m_editMenu);
+    redo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    m_editMenu->addActions({undo, redo});
+    m_editMenu->addSeparator();
+}
+
+// An undo or redo put a lobe data file back: its open lobes are read again and shown.
+void MainWindow::ShowRestoredFile(const QString& path) {
+    ReloadFileLobes(m_session.Lobes(), LatinBytes(path));
+    m_graph->RecordTestsListColWidths();
+    m_graph->ReBindlstTests();
+    m_graph->ReBindlstCurves();
 }
 
 void MainWindow::BuildToolBar() {
@@ -710,7 +736,9 @@ void MainWindow::ColorCommand() {
         const QColor chosen = QColorDialog::getColor(start, this, QStringLiteral("Graphing Color"));
         lobe.PlotColor = ToColorRef(chosen.isValid() ? chosen : start);
         if (m_session.Settings().Measuring.AutoSave && !lobe.IsCsvLobe()) {
-            if (C2UpdateFileW(lobe, 2) != kLbfOk) lobe.Dirty = std::max(lobe.Dirty, 2);
+            m_undo->Record(QStringLiteral("Color change"), lobe.PathFile, [&lobe] {
+                if (C2UpdateFileW(lobe, 2) != kLbfOk) lobe.Dirty = std::max(lobe.Dirty, 2);
+            });
         } else {
             lobe.Dirty = std::max(lobe.Dirty, 2);
         }
@@ -817,7 +845,8 @@ void MainWindow::SaveLobeChanges() {
         m_session.Ui().Beep();
         return;
     }
-    m_session.Lobes().SaveChangesToFile(row, m_session.Ui());
+    m_undo->Record(QStringLiteral("Save changes"), m_session.Lobes().Lobe(row).PathFile,
+                   [this, row] { m_session.Lobes().SaveChangesToFile(row, m_session.Ui()); });
 }
 
 void MainWindow::SetHelpLanguage(bool spanish) {
@@ -966,7 +995,9 @@ void MainWindow::KeyboardEntry(bool newLobe) {
     });
     const int row = window->LobeIndex();
     window->showMaximized();
-    window->exec();
+    // A new lobe's file is chosen only at OK: a file it creates has nothing to undo.
+    const std::string path = newLobe ? std::string() : ws.Lobe(row).PathFile;
+    m_undo->Record(QStringLiteral("Keyboard entry"), path, [&window] { window->exec(); });
     window.reset();
     if (ws.IsValidRow(row)) ws.RecalcDeviations(row);
     m_graph->RecordTestsListColWidths();
@@ -984,7 +1015,7 @@ void MainWindow::EditLobe() {
     }
     if (GraphActive()) m_graph->RecordTestsListColWidths();
     LobeEditorDialog editor(m_session, row, this);
-    editor.exec();
+    m_undo->Record(QStringLiteral("Lobe edit"), ws.Lobe(row).PathFile, [&editor] { editor.exec(); });
     ws.RecalcDeviations(row);
     m_graph->ReBindlstTests();
     m_graph->Graph()->Redraw();
@@ -999,7 +1030,10 @@ void MainWindow::AdvanceRetard() {
     }
     const QString name = Latin(ws.Row(row).DisplayName);
     auto ask = [this, name](AdvanceChoice& choice) { return AdvanceDialog::GetAdvance(choice, name, m_session.Ui(), this); };
-    if (!AdvanceRetardCommand(ws, row, m_advance, ask, m_session.Ui())) return;
+    bool moved = false;
+    m_undo->Record(QStringLiteral("Advance / Retard"), ws.Lobe(row).PathFile,
+                   [&] { moved = AdvanceRetardCommand(ws, row, m_advance, ask, m_session.Ui()); });
+    if (!moved) return;
     m_graph->RecordTestsListColWidths();
     m_graph->ReBindlstTests();
     m_graph->Graph()->Redraw();

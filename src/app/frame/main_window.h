@@ -35,6 +35,7 @@ class Clock;
 class GraphWindow;
 class HelpWindow;
 class InspectionCommands;
+class LobeFileUndo;
 class MeasuringWindow;
 class HidChannel;
 class QuickReportWindow;
@@ -57,6 +58,7 @@ public:
     QToolBar* ToolBar() const { return m_toolBar; }
     AppSession& Session() { return m_session; }
     InspectionCommands& Inspection() { return *m_inspection; }
+    LobeFileUndo& Undo() { return *m_undo; }
 
     // Placement in twips as the settings keep it.
     MainWindowPlacement PlacementTwips() const;
@@ -161,6 +163,8 @@ private:
                  bool restrictedHidden = false);
     QAction* AddNotYet(QMenu* menu, const QString& caption, const QKeySequence& key = {}, bool restrictedHidden = false);
     void BuildMenus();
+    void AddUndoActions();
+    void ShowRestoredFile(const QString& path);
     void BuildToolBar();
     void BuildStatusBar();
     void RetitleReportMenus();
@@ -209,6 +213,7 @@ private:
     Clock* m_uploadClock = nullptr;
     QPointer<MeasuringWindow> m_measuring;
     InspectionCommands* m_inspection = nullptr;  // child object
+    LobeFileUndo* m_undo = nullptr;              // child object: the undo history of lobe data file edits
     HelpWindow* m_help = nullptr;
     QAction* m_measureButton = nullptr;
     QAction* m_englishHelp = nullptr;

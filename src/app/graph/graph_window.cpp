@@ -14,6 +14,7 @@
 #include "program/app_session.h"
 #include "app/reports/comments_dialog.h"
 #include "app/frame/latin_text.h"
+#include "app/frame/lobe_file_undo.h"
 #include "app/reports/printing_notice.h"
 #include "controls/color_ref.h"
 #include "lobe/cam_lobe.h"
@@ -633,7 +634,8 @@ void GraphWindow::OnTestsDataChange(int row, int col) {
         if (!ws.IsValidRow(row)) return;
         CamLobe& lobe = ws.Lobe(row);
         const float v = SafeSingle(m_tests->CellText(row, col).trimmed().toStdString());
-        switch (Logical(GraphSet().TestListColumnOrder, col)) {
+        const int column = Logical(GraphSet().TestListColumnOrder, col);
+        switch (column) {
             case kTestRunout: lobe.BCRunout = static_cast<float>(FromDisplay(v)); break;
             case kTestLash: lobe.Lash = static_cast<float>(FromDisplay(v)); break;
             case kTestRocker: lobe.RockerRatio = v; break;
@@ -643,15 +645,7 @@ void GraphWindow::OnTestsDataChange(int row, int col) {
         }
         DataCalc(lobe, ws.Settings());
         ws.RecalcDeviations(row);
-        if (!lobe.IsCsvLobe() && m_session.Settings().Measuring.AutoSave) {
-            if (C2UpdateFileW(lobe, 2) != kLbfOk) {
-                // The change is kept in memory and offered again at exit.
-                lobe.Dirty = std::max(lobe.Dirty, 2);
-                m_session.Ui().Message("An error occurred while saving file\r" + lobe.PathFile, "Warning", MsgIcon::Warning);
-            }
-        } else {
-            lobe.Dirty = std::max(lobe.Dirty, 2);
-        }
+        SaveListEdit(lobe, column);
         ReBindlstTests();
         ReBindlstCurves();
         m_graph->Redraw();
@@ -659,6 +653,29 @@ void GraphWindow::OnTestsDataChange(int row, int col) {
     } catch (...) {
         EStackTrace::Global().Report(kModule, "lstTests_DataChange", m_session.Ui());
     }
+}
+
+// With Auto-Save the list's change goes to the lobe's file at once, as a step that undo can take
+// back ("Undo Lash change"); otherwise the lobe keeps it until it is saved.
+void GraphWindow::SaveListEdit(CamLobe& lobe, int column) {
+    if (lobe.IsCsvLobe() || !m_session.Settings().Measuring.AutoSave) {
+        lobe.Dirty = std::max(lobe.Dirty, 2);
+        return;
+    }
+    auto save = [this, &lobe] {
+        if (C2UpdateFileW(lobe, 2) == kLbfOk) return;
+        // The change is kept in memory and offered again at exit.
+        lobe.Dirty = std::max(lobe.Dirty, 2);
+        m_session.Ui().Message("An error occurred while saving file\r" + lobe.PathFile, "Warning",
+                               MsgIcon::Warning);
+    };
+    if (!m_undo) return save();
+    // The editable columns RUNOUT..SMOOTH as the Edit menu's Undo names their changes.
+    static const std::array<const char*, 5> kNames = {"Runout", "Lash", "Rocker Ratio", "Centerline",
+                                                      "Smoothing"};
+    const QString what = QString::fromLatin1(kNames[static_cast<std::size_t>(column - kTestRunout)]) +
+                         QStringLiteral(" change");
+    m_undo->Record(what, lobe.PathFile, save);
 }
 
 void GraphWindow::OnTestsRowChange(int row) {

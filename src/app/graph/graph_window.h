@@ -25,6 +25,7 @@ namespace ridgeline {
 
 class AppSession;
 class CamLobe;
+class LobeFileUndo;
 struct GraphSettings;
 struct WindowSettings;
 
@@ -40,6 +41,9 @@ public:
     enum class PlotMode { Normal, Print, Blink };
 
     explicit GraphWindow(AppSession& session, QWidget* parent = nullptr);
+
+    // Where list edits that reach a lobe data file (Auto-Save) are kept for undo; none by default.
+    void SetUndo(LobeFileUndo* undo) { m_undo = undo; }
 
     GridList* TestsList() const { return m_tests; }
     GridList* CurvesList() const { return m_curves; }
@@ -131,6 +135,7 @@ private:
     void OnTestsTagChange(int row, bool state);
     void OnCurvesTagChange(int row, bool state);
     void OnTestsDataChange(int row, int col);
+    void SaveListEdit(CamLobe& lobe, int column);
     void OnTestsRowChange(int row);
     void OnCurvesRowChange(int row);
     void OnTestsRightClick(int row);
@@ -141,6 +146,7 @@ private:
     void OnPrintLegend(bool colour);
 
     AppSession& m_session;
+    LobeFileUndo* m_undo = nullptr;
     GridList* m_tests = nullptr;
     GridList* m_curves = nullptr;
     QLineEdit* m_notes = nullptr;
