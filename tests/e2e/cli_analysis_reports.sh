@@ -2,10 +2,7 @@
 # End-to-end: the curves and figures of a sample lobe, reports of the sample project, and the exits
 # of bad lobe names, missing lobes, refused reports and bad options.
 set -euo pipefail
-cli="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 export RIDGELINE_DATA="$root"
 "$cli" make-samples "$root" >/dev/null
 lbf="$root/LBF/SAMPLE.LBF"

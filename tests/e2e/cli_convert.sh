@@ -2,10 +2,7 @@
 # End-to-end: export sample lobes to the foreign text formats and import them again, import made-up
 # Quillon, Contour, Tracer and Spintron files, the early-version export, and the --force rule.
 set -euo pipefail
-cli="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 lines() { tr -d '\r' < "$1" | wc -l; }
 
 "$cli" make-samples "$root" >/dev/null

@@ -3,10 +3,7 @@
 # shape and grow 0.002 inch in lift per cylinder, so cylinder 1 matches its master exactly and the
 # others leave the default band on the flanks; a tolerance file wide enough takes them back in.
 set -euo pipefail
-cli="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$cli" make-samples "$root" >/dev/null
 cam="$root/LBF/SAMPLE.LBF"

@@ -2,10 +2,7 @@
 # End-to-end: make the sample data root, list and inspect its lobe data files, and check the
 # command-line contract's error and usage exits.
 set -euo pipefail
-cli="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$cli" make-samples "$root" >/dev/null
 for d in LBF LBF-OLD CT DrDr S96 Tracer Spintron Quillon PRJ; do

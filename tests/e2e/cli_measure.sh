@@ -2,10 +2,7 @@
 # End-to-end: a whole measuring session on the simulated stand with each front end, measuring the
 # sample camshaft's lobes on the sample setup, and the runs that are refused.
 set -euo pipefail
-cli="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 export RIDGELINE_DATA="$root"
 "$cli" make-samples >/dev/null

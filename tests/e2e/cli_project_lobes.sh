@@ -3,10 +3,7 @@
 # through `project` and `report`; a lobe data file whose last record is cut short still gives its
 # intact lobes.
 set -euo pipefail
-cli="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 export RIDGELINE_DATA="$root"
 "$cli" make-samples "$root" >/dev/null
 lbf="$root/LBF/SAMPLE.LBF"

@@ -3,10 +3,7 @@
 # The sample inline four is ground with intakes at 53, 53.25, 53.5, 53.75 and exhausts at -57,
 # -57.25, -57.5, -57.75 engine degrees (cylinders 1..4), which fixes the figures checked below.
 set -euo pipefail
-cli="$1"
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$cli" make-samples "$root/a" >/dev/null
 "$cli" make-samples "$root/b" >/dev/null

@@ -48,6 +48,7 @@
 #include "setup/setup_rules.h"
 #include "measure/sim/simulated_rig.h"
 #include "storage/lobe_data_file.h"
+#include "support/engine_setup.h"
 
 using namespace ridgeline;
 using namespace ridgeline::gui_test;
@@ -55,31 +56,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// An engine, cylinders 1..3: slot 1 journal, 2 I3b, 3 E3b, 4 journal, 5 keyway, 6 F1, 7 journal.
-// With `shafts` 2, the second shaft repeats the first.
-MeasurementSetup EngineSetup(int shafts = 1) {
-    MeasurementSetup s;
-    s.Name = "Window test";
-    s.TestLocation = kEngine;
-    s.CamCount = static_cast<std::int16_t>(shafts);
-    s.CylinderCount = 3;
-    s.CylinderMap = {1, 2, 3};
-    s.CrankAngles = {0, 240, 480};
-    s.Lash = {0.010f, 0.012f, 0.014f, 0.016f, 0, 0};
-    s.RockerRatio = {1.5f, 1.6f, 1.7f, 1.8f, 1, 1};
-    for (int n = 1; n <= shafts; ++n) {
-        auto& shaft = s.Shaft(n);
-        shaft.Name = "MAIN";
-        shaft.Slot(1) = MakeLobeSlot(SlotKind::Journal);
-        shaft.Slot(2) = MakeLobeSlot(SlotKind::Intake, 3, 2);
-        shaft.Slot(3) = MakeLobeSlot(SlotKind::Exhaust, 3, 2);
-        shaft.Slot(4) = MakeLobeSlot(SlotKind::Journal);
-        shaft.Slot(5) = MakeLobeSlot(SlotKind::Keyway);
-        shaft.Slot(6) = MakeLobeSlot(SlotKind::FLobe, 1);
-        shaft.Slot(7) = MakeLobeSlot(SlotKind::Journal);
-    }
-    return s;
-}
+using ridgeline::test::EngineSetup;
 
 // The stand in virtual time; the operator's hands put the follower on the slot before each run
 // and run the motor for the front ends that do not switch it themselves.

@@ -7,19 +7,6 @@
 
 namespace ridgeline::convert_testing {
 
-void ScriptedUi::Message(std::string_view text, std::string_view title, MsgIcon) {
-    Messages.emplace_back(text);
-    MessageTitles.emplace_back(title);
-}
-
-Answer ScriptedUi::Ask(std::string_view text, std::string_view, MsgIcon, bool) {
-    Questions.emplace_back(text);
-    if (Answers.empty()) return Answer::No;
-    Answer a = Answers.front();
-    Answers.pop_front();
-    return a;
-}
-
 std::string Lines(int n, const std::function<std::string(int)>& line, const std::string& sep) {
     std::string out;
     for (int i = 0; i < n; ++i) out += line(i) + sep;

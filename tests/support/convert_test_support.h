@@ -1,9 +1,8 @@
 #pragma once
-// Shared pieces of the converter tests: a user interface with scripted answers,
-// and builders of lift tables and foreign text files.
+// Shared pieces of the converter tests: the scripted user interface, and builders of lift tables
+// and foreign text files.
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,27 +11,13 @@
 #include "lobe/curve_grid.h"
 #include "support/lobe_fixtures.h"
 #include "support/scratch_dir.h"
-#include "util/user_interface.h"
+#include "support/scripted_ui.h"
 
 namespace ridgeline::convert_testing {
 
 using ScratchFolder = testing::ScratchDir;
-
-// Records what the converters tell and asks; answers questions from a queue (No when empty).
-class ScriptedUi : public UserInterface {
-public:
-    void Message(std::string_view text, std::string_view title, MsgIcon icon) override;
-    Answer Ask(std::string_view text, std::string_view title, MsgIcon icon, bool withCancel) override;
-    void Beep() override { ++Beeps; }
-
-    std::vector<std::string> Messages;
-    std::vector<std::string> MessageTitles;
-    std::vector<std::string> Questions;
-    std::deque<Answer> Answers;
-    int Beeps = 0;
-};
-
 using testing::LobeLift;
+using testing::ScriptedUi;
 
 // Text of `n` lines made by `line(i)` (i = 0..n-1), each followed by `sep`.
 std::string Lines(int n, const std::function<std::string(int)>& line, const std::string& sep = "\r\n");

@@ -163,6 +163,19 @@ MeasurementSetup MakeSetup(int cams) {
     return s;
 }
 
+std::int16_t I16At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    ByteReader r(bytes, at);
+    return r.I16();
+}
+std::int32_t I32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    ByteReader r(bytes, at);
+    return r.I32();
+}
+float F32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    ByteReader r(bytes, at);
+    return r.F32();
+}
+
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

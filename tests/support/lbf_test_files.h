@@ -62,6 +62,10 @@ std::vector<std::uint8_t> BuildLbf(const TestFile& spec);
 // Offsets of a built file, for tests that inspect bytes.
 std::size_t CountOffset(int version);
 std::size_t RecordOffset(int version, int capacity, int k);
+// The little-endian number at byte `at` of a file's bytes.
+std::int16_t I16At(const std::vector<std::uint8_t>& bytes, std::size_t at);
+std::int32_t I32At(const std::vector<std::uint8_t>& bytes, std::size_t at);
+float F32At(const std::vector<std::uint8_t>& bytes, std::size_t at);
 
 // A setup of `cams` shafts with journals, intakes, exhausts and a keyway on shaft 1.
 MeasurementSetup MakeSetup(int cams = 1);

@@ -6,6 +6,7 @@
 
 #include "lobe/cam_lobe.h"
 #include "lobe/curve_grid.h"
+#include "setup/valve_train_adj.h"
 
 namespace ridgeline::testing {
 
@@ -60,6 +61,16 @@ inline std::function<double(double)> EccentricRollerLift(double R, double e, dou
 // Knife edge: the disc's radius along the follower's line.
 inline std::function<double(double)> EccentricKnifeLift(double R, double e) {
     return EccentricRollerLift(R, e, 0);
+}
+
+// The dimensions of a workable end pivot rocker.
+inline void SetWorkableRocker(ValveTrainAdj& vt) {
+    vt.PadRadius = 0.6f;
+    vt.PivotToFollower = 1.2f;
+    vt.PivotToCam = 1.9f;
+    vt.PivotToTip = 1.8f;
+    vt.PivotToStem = 1.8f;
+    vt.TipRadius = 0.4f;
 }
 
 // A follower-measured lobe with no adjustment, nose at raw angle 0.

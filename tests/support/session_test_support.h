@@ -16,6 +16,8 @@
 #include "util/user_interface.h"
 #include "workspace/workspace.h"
 #include "support/device_test_support.h"
+#include "support/engine_setup.h"
+#include "support/scratch_dir.h"
 #include "support/scripted_ui.h"
 
 namespace ridgeline::test {
@@ -59,28 +61,17 @@ inline double WorstLiftError(const CamLobe& lobe, const CurveGrid& profile) {
     return worst;
 }
 
-// An engine (test location 1), cylinders 1..3 on one shaft:
-// 1 journal, 2 I3b, 3 E3b, 4 journal, 5 keyway, 6 F1, 7 journal (slot numbers).
-inline MeasurementSetup EngineSetup() {
-    MeasurementSetup s;
-    s.Name = "Session test";
-    s.TestLocation = kEngine;
-    s.CamCount = 1;
-    s.CylinderCount = 3;
-    s.CylinderMap = {1, 2, 3};
-    s.CrankAngles = {0, 240, 480};
-    s.Lash = {0.010f, 0.012f, 0.014f, 0.016f, 0, 0};
-    s.RockerRatio = {1.5f, 1.6f, 1.7f, 1.8f, 1, 1};
-    auto& shaft = s.Shaft(1);
-    shaft.Name = "MAIN";
-    shaft.Slot(1) = MakeLobeSlot(SlotKind::Journal);
-    shaft.Slot(2) = MakeLobeSlot(SlotKind::Intake, 3, 2);
-    shaft.Slot(3) = MakeLobeSlot(SlotKind::Exhaust, 3, 2);
-    shaft.Slot(4) = MakeLobeSlot(SlotKind::Journal);
-    shaft.Slot(5) = MakeLobeSlot(SlotKind::Keyway);
-    shaft.Slot(6) = MakeLobeSlot(SlotKind::FLobe, 1);
-    shaft.Slot(7) = MakeLobeSlot(SlotKind::Journal);
-    return s;
+// The setup in use of a session test: `setup`, stored as `dir`/SETUP.CDF, measured with a flat
+// follower on a half-inch base circle.
+inline CurrentSetup SessionSetup(const MeasurementSetup& setup, const std::filesystem::path& dir) {
+    CurrentSetup current;
+    current.Setup = setup;
+    current.Path = (dir / "SETUP.CDF").string();
+    for (auto& vt : current.ValveTrains) {
+        vt.MeasFollowerRadius = -0.375f;
+        vt.BaseCircleRadius = 0.5f;
+    }
+    return current;
 }
 
 struct Mount {
@@ -106,28 +97,14 @@ class Harness {
 public:
     Harness(const MeasurementSetup& setup, VirtualCamshaft shaft, FrontEnd front, StandOptions stand = {},
             EncoderSettings enc = {}, SessionSettings settings = {}, SerialLine line = SerialLine::Memory)
-        : dir(std::filesystem::temp_directory_path() /
-              ("ridgeline-session-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
+        : current(SessionSetup(setup, dir)),
           rig(std::move(shaft), front, WithDefaults(stand, setup), enc, ui, line) {
-        std::filesystem::create_directories(dir);
-        current.Setup = setup;
-        current.Path = (dir / "SETUP.CDF").string();
-        for (auto& vt : current.ValveTrains) {
-            vt.MeasFollowerRadius = -0.375f;
-            vt.BaseCircleRadius = 0.5f;
-        }
         file = (dir / "TEST.LBF").string();
         view.files = {file};
         session = std::make_unique<MeasuringSession>(&rig.Device(), current, settings, "OLD.LBF", ws, ui, view);
         session->Open();
         session->Tick();  // asks for the lobe data file
     }
-    ~Harness() {
-        session.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
     static StandOptions WithDefaults(StandOptions s, const MeasurementSetup& setup) {
         s.RotaryOnCrank = setup.RotaryOnCrank != 0;
         return s;
@@ -168,7 +145,8 @@ public:
         return nullptr;
     }
 
-    std::filesystem::path dir;
+    testing::ScratchDir scratch;  // removed last, after the session and the stand
+    const std::filesystem::path dir = scratch.Root();
     ScriptedUi ui;
     ScriptedView view;
     Workspace ws;

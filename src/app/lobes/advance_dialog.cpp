@@ -1,7 +1,6 @@
 #include "app/lobes/advance_dialog.h"
 
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/frame/ok_cancel_buttons.h"
 #include "util/user_interface.h"
 
 namespace ridgeline {
@@ -39,13 +39,7 @@ AdvanceDialog::AdvanceDialog(const AdvanceChoice& choice, const QString& lobeNam
     }
     m_extents->button(static_cast<int>(choice.Extent))->setChecked(true);
     layout->addWidget(frame);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        LeaveAmount();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddOkCancel(this, layout, [this] { LeaveAmount(); });
     m_amount->setFocus();
     QTimer::singleShot(0, m_amount, &QLineEdit::selectAll);
 }

@@ -1,20 +1,16 @@
 #include "app/measuring/linear_offset_dialog.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "app/frame/latin_text.h"
+#include "app/frame/ok_cancel_buttons.h"
 #include "measure/session/offset_entry.h"
 
 namespace ridgeline {
-namespace {
-
-}  // namespace
-
 LinearOffsetDialog::LinearOffsetDialog(bool use, double inches, bool metric, QWidget* parent)
     : QDialog(parent), m_metric(metric), m_offset(inches) {
     setObjectName(QStringLiteral("frmLinearOffset"));
@@ -37,13 +33,7 @@ LinearOffsetDialog::LinearOffsetDialog(bool use, double inches, bool metric, QWi
         label->setWordWrap(true);
         layout->addWidget(label);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        LeaveOffset();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddOkCancel(this, layout, [this] { LeaveOffset(); });
 }
 
 bool LinearOffsetDialog::Use() const {

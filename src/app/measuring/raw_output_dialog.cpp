@@ -2,19 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "app/frame/latin_text.h"
+#include "app/frame/ok_cancel_buttons.h"
 #include "measure/session/offset_entry.h"
 
 namespace ridgeline {
-namespace {
-
-}  // namespace
-
 RawOutputDialog::RawOutputDialog(const RawOutputSettings& settings, bool metric, QWidget* parent)
     : QDialog(parent), m_metric(metric), m_offset(settings.Offset) {
     setObjectName(QStringLiteral("frmRawOutput"));
@@ -49,13 +45,7 @@ RawOutputDialog::RawOutputDialog(const RawOutputSettings& settings, bool metric,
     form->addRow(QStringLiteral("Format"), m_format);
     layout->addLayout(form);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        LeaveOffset();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddOkCancel(this, layout, [this] { LeaveOffset(); });
 }
 
 void RawOutputDialog::LeaveOffset() {

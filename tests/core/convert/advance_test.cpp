@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "support/lbf_test_files.h"
+#include "support/scripted_ui.h"
 #include "convert/advance.h"
-#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lbf_image.h"
 #include "storage/lobe_data_file.h"
@@ -19,11 +19,7 @@
 namespace ridgeline {
 namespace {
 
-using convert_testing::ScriptedUi;
-using testing::BuildLbf;
-using testing::MakeLobe;
-using testing::ScratchDir;
-using testing::TestFile;
+using namespace ridgeline::testing;
 
 using Identity = std::pair<int, int>;  // shaft, lobe number
 
@@ -165,7 +161,7 @@ TEST_F(AdvanceCommand, MovesTheMatchingOpenLobesOfTheSameFileOnly) {
     const std::vector<float> moves = Moves();
     const std::vector<float> expected = {4, 4, 0, 0, 0};  // I1 and E1 of shaft 1; not shaft 2, not the other file
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(moves[i], expected[i], 1e-3) << i;
-    EXPECT_TRUE(m_ui.Messages.empty());
+    EXPECT_TRUE(m_ui.messages.empty());
     // The file agrees with memory.
     LbfImage head;
     ASSERT_EQ(C2HeadRead(m_path, head), kLbfOk);
@@ -206,7 +202,7 @@ TEST_F(AdvanceCommand, RefusesUnfinishedFilesAndDoesNothingOnCancelOrZero) {
     testing::WriteBytes(m_path, BuildLbf(unfinished));
     EXPECT_FALSE(AdvanceRetardCommand(m_lobes, 1, choice, cancel, m_ui));
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(m_ui.Messages, std::vector<std::string>{kAdvanceNotFinished});
+    EXPECT_EQ(m_ui.messages, std::vector<std::string>{kAdvanceNotFinished});
     for (float move : Moves()) EXPECT_EQ(move, 0);
 }
 

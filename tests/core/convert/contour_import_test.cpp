@@ -198,7 +198,7 @@ TEST(ContourConvert, WritesBothLobesWithTheFileNotesAndKeepsOtherLobes) {
     ConversionContext ctx{ui, &ws, {}};
     ASSERT_TRUE(ConvertContourFile(dir.Path("CAM.P3"), true, ctx));
     ASSERT_TRUE(ConvertContourFile(dir.Path("CAM.P5"), false, ctx));
-    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(ui.messages.empty());
 
     LbfImage image;
     ASSERT_EQ(C2HeadRead(dir.Path("CAM.LBF"), image), kLbfOk);
@@ -233,7 +233,7 @@ TEST(ContourConvert, RefusesBadNamesAndFilesSilently) {
     EXPECT_FALSE(ConvertContourFile(dir.Path("CAM.P13"), false, ctx));
     EXPECT_FALSE(ConvertContourFile(dir.Path("BAD.P2"), false, ctx));
     EXPECT_FALSE(ConvertContourFile(dir.Path("NODOT"), false, ctx));
-    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ContourNotesText(dir.Path("BAD.P2")), "*** ERROR READING FILE ***");
     EXPECT_EQ(ContourNotesText(dir.Path("CAM.P13")).substr(0, 13), "CONTOUR NOTES");
 }

@@ -236,8 +236,8 @@ TEST(DrDrConvert, WritesBothColumnsWithSetupNotesAndTrueAngles) {
     ConversionContext ctx{ui, &ws, {}};
     LiftTextOptions options;
     ASSERT_EQ(ConvertLiftTextFiles({src}, options, ctx), 1);
-    EXPECT_TRUE(ui.Messages.empty());
-    EXPECT_TRUE(ui.Questions.empty());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.questions.empty());
 
     const std::string dest = dir.Path("cam.LBF");
     EXPECT_TRUE(C2FileIsChangeable(dest));
@@ -331,20 +331,20 @@ TEST(DrDrConvert, AsksBeforeOverwritingAndThenReplacesTheWholeFile) {
     ScriptedUi ui;
     ConversionContext ctx{ui, nullptr, {}};
 
-    ui.Answers = {Answer::No};
+    ui.answers = {Answer::No};
     EXPECT_EQ(ConvertLiftTextFiles({src}, {}, ctx), 0);
-    EXPECT_EQ(ui.Questions, std::vector<std::string>{"Over-write existing file?"});
-    EXPECT_EQ(ui.Beeps, 1);
+    EXPECT_EQ(ui.questions, std::vector<std::string>{"Over-write existing file?"});
+    EXPECT_EQ(ui.beeps, 1);
     EXPECT_EQ(ReadText(dest), "keep me");
 
-    ui.Answers = {Answer::Yes};
+    ui.answers = {Answer::Yes};
     EXPECT_EQ(ConvertLiftTextFiles({src}, {}, ctx), 1);
     LbfImage image;
     ASSERT_EQ(C2HeadRead(dest, image), kLbfOk);
     EXPECT_EQ(image.Entries.size(), 2u);
 
     // A second conversion into the same file replaces it whole: still the two lobes.
-    ui.Answers = {Answer::Yes};
+    ui.answers = {Answer::Yes};
     EXPECT_EQ(ConvertLiftTextFiles({src}, {}, ctx), 1);
     ASSERT_EQ(C2HeadRead(dest, image), kLbfOk);
     EXPECT_EQ(image.Entries.size(), 2u);
@@ -363,7 +363,7 @@ TEST(DrDrConvert, ReportsEachFailingFileAndGoesOn) {
     EXPECT_EQ(ConvertLiftTextFiles({shortFile, dir.Path("nodot"), bigFile, dir.Path("gone.C1"), good}, {}, ctx), 1);
     const std::vector<std::string> want = {"short.C1 does not have enough data.\r\nIt needs 360 lines of lift data.",
                                            "big.C2 is too large to be a valid file.", "gone.C1 not found"};
-    EXPECT_EQ(ui.Messages, want);
+    EXPECT_EQ(ui.messages, want);
     EXPECT_FALSE(FileExists(dir.Path("short.LBF")));
     EXPECT_TRUE(FileExists(dir.Path("good.LBF")));
 }

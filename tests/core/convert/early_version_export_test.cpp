@@ -89,18 +89,18 @@ TEST(EarlyVersionExport, BatchAsksBeforeReplacingReportsFailuresAndCounts) {
     testing::WriteBytes(dst.Path("A.LBF"), {7});
     testing::WriteBytes(dst.Path("B.LBF"), {8});
     ScriptedUi ui;
-    ui.Answers = {Answer::No, Answer::Yes, Answer::Cancel};  // keep A, replace B, stop at BAD
+    ui.answers = {Answer::No, Answer::Yes, Answer::Cancel};  // keep A, replace B, stop at BAD
     const std::string srcFolder = src.Path(""), dstFolder = dst.Path("");
     EXPECT_EQ(ExportEarlyVersionFiles(srcFolder, {"A.LBF", "B.LBF", "BAD.LBF", "C.LBF"}, dstFolder, ui), 1);
-    EXPECT_EQ(ui.Questions, (std::vector<std::string>{"A.LBF exists in the destination folder.  Overwrite existing file?",
+    EXPECT_EQ(ui.questions, (std::vector<std::string>{"A.LBF exists in the destination folder.  Overwrite existing file?",
                                                       "B.LBF exists in the destination folder.  Overwrite existing file?",
                                                       "An error occured while trying to convert BAD.LBF"}));
     EXPECT_EQ(ReadBytes(dst.Path("A.LBF")), std::vector<std::uint8_t>{7});
     LbfImage head;
     EXPECT_EQ(C2HeadRead(dst.Path("B.LBF"), head), kLbfOk);
     EXPECT_FALSE(std::filesystem::exists(dst.Path("C.LBF")));
-    EXPECT_EQ(ui.Messages, std::vector<std::string>{"Operation Finished.  1 files exported."});
-    EXPECT_EQ(ui.MessageTitles, std::vector<std::string>{"Status"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Operation Finished.  1 files exported."});
+    EXPECT_EQ(ui.titles, std::vector<std::string>{"Status"});
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/lbf_test_files.h"
+#include "support/scripted_ui.h"
 #include "convert/lobe_editor_model.h"
-#include "support/convert_test_support.h"
 #include "lobe/cam_lobe.h"
 #include "storage/lbf_image.h"
 #include "storage/lobe_data_file.h"
@@ -14,11 +14,7 @@
 namespace ridgeline {
 namespace {
 
-using convert_testing::ScriptedUi;
-using testing::BuildLbf;
-using testing::MakeLobe;
-using testing::ScratchDir;
-using testing::TestFile;
+using namespace ridgeline::testing;
 
 class LobeEditor : public ::testing::Test {
 protected:
@@ -98,7 +94,7 @@ TEST_F(LobeEditor, OkWithAutoSaveWritesTheFileAndSharesTheNotes) {
     e.Runout = 0.0508f;  // mm
     e.Lash = 0.254f;
     ASSERT_EQ(editor.Ok(e, true, m_ui), EditorOkResult::Closed);
-    EXPECT_TRUE(m_ui.Messages.empty());
+    EXPECT_TRUE(m_ui.messages.empty());
     CamLobe reread;
     ASSERT_EQ(C2DataRead(reread, m_path, 1, 1), kLbfOk);
     EXPECT_NEAR(reread.BCRunout, 0.002, 1e-6);
@@ -115,14 +111,14 @@ TEST_F(LobeEditor, OkThatCannotSaveSaysSoAndKeepsTheLobeChanged) {
     WriteFile(false);  // a measuring session is writing the file
     LobeEditorModel editor(m_lobes, 1);
     ASSERT_EQ(editor.Ok(Changed(editor), true, m_ui), EditorOkResult::Closed);
-    EXPECT_EQ(m_ui.Messages, std::vector<std::string>{kEditorNotSavedInSession});
+    EXPECT_EQ(m_ui.messages, std::vector<std::string>{kEditorNotSavedInSession});
     EXPECT_EQ(m_lobes.Lobe(1).Dirty, 2);
     EXPECT_FLOAT_EQ(m_lobes.Lobe(1).RockerRatio, 1.7f);
 
     LobeEditorModel offline(m_lobes, 2);
     ASSERT_EQ(offline.Ok(Changed(offline), false, m_ui), EditorOkResult::Closed);
     EXPECT_EQ(m_lobes.Lobe(2).Dirty, 2);  // kept for "Save changes to file" and the exit question
-    EXPECT_EQ(m_ui.Messages.size(), 1u);
+    EXPECT_EQ(m_ui.messages.size(), 1u);
 }
 
 TEST_F(LobeEditor, OkQuestionsCanSendTheUserBack) {
@@ -131,23 +127,23 @@ TEST_F(LobeEditor, OkQuestionsCanSendTheUserBack) {
     std::string longNotes;
     for (int i = 0; i < 14; ++i) longNotes += "LINE " + std::to_string(i) + "\r";
     e.Notes = longNotes;
-    m_ui.Answers = {Answer::No};
+    m_ui.answers = {Answer::No};
     EXPECT_EQ(editor.Ok(e, true, m_ui), EditorOkResult::KeepEditing);
-    EXPECT_EQ(m_ui.Beeps, 1);
+    EXPECT_EQ(m_ui.beeps, 1);
     EXPECT_FLOAT_EQ(m_lobes.Lobe(1).RockerRatio, 1.5f);  // nothing applied
 
     editor.WorkingValveTrain().AdjustType = 1;
     editor.WorkingValveTrain().BaseCircleRadius = 0;
-    m_ui.Answers = {Answer::Yes, Answer::Yes};  // truncate the notes; keep editing
+    m_ui.answers = {Answer::Yes, Answer::Yes};  // truncate the notes; keep editing
     EXPECT_EQ(editor.Ok(e, true, m_ui), EditorOkResult::KeepEditing);
-    EXPECT_EQ(m_ui.Questions.back(),
+    EXPECT_EQ(m_ui.questions.back(),
               "You have a bad entry for base circle radius.\r\nValve Train adjustments can not be made.\r\n\r\n"
               "Continue editing this lobe?");
 
     editor.WorkingValveTrain().AdjustType = 2;  // rocker dimensions all 0
-    m_ui.Answers = {Answer::Yes, Answer::No};  // truncate; do not keep editing
+    m_ui.answers = {Answer::Yes, Answer::No};  // truncate; do not keep editing
     EXPECT_EQ(editor.Ok(e, true, m_ui), EditorOkResult::Closed);
-    EXPECT_EQ(m_ui.Questions.back().substr(0, 41), "Base Circle Radius must be greater than 0");
+    EXPECT_EQ(m_ui.questions.back().substr(0, 41), "Base Circle Radius must be greater than 0");
     EXPECT_FLOAT_EQ(m_lobes.Lobe(1).RockerRatio, 1.7f);
 }
 

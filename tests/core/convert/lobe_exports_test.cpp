@@ -11,6 +11,7 @@
 #include "support/report_test_support.h"
 #include "workspace/workspace.h"
 #include "support/scratch_dir.h"
+#include "support/scripted_file_dialog.h"
 
 namespace ridgeline {
 namespace {
@@ -38,56 +39,47 @@ protected:
         ws.AddLobe(MakeLobe(exhaust));
     }
 
-    // Hands out the scripted paths (nothing = Cancel) and records the kinds and proposals shown.
-    FileDialogFunction Script(std::deque<std::optional<std::string>> picks) {
-        return [this, picks](const FileNameKind& kind, const std::string& start) mutable {
-            titles.push_back(kind.Title + "|" + kind.DefaultExt);
-            starts.push_back(start);
-            std::optional<std::string> p = picks.front();
-            picks.pop_front();
-            return p;
-        };
-    }
-
     testing::ScratchDir scratch;
     const std::filesystem::path root = scratch.Root();
     Workspace ws;
     ProjectSettings settings;
     report_test::RecordingUi ui;
-    std::vector<std::string> titles, starts;
+    testing::ScriptedFileDialog dialog;
 };
 
 TEST_F(LobeExportsTest, DoctorDoctorKindFollowsTheChosenLobes) {
     settings.Paths.DrDrPath = root.string();
     const std::string exc = (root / "out.exc").string();
-    EXPECT_EQ(ExportLobes(LobeExportKind::DrDr, ws, {2}, settings, Script({exc}), ui), 1);
-    EXPECT_EQ(titles.back(), "Export Lobe as Doctor Doctor File|EXC");
-    EXPECT_EQ(starts.back(), root.string() + "/*.EXC");
+    EXPECT_EQ(ExportLobes(LobeExportKind::DrDr, ws, {2}, settings, dialog.Answering({exc}), ui), 1);
+    EXPECT_EQ(dialog.titles.back(), "Export Lobe as Doctor Doctor File|EXC");
+    EXPECT_EQ(dialog.starts.back(), root.string() + "/*.EXC");
     EXPECT_EQ(ReadText(exc).substr(0, 7), "  \"EXC\"");
 
     const std::string c1 = (root / "both.c1").string();
-    EXPECT_EQ(ExportLobes(LobeExportKind::DrDr, ws, {2, 1}, settings, Script({c1}), ui), 1);
-    EXPECT_EQ(titles.back(), "Export Lobe as Doctor Doctor File|C1");
+    EXPECT_EQ(ExportLobes(LobeExportKind::DrDr, ws, {2, 1}, settings, dialog.Answering({c1}), ui), 1);
+    EXPECT_EQ(dialog.titles.back(), "Export Lobe as Doctor Doctor File|C1");
     EXPECT_EQ(ReadText(c1).substr(0, 6), "  \"C1\"");
     EXPECT_EQ(settings.Paths.DrDrPath, root.string() + "/");
 
     // Nothing tagged, or Cancel: nothing written.
-    EXPECT_EQ(ExportLobes(LobeExportKind::DrDr, ws, {}, settings, Script({}), ui), 0);
-    EXPECT_EQ(ExportLobes(LobeExportKind::DrDr, ws, {1}, settings, Script({std::nullopt}), ui), 0);
+    EXPECT_EQ(ExportLobes(LobeExportKind::DrDr, ws, {}, settings, dialog.Answering({}), ui), 0);
+    EXPECT_EQ(ExportLobes(LobeExportKind::DrDr, ws, {1}, settings, dialog.Answering({std::nullopt}), ui), 0);
 }
 
 TEST_F(LobeExportsTest, PerLobeExportsAskOnceForEachLobe) {
     const std::string first = (root / "first.s96").string();
-    EXPECT_EQ(ExportLobes(LobeExportKind::S96, ws, {1, 2}, settings, Script({first, std::nullopt}), ui), 1);
-    EXPECT_EQ(titles.size(), 2u);
+    EXPECT_EQ(
+        ExportLobes(LobeExportKind::S96, ws, {1, 2}, settings, dialog.Answering({first, std::nullopt}), ui),
+        1);
+    EXPECT_EQ(dialog.titles.size(), 2u);
     const std::string s96 = ReadText(first);
     EXPECT_EQ(std::count(s96.begin(), s96.end(), '\n'), 396);
 
     settings.Paths.FourStHeadPath = root.string();
     const std::string mvl = (root / "v.mvl").string();
-    EXPECT_EQ(ExportLobes(LobeExportKind::ValveMotion, ws, {1}, settings, Script({mvl}), ui), 1);
-    EXPECT_NE(starts.back().find("CAM-"), std::string::npos);
-    EXPECT_EQ(titles.back(), "Export Lobe as 4stHEAD Valve Motion File|mvl");
+    EXPECT_EQ(ExportLobes(LobeExportKind::ValveMotion, ws, {1}, settings, dialog.Answering({mvl}), ui), 1);
+    EXPECT_NE(dialog.starts.back().find("CAM-"), std::string::npos);
+    EXPECT_EQ(dialog.titles.back(), "Export Lobe as 4stHEAD Valve Motion File|mvl");
     EXPECT_FALSE(ReadText(mvl).empty());
 }
 

@@ -120,7 +120,7 @@ TEST(QuillonBatch, ThreeFilesGoIntoTheFileNamedByTheFirst) {
     const std::vector<std::string> paths = {dir.Path("A-I13.txt"), dir.Path("A-I1.txt"), dir.Path("A-E1.txt"),
                                             dir.Path("B-I2.txt")};
     EXPECT_EQ(ConvertQuillonFiles(paths, true, EngineSetup(), {}, ctx), 3);
-    EXPECT_EQ(ui.Messages, std::vector<std::string>{dir.Path("A-I13.txt") + "\rfile name is not in proper format"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("A-I13.txt") + "\rfile name is not in proper format"});
     LbfImage image;
     ASSERT_EQ(C2HeadRead(dir.Path("A.LBF"), image), kLbfOk);
     ASSERT_EQ(image.Entries.size(), 3u);

@@ -139,7 +139,7 @@ TEST(TracerSet, SixteenFilesWithoutAngleFileFollowTheSetup) {
     ConversionContext ctx{ui, &ws, {}};
     std::array<ValveTrainAdj, 2> vt{};
     ASSERT_EQ(ConvertTracerSet(base, {}, EightCylinderSetup(), vt, ctx), 16);
-    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_FLOAT_EQ(vt[0].MeasFollowerRadius, 0.375f);
     EXPECT_FLOAT_EQ(vt[1].MeasFollowerRadius, 0.375f);
 
@@ -184,8 +184,8 @@ TEST(TracerSet, AngleFileNamesSlotsAndGivesOffsetRadiusAndRunout) {
     ConversionContext ctx{ui, nullptr, {}};
     std::array<ValveTrainAdj, 2> vt{};
     ASSERT_EQ(ConvertTracerSet(base, {}, EightCylinderSetup(), vt, ctx), 2);
-    ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_EQ(ui.Messages[0], "Some files of Set2 were not converted:\r\nSet2.S13: its header names neither METRIC nor INCH");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Some files of Set2 were not converted:\r\nSet2.S13: its header names neither METRIC nor INCH");
     EXPECT_FLOAT_EQ(vt[1].BaseCircleRadius, 0.65f);
     EXPECT_FLOAT_EQ(vt[0].BaseCircleRadius, 0.7f);  // slot 5 is the fifth remembered slot: intake 3
     EXPECT_FLOAT_EQ(vt[0].MeasFollowerRadius, 0.5f);
@@ -202,10 +202,10 @@ TEST(TracerSet, AngleFileNamesSlotsAndGivesOffsetRadiusAndRunout) {
     EXPECT_FLOAT_EQ(image.Entries[1].RockerRatio, 1.6f);
 
     // Reverse Centerlines, and the question before the file is replaced.
-    ui.Answers = {Answer::No};
+    ui.answers = {Answer::No};
     EXPECT_EQ(ConvertTracerSet(base, {true, true}, EightCylinderSetup(), vt, ctx), 0);
-    EXPECT_EQ(ui.Questions.back(), "Over-write existing file?");
-    ui.Answers = {Answer::Yes};
+    EXPECT_EQ(ui.questions.back(), "Over-write existing file?");
+    ui.answers = {Answer::Yes};
     EXPECT_EQ(ConvertTracerSet(base, {false, true}, EightCylinderSetup(), vt, ctx), 2);
     ASSERT_EQ(C2HeadRead(base + ".LBF", image), kLbfOk);
     EXPECT_FLOAT_EQ(image.Entries[1].MeasuredCL, -110.005f);

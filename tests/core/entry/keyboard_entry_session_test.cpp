@@ -61,7 +61,7 @@ TEST_F(KeyboardEntry, OneTypedLiftInMillimetresBecomesAnExhaustLobeAtZero) {
     ASSERT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::Closed);
     EXPECT_EQ(m_proposed, std::vector<std::string>{"proposed.LBF"});
     EXPECT_EQ(m_settings.NewCamFile, path);
-    EXPECT_TRUE(m_ui.Messages.empty());
+    EXPECT_TRUE(m_ui.messages.empty());
 
     LbfImage head;
     ASSERT_EQ(C2HeadRead(path, head), kLbfOk);
@@ -100,7 +100,7 @@ TEST_F(KeyboardEntry, PeakAtMinus180AndFailedWriteRestoresEverything) {
     s.Table().SetLift(181, 0.25f);
     m_settings.NewCamFile = "before.LBF";
     ASSERT_EQ(s.Ok(m_settings, Choose(m_dir.Path("no/such/folder/X.LBF")), m_ui), KeyboardOkResult::StayOpen);
-    EXPECT_EQ(m_ui.Messages, std::vector<std::string>{kKeyboardWriteError});
+    EXPECT_EQ(m_ui.messages, std::vector<std::string>{kKeyboardWriteError});
     EXPECT_EQ(m_settings.NewCamFile, "before.LBF");
     ASSERT_EQ(m_lobes.Count(), 1);
     EXPECT_EQ(m_lobes.Lobe(1).Raw()[0], 0);
@@ -115,7 +115,7 @@ TEST_F(KeyboardEntry, OkRefusesTablesWhoseAnglesDoNotAscend) {
     int asked = 0;
     auto dialog = [&](const std::string&) { return ++asked, std::optional<std::string>(); };
     EXPECT_EQ(s.Ok(m_settings, dialog, m_ui), KeyboardOkResult::StayOpen);
-    EXPECT_EQ(m_ui.Messages, std::vector<std::string>{kAnglesNotAscending});
+    EXPECT_EQ(m_ui.messages, std::vector<std::string>{kAnglesNotAscending});
     EXPECT_EQ(asked, 0);
 }
 
@@ -152,7 +152,7 @@ TEST_F(KeyboardEntry, ExistingLobesAreSavedOrMarkedChanged) {
         EXPECT_EQ(m_lobes.Lobe(m_lobes.Count()).Dirty, 1) << csv;
         EXPECT_FLOAT_EQ(m_lobes.Lobe(m_lobes.Count()).Raw()[0], 0.5f);
     }
-    EXPECT_TRUE(m_ui.Messages.empty());
+    EXPECT_TRUE(m_ui.messages.empty());
 }
 
 TEST_F(KeyboardEntry, CancelAsksOnlyWhenTheTableChanged) {
@@ -162,7 +162,7 @@ TEST_F(KeyboardEntry, CancelAsksOnlyWhenTheTableChanged) {
         KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
         EXPECT_FALSE(s.Changed());
         EXPECT_TRUE(s.Cancel(m_ui));
-        EXPECT_TRUE(m_ui.Questions.empty());
+        EXPECT_TRUE(m_ui.questions.empty());
         EXPECT_EQ(m_lobes.Count(), 1);
     }
     // An existing lobe with a typed lift: No keeps the window (and the table), Yes drops it.
@@ -170,12 +170,12 @@ TEST_F(KeyboardEntry, CancelAsksOnlyWhenTheTableChanged) {
     ASSERT_TRUE(s.has_value());
     s->Table().SetLift(KeyboardEntrySession::kOpeningRow, 0.25f);
     EXPECT_TRUE(s->Changed());
-    m_ui.Answers.push_back(Answer::No);
+    m_ui.answers.push_back(Answer::No);
     EXPECT_FALSE(s->Cancel(m_ui));
-    ASSERT_EQ(m_ui.Questions.size(), 1u);
-    EXPECT_EQ(m_ui.Questions[0], "Abandon Changes?");
+    ASSERT_EQ(m_ui.questions.size(), 1u);
+    EXPECT_EQ(m_ui.questions[0], "Abandon Changes?");
     EXPECT_FLOAT_EQ(s->Table().At(0).Lift, 0.25f);
-    m_ui.Answers.push_back(Answer::Yes);
+    m_ui.answers.push_back(Answer::Yes);
     EXPECT_TRUE(s->Cancel(m_ui));
     EXPECT_EQ(m_lobes.Count(), 1);
     EXPECT_FLOAT_EQ(m_lobes.Lobe(1).CamDataValue(kRawLift, 0), 0);  // the lobe is untouched
@@ -203,15 +203,15 @@ TEST_F(KeyboardEntry, NewLobeIntoAFileWithOtherLobesAsksAndKeepsItsCamshaftDefin
 
     KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
     s.Table().SetLift(KeyboardEntrySession::kOpeningRow + 10, 0.25f);
-    m_ui.Answers.push_back(Answer::No);
+    m_ui.answers.push_back(Answer::No);
     EXPECT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::StayOpen);
-    ASSERT_EQ(m_ui.Questions.size(), 1u);
-    EXPECT_EQ(m_ui.Questions[0], "Over-write existing file?");
+    ASSERT_EQ(m_ui.questions.size(), 1u);
+    EXPECT_EQ(m_ui.questions[0], "Over-write existing file?");
     EXPECT_EQ(convert_testing::ReadText(path), bytes);
     EXPECT_TRUE(s.IsNewLobe());
     EXPECT_TRUE(m_lobes.Lobe(1).PathFile.empty());
 
-    m_ui.Answers.push_back(Answer::Yes);
+    m_ui.answers.push_back(Answer::Yes);
     ASSERT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::Closed);
     LbfImage after;
     ASSERT_EQ(C2HeadRead(path, after), kLbfOk);
@@ -224,7 +224,7 @@ TEST_F(KeyboardEntry, NewLobeIntoAFileWithOtherLobesAsksAndKeepsItsCamshaftDefin
     EXPECT_EQ(m_lobes.Lobe(1).PathFile, path);
     EXPECT_EQ(m_lobes.Lobe(1).LobeNumber, 1);
     EXPECT_FLOAT_EQ(m_lobes.Lobe(1).Raw()[0], 0.25f);
-    EXPECT_TRUE(m_ui.Messages.empty());
+    EXPECT_TRUE(m_ui.messages.empty());
 }
 
 TEST_F(KeyboardEntry, DetailsOfANewLobeAreKeptAndStored) {
@@ -238,7 +238,7 @@ TEST_F(KeyboardEntry, DetailsOfANewLobeAreKeptAndStored) {
         e.Lash = 0.3f;
         ASSERT_EQ(details.Ok(e, true, m_ui), EditorOkResult::Closed);
     }
-    EXPECT_TRUE(m_ui.Messages.empty());
+    EXPECT_TRUE(m_ui.messages.empty());
     const std::string path = m_dir.Path("DETAILS.LBF");
     ASSERT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::Closed);
     LbfImage head;
@@ -248,7 +248,7 @@ TEST_F(KeyboardEntry, DetailsOfANewLobeAreKeptAndStored) {
     EXPECT_FLOAT_EQ(head.Entries[0].Lash, 0.3f);
     EXPECT_FLOAT_EQ(m_lobes.Lobe(1).RockerRatio, 1.5f);
     EXPECT_FLOAT_EQ(m_lobes.Lobe(1).Lash, 0.3f);
-    EXPECT_TRUE(m_ui.Messages.empty());
+    EXPECT_TRUE(m_ui.messages.empty());
 }
 
 TEST_F(KeyboardEntry, ProposedNameStepsPastTakenFiles) {

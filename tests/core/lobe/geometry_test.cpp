@@ -96,14 +96,9 @@ TEST(GeometryDisc, ConstantLiftHasNoPressureAngle) {
     }
 }
 
-// Rocker dimensions of a workable end pivot rocker.
+// A workable end pivot rocker that turns the same way as the cam.
 void SetRocker(ValveTrainAdj& vt) {
-    vt.PadRadius = 0.6f;
-    vt.PivotToFollower = 1.2f;
-    vt.PivotToCam = 1.9f;
-    vt.PivotToTip = 1.8f;
-    vt.PivotToStem = 1.8f;
-    vt.TipRadius = 0.4f;
+    testing::SetWorkableRocker(vt);
     vt.RotationsSame = true;
 }
 

@@ -78,14 +78,8 @@ const Setting kSettings[] = {
          l.MeasurementBaseCircleRadius = kNaN;
      }},
     {"workable rocker", [](CamLobe& l) {
-         ValveTrainAdj& v = l.ValveTrain;
-         v.PadRadius = 0.6f;
-         v.PivotToFollower = 1.2f;
-         v.PivotToCam = 1.9f;
-         v.PivotToTip = 1.8f;
-         v.PivotToStem = 1.8f;
-         v.TipRadius = 0.4f;
-         v.VTRollerRadius = 0.2f;
+         testing::SetWorkableRocker(l.ValveTrain);
+         l.ValveTrain.VTRollerRadius = 0.2f;
      }},
     {"hostile numbers", [](CamLobe& l) {
          l.CamCenterLine = kNaN;

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
-#include <filesystem>
-#include <unistd.h>
 
 #include "lobe/cam_lobe.h"
 #include "lobe/lobe_timing.h"
@@ -15,29 +12,22 @@
 #include "reports/by_lobe_report.h"
 #include "reports/cam_card_report.h"
 #include "reports/lobe_figures.h"
+#include "support/lobe_fixtures.h"
 #include "support/report_test_support.h"
+#include "support/scratch_dir.h"
 #include "storage/lobe_data_file.h"
 
 namespace ridgeline {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ValveMeasuredLobe : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("rl_valve_" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-        const std::string path = (m_dir / "VALVE.LBF").string();
+        const std::string path = m_dir.Path("VALVE.LBF");
         MeasurementSetup setup;
         setup.LinearOnValve = true;
         std::array<ValveTrainAdj, 2> valveTrains{};
-        CurveGrid raw;
-        for (int k = kGridMin; k < kGridMax; ++k) {
-            const double c = std::abs(k) < 70 ? std::cos(3.14159265358979 * k / 140) : 0;
-            raw[k] = static_cast<float>(0.45 * c * c);
-        }
-        raw.CloseLoop();
+        const CurveGrid raw = testing::GridOf(testing::CosineBump(0.45, 70));
         ContentsEntry entry;
         entry.ShaftNumber = 1;
         entry.LobeNumber = 1;
@@ -50,7 +40,6 @@ protected:
         m_lobes.resize(1);
         ASSERT_EQ(C2DataRead(m_lobes[0], path, 1, 1, {}), 0);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string Build(int reportNo) const {
         const ReportSettings settings = DefaultReportSettings();
@@ -59,7 +48,7 @@ protected:
         return ByLobeReport(in, reportNo, 1, {OutDevice::File, {}, ""}).Text;
     }
 
-    fs::path m_dir;
+    testing::ScratchDir m_dir;
     std::vector<CamLobe> m_lobes;
 };
 

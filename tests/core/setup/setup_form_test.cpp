@@ -254,7 +254,7 @@ TEST(SetupForm, DiagramsOfUnusedAndEmptyShaftsChangeNothing) {
         EXPECT_EQ(form.Setup().Shaft(shaft), current.Shaft(shaft)) << shaft;
     ScriptedUi ui;
     EXPECT_TRUE(form.Cancel(current, vt, ui));
-    EXPECT_TRUE(ui.Questions.empty());
+    EXPECT_TRUE(ui.questions.empty());
 
     // A real edit of the empty shaft is taken; a shaft out of use is never written.
     ShaftDef typed = current.Shaft(2);
@@ -264,9 +264,9 @@ TEST(SetupForm, DiagramsOfUnusedAndEmptyShaftsChangeNothing) {
     form.TakeShaft(3, typed);
     EXPECT_EQ(form.Setup().Shaft(2), typed);
     EXPECT_EQ(form.Setup().Shaft(3), current.Shaft(3));
-    ui.Answers.push_back(Answer::No);
+    ui.answers.push_back(Answer::No);
     EXPECT_FALSE(form.Cancel(current, vt, ui));
-    EXPECT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ui.questions.size(), 1u);
 }
 
 // ---- Valve train page --------------------------------------------------------------------------------
@@ -321,8 +321,8 @@ TEST(SetupFormOk, FailingCheckNamesItsPageAndSavesNothing) {
         "");
     EXPECT_EQ(r.Outcome, SetupOkOutcome::KeepEditing);
     EXPECT_EQ(r.Page, kPageGeneral);
-    ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_EQ(ui.Messages[0], "V Block engines must have an even number of cylinders.");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "V Block engines must have an even number of cylinders.");
     EXPECT_FALSE(asked);
 }
 
@@ -357,12 +357,12 @@ TEST(SetupFormOk, FileQuestionCancelledKeepsEditingAndWriteFailureIsTold) {
                       ui, [](const std::string&) { return std::optional<std::string>(); }, "")
                   .Outcome,
               SetupOkOutcome::KeepEditing);
-    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(ui.messages.empty());
     const SetupOkResult r = form.Ok(
         ui, [](const std::string&) { return std::optional<std::string>("/nonexistent-dir/x/setup.CDF"); },
         "");
     EXPECT_EQ(r.Outcome, SetupOkOutcome::WriteFailed);
-    EXPECT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 TEST(SetupFormOk, ValveTrainQuestionCanSendTheUserBack) {
@@ -371,7 +371,7 @@ TEST(SetupFormOk, ValveTrainQuestionCanSendTheUserBack) {
     vt[0].AdjustType = vt[1].AdjustType = 1;
     vt[1].BaseCircleRadius = 0;
     SetupForm form(DefaultMeasurementSetup(), vt);
-    ui.Answers.push_back(Answer::Yes);  // "Continue editing?"
+    ui.answers.push_back(Answer::Yes);  // "Continue editing?"
     bool asked = false;
     const SetupOkResult r = form.Ok(
         ui,
@@ -381,7 +381,7 @@ TEST(SetupFormOk, ValveTrainQuestionCanSendTheUserBack) {
         },
         "");
     EXPECT_EQ(r.Outcome, SetupOkOutcome::KeepEditing);
-    EXPECT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ui.questions.size(), 1u);
     EXPECT_FALSE(asked);
 }
 
@@ -391,14 +391,14 @@ TEST(SetupFormCancel, AsksOnlyWhenSomethingChanged) {
     ScriptedUi ui;
     SetupForm form(current, vt);
     EXPECT_TRUE(form.Cancel(current, vt, ui));
-    EXPECT_TRUE(ui.Questions.empty());
+    EXPECT_TRUE(ui.questions.empty());
 
     form.SetIntakeLeadsExhaust(true);  // a change on the valve-train page counts too
-    ui.Answers.push_back(Answer::No);
+    ui.answers.push_back(Answer::No);
     EXPECT_FALSE(form.Cancel(current, vt, ui));
-    ASSERT_EQ(ui.Questions.size(), 1u);
-    EXPECT_EQ(ui.Questions[0], "Abandon Changes?");
-    ui.Answers.push_back(Answer::Yes);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0], "Abandon Changes?");
+    ui.answers.push_back(Answer::Yes);
     EXPECT_TRUE(form.Cancel(current, vt, ui));
 }
 

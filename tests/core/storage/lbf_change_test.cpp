@@ -10,22 +10,12 @@
 #include "lobe/cam_lobe.h"
 #include "storage/lbf_upgrade.h"
 #include "storage/lobe_data_file.h"
-#include "util/byte_cursor.h"
 #include "util/file_io.h"
 
 namespace ridgeline {
 namespace {
 
 using namespace ridgeline::testing;
-
-float F32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    ByteReader r(b, at);
-    return r.F32();
-}
-std::int32_t I32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    ByteReader r(b, at);
-    return r.I32();
-}
 
 std::string WriteTestFile(const ScratchDir& dir, const std::string& name, const TestFile& spec) {
     const std::string path = dir.Path(name);

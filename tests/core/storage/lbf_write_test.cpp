@@ -9,7 +9,6 @@
 #include "lobe/cam_lobe.h"
 #include "storage/lbf_record.h"
 #include "storage/lobe_data_file.h"
-#include "util/byte_cursor.h"
 
 namespace ridgeline {
 namespace {
@@ -58,19 +57,6 @@ std::array<ValveTrainAdj, 2> MakeValveTrains() {
 int WriteForm2(const std::string& path, const SetupLobe& s, int mode = kWriteCurrentVersion,
                const MeasurementSetup& setup = MakeSetup(2)) {
     return C2DataWrite(s.Lobe, path, setup, MakeValveTrains(), s.Raw, s.Entry, mode);
-}
-
-std::int16_t I16At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    ByteReader r(b, at);
-    return r.I16();
-}
-float F32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    ByteReader r(b, at);
-    return r.F32();
-}
-std::int32_t I32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    ByteReader r(b, at);
-    return r.I32();
 }
 
 // ---- round trips -------------------------------------------------------------------------------

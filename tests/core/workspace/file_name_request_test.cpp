@@ -8,6 +8,7 @@
 
 #include "support/scripted_ui.h"
 #include "support/scratch_dir.h"
+#include "support/scripted_file_dialog.h"
 
 namespace ridgeline {
 namespace {
@@ -25,18 +26,9 @@ protected:
         std::ofstream(p) << "x";
         return p;
     }
-    // A dialog that hands out the scripted answers and records where each showing started.
-    FileDialogFunction Script(std::deque<std::optional<std::string>> picks) {
-        return [this, picks](const FileNameKind&, const std::string& start) mutable {
-            starts.push_back(start);
-            std::optional<std::string> p = picks.front();
-            picks.pop_front();
-            return p;
-        };
-    }
     testing::ScratchDir scratch;
     const std::filesystem::path root = scratch.Root();
-    std::vector<std::string> starts;
+    testing::ScriptedFileDialog dialog;
     ScriptedUi ui;
 };
 
@@ -79,18 +71,18 @@ TEST(FileNameKindTest, FolderProposalOpensInTheFolder) {
 TEST_F(FileNameRequestTest, NoToOverwriteShowsTheDialogAgainAndYesAccepts) {
     const std::string existing = Make("old.txt");
     ui.answers = {Answer::No, Answer::Yes};
-    const auto chosen = GetFileName(kFileReport, existing, Script({existing, existing}), ui);
+    const auto chosen = GetFileName(kFileReport, existing, dialog.Answering({existing, existing}), ui);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, existing);
     EXPECT_EQ(ui.questions, (std::vector<std::string>{"Over-write existing file?", "Over-write existing file?"}));
-    EXPECT_EQ(starts.size(), 2u);
+    EXPECT_EQ(dialog.starts.size(), 2u);
     EXPECT_EQ(ui.beeps, 2);
 }
 
 TEST_F(FileNameRequestTest, NewFileIsAcceptedWithoutQuestionAndCancelGivesNothing) {
     const std::string fresh = (root / "new.txt").string();
-    EXPECT_EQ(GetFileName(kFileReport, "", Script({fresh}), ui), fresh);
-    EXPECT_FALSE(GetFileName(kFileReport, fresh, Script({std::nullopt}), ui));
+    EXPECT_EQ(GetFileName(kFileReport, "", dialog.Answering({fresh}), ui), fresh);
+    EXPECT_FALSE(GetFileName(kFileReport, fresh, dialog.Answering({std::nullopt}), ui));
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -98,9 +90,9 @@ TEST_F(FileNameRequestTest, NewFileIsAcceptedWithoutQuestionAndCancelGivesNothin
 TEST_F(FileNameRequestTest, MustExistKindRefusesMissingFile) {
     const std::string missing = (root / "none.PRJ").string();
     const std::string there = Make("there.PRJ");
-    EXPECT_EQ(GetFileName(kFileProjectOpen, "", Script({missing, there}), ui), there);
+    EXPECT_EQ(GetFileName(kFileProjectOpen, "", dialog.Answering({missing, there}), ui), there);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Can not read a file that does not exist"});
-    EXPECT_EQ(starts.back(), missing);
+    EXPECT_EQ(dialog.starts.back(), missing);
 }
 
 TEST_F(FileNameRequestTest, ReadOnlyHiddenAndFolderAreNotUsable) {
@@ -109,7 +101,7 @@ TEST_F(FileNameRequestTest, ReadOnlyHiddenAndFolderAreNotUsable) {
     const std::string hidden = Make(".hidden.s96");
     const std::string folder = root.string();
     const std::string fresh = (root / "ok.s96").string();
-    EXPECT_EQ(GetFileName(kFileS96, "", Script({readOnly, hidden, folder, fresh}), ui), fresh);
+    EXPECT_EQ(GetFileName(kFileS96, "", dialog.Answering({readOnly, hidden, folder, fresh}), ui), fresh);
     ASSERT_EQ(ui.messages.size(), 3u);
     EXPECT_EQ(ui.messages[0], "Not able to use: " + readOnly);
     EXPECT_EQ(ui.messages[2], "Not able to use: " + folder);

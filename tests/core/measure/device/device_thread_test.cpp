@@ -44,19 +44,11 @@ double SpeedOf(const FrontCase& c) {
 class Threaded {
   public:
     Threaded(const FrontCase& c, const MeasurementSetup& setup, const std::vector<test::Mount>& mounts)
-        : dir(std::filesystem::temp_directory_path() /
-              ("ridgeline-thread-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
-          relay(ui),
+        : relay(ui),
+          current(test::SessionSetup(setup, dir)),
           rig(test::MountedCamshaft(setup, mounts), c.front, StandOptions{.CamDegPerSecond = SpeedOf(c)}, {},
               relay, c.line, c.timing),
           device(rig.Device(), &relay) {
-        std::filesystem::create_directories(dir);
-        current.Setup = setup;
-        current.Path = (dir / "SETUP.CDF").string();
-        for (auto& vt : current.ValveTrains) {
-            vt.MeasFollowerRadius = -0.375f;
-            vt.BaseCircleRadius = 0.5f;
-        }
         file = (dir / "TEST.LBF").string();
         view.files = {file};
         device.Start();
@@ -68,8 +60,6 @@ class Threaded {
     ~Threaded() {
         session.reset();
         device.Stop();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // Runs the loop until `done`; `pause` after every pass. False when the deadline passed.
@@ -117,7 +107,8 @@ class Threaded {
         return nullptr;
     }
 
-    std::filesystem::path dir;
+    testing::ScratchDir scratch;  // removed last, after the session and the device thread
+    const std::filesystem::path dir = scratch.Root();
     test::ScriptedUi ui;
     UiRelay relay;
     test::ScriptedView view;
