@@ -29,6 +29,7 @@
 #include "reports/report.h"
 #include "util/error_trace.h"
 #include "program/app_session.h"
+#include "program/dialog_start.h"
 #include "workspace/file_name_request.h"
 
 namespace ridgeline {
@@ -393,7 +394,8 @@ void MeasuringWindow::Start() {
                        : 0;
     m_session =
         std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(),
-                                           app.Settings().Paths.NewCamFile, app.Lobes(), app.Ui(), *this);
+                                           ProposedMeasureFile(app.Settings().Paths.NewCamFile, app.Folders(), app.ProgramFolder()),
+                                           app.Lobes(), app.Ui(), *this);
     m_session->Open();
     // The serial board has no use for the linear offset.
     m_offsetAction->setVisible(Front() != FrontEnd::SerialBoard);
