@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -170,6 +171,28 @@ void GridList::SetColStyle(int col, int style) {
     if (!ValidCell(0, col)) return;
     m_columns[static_cast<std::size_t>(col)].style = style;
     viewport()->update();
+}
+
+QString GridList::ColToolTip(int col) const {
+    return ValidCell(0, col) ? m_columns[static_cast<std::size_t>(col)].toolTip : QString();
+}
+
+void GridList::SetColToolTip(int col, const QString& tip) {
+    if (ValidCell(0, col)) m_columns[static_cast<std::size_t>(col)].toolTip = tip;
+}
+
+// A tooltip over a title cell explains its column; the data rows have none.
+bool GridList::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = RowAt(help->pos().y()) == 0 ? ColToolTip(ColAt(help->pos().x())) : QString();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, viewport(), CellRect(0, ColAt(help->pos().x())));
+    }
+    return true;
 }
 
 int GridList::ColWidth(int col) const {

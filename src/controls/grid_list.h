@@ -68,6 +68,9 @@ public:
     // 1 marks a name column: left-aligned and bold. 0 is a plain column.
     int ColStyle(int col) const;
     void SetColStyle(int col, int style);
+    // The title's tooltip: what the column holds and its unit. It moves with its column.
+    QString ColToolTip(int col) const;
+    void SetColToolTip(int col, const QString& tip);
     int ColWidth(int col) const;  // twips
     void SetColWidth(int col, int twips);
     // The width (twips) that shows every cell of the column whole, its title included.
@@ -174,6 +177,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct Cell {
@@ -186,6 +190,7 @@ private:
         QString format;
         bool editable = false;
         int style = 0;
+        QString toolTip;
         std::vector<Cell> cells;  // one per row, row 0 = title
     };
     struct RowState {

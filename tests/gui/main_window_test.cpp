@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QUndoStack>
 #include <deque>
 #include <memory>
@@ -71,6 +72,8 @@ private slots:
     void printedGraphHasALegendLinePerLobe();
     void uploadSendsTheHighlightedLobeToTheBox();
     void uploadNeedsTheUsbBoxAndALobe();
+    void recentProjectEntryOpensTheProject();
+    void toolbarButtonsAndListTitlesShowTooltips();
 };
 
 namespace {
@@ -730,6 +733,73 @@ void MainWindowTest::uploadNeedsTheUsbBoxAndALobe() {
     QVERIFY(w.UploadStandardLobe() == nullptr);
     QCOMPARE(bench.channel.OpenCount(), 0);
     QVERIFY(!w.findChild<UploadWindow*>());
+}
+
+// File > Recent Projects, chosen with the keyboard: the entry opens as Open Project opens a file; an
+// entry whose file has gone is said so and leaves the list.
+void MainWindowTest::recentProjectEntryOpensTheProject() {
+    Environment env;
+    const QString first = env.WriteProject();
+    const QString second = env.WriteProject(QStringLiteral("SECOND.PRJ"));
+    const QString gone = env.Prj(QStringLiteral("GONE.PRJ"));
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", first.toStdString());
+    MainWindow& w = env.Start();
+    env.session->RecentProjects().Add(gone.toStdString());
+    env.session->RecentProjects().Add(second.toStdString());
+    QMenu* menu = w.RecentProjectsMenu();
+    const auto choose = [&](char key) {
+        menu->popup(w.mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, key);
+        QTRY_VERIFY(!menu->isVisible());
+    };
+
+    // Once the window was shown and drawn the project may count as changed: a save question, answered No.
+    env.ui.answers = {Answer::No};
+    choose('1');
+    QCOMPARE(QString::fromStdString(env.session->ProjectFile()), second);
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("sbProject"))->text().endsWith(QStringLiteral("SECOND.PRJ")));
+    QCOMPARE(w.Graph()->TestsList()->Rows(), 5);
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions()[1]->text(), QStringLiteral("&2 ") + gone);
+
+    choose('2');
+    QCOMPARE(QString::fromStdString(env.session->ProjectFile()), second);
+    QVERIFY(!env.ui.messages.empty() && env.ui.messages.back().find("no longer there") != std::string::npos);
+    QCOMPARE(env.session->RecentProjects().Entries(), std::vector<std::string>{second.toStdString()});
+}
+
+// Resting the pointer on a toolbar button shows what it does; on a title of the lobe list, what the
+// column holds and its unit.
+void MainWindowTest::toolbarButtonsAndListTitlesShowTooltips() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    const auto tipOver = [](QWidget* widget, const QPoint& pos) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+        QApplication::sendEvent(widget, &help);
+        return QToolTip::text();
+    };
+    QVERIFY(!w.ToolBar()->actions().isEmpty());
+    for (QAction* action : w.ToolBar()->actions()) {
+        QWidget* button = w.ToolBar()->widgetForAction(action);
+        QVERIFY(button);
+        QVERIFY2(!action->toolTip().isEmpty(), qPrintable(action->text()));
+        QCOMPARE(tipOver(button, button->rect().center()), action->toolTip());
+    }
+    GraphWindow* g = w.Graph();
+    GridList* tests = g->TestsList();
+    const QRect runout = tests->CellRect(0, g->TestsCol(GraphWindow::kTestRunout));
+    QCOMPARE(tipOver(tests->viewport(), runout.center()), QStringLiteral("Base circle runout, in in"));
+    const QRect value = tests->CellRect(0, g->TestsCol(GraphWindow::kTestValue));
+    QVERIFY(tipOver(tests->viewport(), value.center()).startsWith(QStringLiteral("Value of the highlighted curve")));
+    // A data row has no tooltip: the event is left to others.
+    const QPoint row = tests->CellRect(1, g->TestsCol(GraphWindow::kTestRunout)).center();
+    QHelpEvent help(QEvent::ToolTip, row, tests->viewport()->mapToGlobal(row));
+    QApplication::sendEvent(tests->viewport(), &help);
+    QVERIFY(!help.isAccepted());
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -75,6 +75,7 @@ class SetupDialogTest : public QObject {
     void vBlockLaysOutTwoRowsOfCircles();
     void camCountOneReservesTheOtherDiagrams();
     void okWhileTypingSavesTheFileAndMakesItCurrent();
+    void enterInABoxMovesOnAndTheDialogStaysOpen();
     void failingCheckSwitchesToItsPage();
     void cancelAsksOnlyAfterAChange();
     void menuCommandUpdatesTheStatusBar();
@@ -185,6 +186,45 @@ void SetupDialogTest::okWhileTypingSavesTheFileAndMakesItCurrent() {
     QCOMPARE(back.Shaft(1).Lobes, VSix().Shaft(1).Lobes);
     QCOMPARE(QString::fromStdString(env.session->Setup().Name), QStringLiteral("Edited V6"));
     QCOMPARE(QString::fromStdString(env.session->Settings().Paths.MeasurementSetup), path);
+}
+
+// Enter (either key) in a box keeps what was typed and moves to the next box; the dialog stays open
+// and nothing is saved until OK.
+void SetupDialogTest::enterInABoxMovesOnAndTheDialogStaysOpen() {
+    Environment env;
+    env.Start();
+    env.session->Setup() = VSix();
+    bool asked = false;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+        asked = true;
+        return std::nullopt;
+    });
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const std::pair<QLineEdit*, Qt::Key> boxes[] = {{dialog.Box(SetupBox::Name), Qt::Key_Return},
+                                                    {dialog.Box(SetupBox::CylinderCount), Qt::Key_Enter}};
+    const QString typed[] = {QStringLiteral("Bench V8"), QStringLiteral("8")};
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit* box = boxes[i].first;
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        box->selectAll();
+        QTest::keyClicks(box, typed[i]);
+        QTest::keyClick(box, boxes[i].second, boxes[i].second == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != box && dialog.isAncestorOf(focus));
+    }
+    QCOMPARE(QString::fromStdString(dialog.Form().Setup().Name), QStringLiteral("Bench V8"));
+    QCOMPARE(dialog.Form().Setup().CylinderCount, std::int16_t{8});
+    QVERIFY(!asked);
+    QVERIFY(!dialog.Saved());
+    QCOMPARE(QString::fromStdString(env.session->Setup().Name), QStringLiteral("Bench V6"));
+    env.ui.answers = {Answer::Yes};  // abandon the changes
+    dialog.reject();
 }
 
 void SetupDialogTest::failingCheckSwitchesToItsPage() {

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "program/dialog_start.h"
+
 namespace ridgeline {
 
 namespace {
@@ -13,6 +15,16 @@ namespace {
 FileDialogFunction& Override() {
     static FileDialogFunction dialog;
     return dialog;
+}
+
+struct StartFolders {
+    std::optional<DataFolders> Folders;
+    std::string Program;
+};
+
+StartFolders& Starts() {
+    static StartFolders starts;
+    return starts;
 }
 
 std::optional<std::string> RunQtDialog(QWidget* parent, const FileNameKind& kind, const std::string& start) {
@@ -49,6 +61,15 @@ QString FileNameDialog::QtFilter(const FileNameKind& kind) {
     return parts.join(QStringLiteral(";;"));
 }
 
+void FileNameDialog::SetStartFolders(const DataFolders& folders, const std::string& programFolder) {
+    Starts() = {folders, programFolder};
+}
+
+std::string FileNameDialog::StartName(int kind, const std::string& proposed) {
+    const StartFolders& s = Starts();
+    return s.Folders ? DialogStartPath(kind, proposed, *s.Folders, s.Program) : proposed;
+}
+
 void FileNameDialog::SetDialogOverride(FileDialogFunction dialog) { Override() = std::move(dialog); }
 
 FileDialogFunction FileNameDialog::Chooser(QWidget* parent) {
@@ -57,13 +78,13 @@ FileDialogFunction FileNameDialog::Chooser(QWidget* parent) {
 }
 
 std::optional<QString> FileNameDialog::GetFileName(QWidget* parent, int kind, const QString& proposed, UserInterface& ui) {
-    const std::optional<std::string> chosen = ridgeline::GetFileName(kind, proposed.toStdString(), Chooser(parent), ui);
+    const std::optional<std::string> chosen = ridgeline::GetFileName(kind, StartName(kind, proposed.toStdString()), Chooser(parent), ui);
     if (!chosen) return std::nullopt;
     return QString::fromStdString(*chosen);
 }
 
 std::optional<std::string> AskFileName(QWidget* parent, int kind, const std::string& proposed, UserInterface& ui) {
-    return ridgeline::GetFileName(kind, proposed, FileNameDialog::Chooser(parent), ui);
+    return ridgeline::GetFileName(kind, FileNameDialog::StartName(kind, proposed), FileNameDialog::Chooser(parent), ui);
 }
 
 }  // namespace ridgeline

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "util/data_folders.h"
 #include "workspace/file_name_request.h"
 
 class QWidget;
@@ -21,6 +22,12 @@ public:
     // The dialog function the core's file-name checks call: the override when one is set, else the
     // platform's dialog over `parent`.
     static FileDialogFunction Chooser(QWidget* parent);
+
+    // From now on a dialog of each kind starts in `folders`' folder of that kind unless the proposed
+    // file lies in a folder that is there (program/dialog_start.h). The main window sets it.
+    static void SetStartFolders(const DataFolders& folders, const std::string& programFolder);
+    // The name a dialog of `kind` starts with for `proposed`.
+    static std::string StartName(int kind, const std::string& proposed);
 
     // Replaces the platform's dialog (tests script the user's choices); an empty function restores it.
     static void SetDialogOverride(FileDialogFunction dialog);

@@ -82,8 +82,10 @@ void GivenFilesOpener::Open(const QStringList& paths) {
                     if (const int opened = OpenAllLobesOfFile(session.Lobes(), file.Path); opened < 0)
                         session.Ui().Message("Can not read the lobe data file\r" + file.Path, "Warning",
                                              MsgIcon::Warning);
-                    else
+                    else {
+                        session.RecentLobeFiles().Add(file.Path);
                         lobesOpened = lobesOpened || opened > 0;
+                    }
                     break;
                 case GivenFileKind::Foreign:
                     break;  // below, in batches

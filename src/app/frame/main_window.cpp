@@ -39,7 +39,6 @@
 #include "app/lobes/early_export_dialog.h"
 #include "app/lobes/keyboard_entry_window.h"
 #include "app/frame/help_window.h"
-#include "app/frame/latin_text.h"
 #include "app/frame/mdi_tiling.h"
 #include "app/lobes/lobe_editor_dialog.h"
 #include "app/lobes/lobe_picker.h"
@@ -53,6 +52,7 @@
 #include "app/reports/report_setup_dialog.h"
 #include "app/reports/report_window.h"
 #include "program/app_session.h"
+#include "program/given_files.h"
 #include "controls/color_ref.h"
 #include "setup/setup_file.h"
 #include "measure/device/clock.h"
@@ -104,6 +104,7 @@ MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(paren
     m_undo = new LobeFileUndo(m_session.Ui(), this);
     m_graph->SetUndo(m_undo);
     connect(m_undo, &LobeFileUndo::FileRestored, this, &MainWindow::ShowRestoredFile);
+    FileNameDialog::SetStartFolders(m_session.Folders(), m_session.ProgramFolder());
 
     BuildMenus();
     BuildToolBar();
@@ -215,6 +216,10 @@ void MainWindow::BuildMenus() {
     Add(exportMenu, QStringLiteral("Convert to early version &LBF file"), [this] {
         EarlyExportDialog dialog(m_session, this);
         dialog.exec();
+        if (dialog.Exported() > 0)
+            ShowDone(QStringLiteral("%1 lobe data file(s) written in the early version to %2")
+                         .arg(dialog.Exported())
+                         .arg(QDir::toNativeSeparators(Latin(m_session.Settings().Paths.ExportTarget))));
     });
     const std::pair<const char*, int> exports[] = {{"Convert to &Dr Dr file", LobePicker::kExportDrDr},
                                                    {"Convert to &S96 file", LobePicker::kExportS96},
@@ -223,6 +228,14 @@ void MainWindow::BuildMenus() {
     for (const auto& [caption, mode] : exports) {
         Add(exportMenu, QString::fromLatin1(caption), [this, mode] { RunLobePicker(mode); });
     }
+    file->addSeparator();
+    m_recentProjects = file->addMenu(QStringLiteral("Rece&nt Projects"));
+    m_restrictedHidden.push_back(m_recentProjects->menuAction());
+    m_recentLobeFiles = file->addMenu(QStringLiteral("Recent Lo&be Files"));
+    connect(m_recentProjects, &QMenu::aboutToShow, this,
+            [this] { FillRecentMenu(m_recentProjects, m_session.RecentProjects(), &MainWindow::OpenRecentProject); });
+    connect(m_recentLobeFiles, &QMenu::aboutToShow, this,
+            [this] { FillRecentMenu(m_recentLobeFiles, m_session.RecentLobeFiles(), &MainWindow::OpenRecentLobeFile); });
     m_restrictedHidden.push_back(file->addSeparator());
     m_saveAction = Add(file, QStringLiteral("&Save Report"), [this] { SaveCommand(); }, QKeySequence(QStringLiteral("Ctrl+S")));
     m_printAction = Add(file, QStringLiteral("&Print"), [this] { PrintCommand(); }, QKeySequence(QStringLiteral("Ctrl+P")));
@@ -245,7 +258,9 @@ void MainWindow::BuildMenus() {
             FileNameDialog::GetFileName(this, kFileProjectSave, Latin(m_session.ProjectFile()), m_session.Ui());
         if (!path) return;
         RecordListWidths();
-        if (m_session.SaveProjectAs(path->toStdString())) UpdateStatusBar();
+        if (!m_session.SaveProjectAs(path->toStdString())) return;
+        UpdateStatusBar();
+        ShowDone(QStringLiteral("Project saved as %1").arg(QDir::toNativeSeparators(*path)));
     });
 
     m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -534,10 +549,54 @@ bool MainWindow::OfferProjectSave() {
 
 void MainWindow::SaveProject() {
     RecordListWidths();
-    if (m_session.SaveProject() && !m_inspection->WriteProject()) {
+    if (!m_session.SaveProject()) return;
+    if (!m_inspection->WriteProject()) {
         m_session.Ui().Message("An error occurred while writing to file\r" + m_session.ProjectFile(), "Warning", MsgIcon::Warning);
+        return;
     }
+    ShowDone(QStringLiteral("Project saved to %1").arg(QDir::toNativeSeparators(Latin(m_session.ProjectFile()))));
 }
+
+bool MainWindow::OpenRecentProject(const QString& path) {
+    if (!m_session.RecentProjects().CheckChosen(path.toStdString(), "project", m_session.Ui())) return false;
+    return OfferProjectSave() && OpenProject(path);
+}
+
+bool MainWindow::OpenRecentLobeFile(const QString& path) {
+    const std::string file = path.toStdString();
+    if (!m_session.RecentLobeFiles().CheckChosen(file, "lobe data file", m_session.Ui())) return false;
+    const int opened = OpenAllLobesOfFile(m_session.Lobes(), file);
+    if (opened < 0) {
+        m_session.Ui().Message("Can not read the lobe data file\r" + file, "Warning", MsgIcon::Warning);
+        return false;
+    }
+    m_session.RecentLobeFiles().Add(file);
+    if (opened > 0) OpenLobesDialog::ShowOpenedLobes(*m_graph, m_session.Lobes());
+    ApplyMenuRules();
+    return opened > 0;
+}
+
+void MainWindow::FillRecentMenu(QMenu* menu, RecentFiles& list, bool (MainWindow::*open)(const QString&)) {
+    menu->clear();
+    const std::vector<std::string> entries = list.Entries();
+    int n = 0;
+    for (const std::string& entry : entries) {
+        const QString path = QString::fromStdString(entry);
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QDir::toNativeSeparators(path)));
+        connect(a, &QAction::triggered, this, [this, path, open] {
+            if (RefuseWhileMotorTurns(QString())) return;
+            ETracker t(kModule, "mnuRecent");
+            try {
+                (this->*open)(path);
+            } catch (...) {
+                EStackTrace::Global().Report(kModule, "mnuRecent", m_session.Ui());
+            }
+        });
+    }
+    if (entries.empty()) menu->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
+}
+
+void MainWindow::ShowDone(const QString& text) { statusBar()->showMessage(text, kStatusMessageMs); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     ETracker t(kModule, "Form_Unload");
@@ -761,7 +820,8 @@ void MainWindow::ColorCommand() {
 
 void MainWindow::SaveCommand() {
     if (ReportWindow* report = ActiveReport()) {
-        report->SaveToFile();
+        if (report->SaveToFile())
+            ShowDone(QStringLiteral("Report saved to %1").arg(QDir::toNativeSeparators(Latin(m_session.Settings().Paths.ReportFile))));
         return;
     }
     if (!GraphActive()) {
@@ -778,7 +838,7 @@ void MainWindow::SaveCommand() {
         m_session.Ui().Message("An error occurred while writing to file\r" + name.toStdString(), "Warning", MsgIcon::Warning);
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Graph saved to %1").arg(QDir::toNativeSeparators(name)), kStatusMessageMs);
+    ShowDone(QStringLiteral("Graph saved to %1").arg(QDir::toNativeSeparators(name)));
 }
 
 void MainWindow::ShowEndView() {
@@ -834,8 +894,7 @@ void MainWindow::PrintCommand() {
     const bool printed = report ? report->Printout(*m_printer) : m_graph->Printout(*m_printer, m_printer->colorMode() == QPrinter::Color);
     if (printed) {
         const QString where = m_printer->outputFileName().isEmpty() ? m_printer->printerName() : QDir::toNativeSeparators(m_printer->outputFileName());
-        statusBar()->showMessage(QStringLiteral("%1 printed on %2").arg(report ? QStringLiteral("Report") : QStringLiteral("Graph"), where),
-                                 kStatusMessageMs);
+        ShowDone(QStringLiteral("%1 printed on %2").arg(report ? QStringLiteral("Report") : QStringLiteral("Graph"), where));
     }
 }
 
@@ -845,8 +904,11 @@ void MainWindow::SaveLobeChanges() {
         m_session.Ui().Beep();
         return;
     }
+    bool saved = false;
     m_undo->Record(QStringLiteral("Save changes"), m_session.Lobes().Lobe(row).PathFile,
-                   [this, row] { m_session.Lobes().SaveChangesToFile(row, m_session.Ui()); });
+                   [this, row, &saved] { saved = m_session.Lobes().SaveChangesToFile(row, m_session.Ui()) == kLbfOk; });
+    if (saved)
+        ShowDone(QStringLiteral("Changes saved to %1").arg(QDir::toNativeSeparators(Latin(m_session.Lobes().Lobe(row).PathFile))));
 }
 
 void MainWindow::SetHelpLanguage(bool spanish) {
@@ -1043,6 +1105,7 @@ void MainWindow::ConvertFiles(ConversionMode mode, const QString& folder, const 
     ConvertFilesDialog dialog(m_session, mode, this);
     if (!names.isEmpty()) dialog.ChooseFiles(folder, names);
     dialog.exec();
+    if (dialog.Converted() > 0) ShowDone(dialog.DoneText());
     m_graph->RecordTestsListColWidths();
     if (mode == ConversionMode::Tracer) m_session.Lobes().RecalcDeviations(-2);
     m_graph->ReBindlstTests();
@@ -1087,6 +1150,7 @@ void MainWindow::RunLobePicker(int mode) {
     LobePicker picker(m_session, m_graph, static_cast<LobePicker::Mode>(mode), this);
     if (picker.exec() != QDialog::Accepted) return;
     if (mode == LobePicker::kOpenCloseReport) ShowReport(picker.Report());
+    if (!picker.DoneText().isEmpty()) ShowDone(picker.DoneText());
     ApplyMenuRules();
 }
 

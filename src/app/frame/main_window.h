@@ -31,6 +31,7 @@ namespace ridgeline {
 
 class AppSession;
 class BatchStatsWindow;
+class RecentFiles;
 class Clock;
 class GraphWindow;
 class HelpWindow;
@@ -71,6 +72,15 @@ public:
     bool OpenProject(const QString& path);
     // The save question before another project becomes the one in use; false when cancelled.
     bool OfferProjectSave();
+    // File > Recent Projects: opens the entry as Open Project does (save question first). A file that
+    // is gone is said so and leaves the list. False when nothing was opened.
+    bool OpenRecentProject(const QString& path);
+    // File > Recent Lobe Files: opens every lobe of the file, as a file dropped on the window opens.
+    bool OpenRecentLobeFile(const QString& path);
+    QMenu* RecentProjectsMenu() const { return m_recentProjects; }
+    QMenu* RecentLobeFilesMenu() const { return m_recentLobeFiles; }
+    // A short note in the status bar after a command wrote something: what, and where.
+    void ShowDone(const QString& text);
     void SaveProject();
     // The list column widths into the project settings (the lists keep them while shown).
     void RecordListWidths();
@@ -168,6 +178,8 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void RetitleReportMenus();
+    // Lists the entries of a recent list in its menu; `open` opens a chosen one.
+    void FillRecentMenu(QMenu* menu, RecentFiles& list, bool (MainWindow::*open)(const QString&));
     // The Edit menu's commands on the highlighted lobe (Ctrl+E, Ctrl+A reach them without the menu):
     // run whenever the open lobes, the highlighted lobe or its changes do.
     void ApplyEditRules();
@@ -187,6 +199,8 @@ private:
     QLabel* m_measurePanel = nullptr;
     QMenu* m_popup = nullptr;
     QMenu* m_editMenu = nullptr;
+    QMenu* m_recentProjects = nullptr;
+    QMenu* m_recentLobeFiles = nullptr;
     QuickReportWindow* m_quickReport = nullptr;
     std::vector<QMenu*> m_reportMenus;  // custom, analysis, details
     std::map<QString, QAction*> m_actions;

@@ -50,6 +50,12 @@ const std::array<const char*, 8> kScaleLong = {"LIFT",         "RUNOUT", "VELOCI
 const std::array<const char*, 10> kTestsTitles = {"",       "Lobe", "Value", "Area",  "Average",
                                                   "RUNOUT", "LASH", "ROCKER", "C/L", "SMOOTH"};
 const std::array<const char*, 5> kCurvesTitles = {"", "Curve", "Value", "Area", "Average"};
+const std::array<const char*, 5> kCurvesTips = {
+    "Tag: tagged curves are drawn on the graph (click here to tag or untag all)",
+    "Curve: the kind of curve (lift, velocity, acceleration, jerk of cam and valve, runout, deviation, ...)",
+    "Value of the highlighted lobe's curve at the value line, in the curve's own unit (in or mm, per deg for rates)",
+    "Area under the highlighted lobe's curve between the bound lines, in the curve's unit times deg",
+    "Average of the highlighted lobe's curve between the bound lines, in the curve's own unit"};
 
 // The unit of scale k's values (lengths in the display unit, their rates per degree) and of the
 // area under its curves (value times degrees).
@@ -69,6 +75,28 @@ QString ScaleTitle(int k) {
 }
 
 QString WithUnit(const char* title, const QString& unit) { return QString::fromLatin1(title) + QStringLiteral(" (") + unit + QLatin1Char(')'); }
+
+// The tooltip of a lobe list title: the column's full meaning and unit. The value columns take the
+// units of the highlighted curve kind (empty before one is chosen).
+QString TestsTip(int column, const QString& valueUnit, const QString& areaUnit, const QString& length) {
+    const QString unit = valueUnit.isEmpty() ? QStringLiteral("the unit of the highlighted curve") : valueUnit;
+    switch (column) {
+        case GraphWindow::kTestTag: return QStringLiteral("Tag: tagged lobes are drawn on the graph (click here to tag or untag all)");
+        case GraphWindow::kTestLobe: return QStringLiteral("Lobe: name of the open lobe (its file, shaft and lobe)");
+        case GraphWindow::kTestValue: return QStringLiteral("Value of the highlighted curve at the value line, in %1").arg(unit);
+        case GraphWindow::kTestArea:
+            return QStringLiteral("Area under the highlighted curve between the bound lines, in %1")
+                .arg(areaUnit.isEmpty() ? unit + QStringLiteral(" times deg") : areaUnit);
+        case GraphWindow::kTestAverage:
+            return QStringLiteral("Average of the highlighted curve between the bound lines, in %1").arg(unit);
+        case GraphWindow::kTestRunout: return QStringLiteral("Base circle runout, in %1").arg(length);
+        case GraphWindow::kTestLash: return QStringLiteral("Valve lash, in %1").arg(length);
+        case GraphWindow::kTestRocker: return QStringLiteral("Rocker ratio: valve lift over cam lift (no unit)");
+        case GraphWindow::kTestCenterline: return QStringLiteral("Lobe centerline by the centerline method in use, in deg");
+        case GraphWindow::kTestSmooth: return QStringLiteral("Smoothing applied to the measured lift (steps, no unit)");
+        default: return {};
+    }
+}
 
 double TwipsToPx(double twips, const QWidget* w) { return twips * (w->logicalDpiY() > 0 ? w->logicalDpiY() : 96) / 1440.0; }
 int PxToTwips(int px, const QWidget* w) {
@@ -411,6 +439,7 @@ void GraphWindow::ReBindlstCurves() {
         m_curves->SetTagColumn(CurvesCol(kCurveTag));
         for (int c = 0; c < 5; ++c) {
             m_curves->SetCellText(0, CurvesCol(c), QString::fromLatin1(kCurvesTitles[static_cast<std::size_t>(c)]));
+            m_curves->SetColToolTip(CurvesCol(c), QString::fromLatin1(kCurvesTips[static_cast<std::size_t>(c)]));
             m_curves->SetColEditable(c, false);
         }
         for (int curve = 1; curve <= kCurveKinds; ++curve) {
@@ -455,6 +484,10 @@ void GraphWindow::FillTestsNumberList() {
         m_tests->SetCellText(0, TestsCol(kTestAverage), WithUnit(kTestsTitles[kTestAverage], ScaleUnit(scale)));
     }
     const QString length = IsMetricDisplay() ? QStringLiteral("mm") : QStringLiteral("in");
+    const bool chosen = curve >= 1 && curve <= kCurveKinds;
+    const QString valueUnit = chosen ? ScaleUnit(ScaleNoForCurve(curve)) : QString();
+    const QString areaUnit = chosen ? ScaleUnit(ScaleNoForCurve(curve), true) : QString();
+    for (int c = 0; c < kTestListColumns; ++c) m_tests->SetColToolTip(TestsCol(c), TestsTip(c, valueUnit, areaUnit, length));
     m_tests->SetCellText(0, TestsCol(kTestRunout), WithUnit(kTestsTitles[kTestRunout], length));
     m_tests->SetCellText(0, TestsCol(kTestLash), WithUnit(kTestsTitles[kTestLash], length));
     m_tests->SetCellText(0, TestsCol(kTestCenterline), WithUnit(kTestsTitles[kTestCenterline], QStringLiteral("deg")));

@@ -187,8 +187,18 @@ int ConvertFilesDialog::Convert() {
     } catch (...) {
         EStackTrace::Global().Report(kModule, "cmdConvert_Click", m_session.Ui());
     }
+    m_converted = converted;
     accept();
     return converted;
+}
+
+QString ConvertFilesDialog::DoneText() const {
+    // The converters write each lobe data file beside the file it came from.
+    return QStringLiteral("%1: %2 %3 converted to lobe data files in %4")
+        .arg(windowTitle())
+        .arg(m_converted)
+        .arg(UsesSetup() ? QStringLiteral("lobe(s)") : QStringLiteral("file(s)"))
+        .arg(QDir::toNativeSeparators(m_folder));
 }
 
 }  // namespace ridgeline

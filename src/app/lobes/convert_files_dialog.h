@@ -37,6 +37,9 @@ public:
     void ChangeSetup(const QString& path);
     // "Convert": the selected files, then the folder is kept and the dialog closes.
     int Convert();
+    // What the last Convert converted (files; Tracer and Quillon: lobes), and a line saying so.
+    int Converted() const { return m_converted; }
+    QString DoneText() const;
 
 private:
     std::string& FolderSetting();
@@ -55,6 +58,7 @@ private:
     QCheckBox* m_reverse = nullptr;
     QLabel* m_setupLabel = nullptr;
     QLabel* m_info = nullptr;
+    int m_converted = 0;
 };
 
 }  // namespace ridgeline

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 
 #include "convert/early_version_export.h"
 #include "util/file_names.h"
@@ -90,7 +91,9 @@ int EarlyExportDialog::Convert() {
     for (int r = 0; r < m_files->count(); ++r) {
         if (m_files->item(r)->isSelected()) names.push_back(m_files->item(r)->text().toStdString());
     }
-    return ExportEarlyVersionFiles(m_source.toStdString(), names, m_dest.toStdString(), m_session.Ui());
+    const int written = ExportEarlyVersionFiles(m_source.toStdString(), names, m_dest.toStdString(), m_session.Ui());
+    m_exported += std::max(written, 0);
+    return written;
 }
 
 void EarlyExportDialog::done(int result) {

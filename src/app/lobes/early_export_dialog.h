@@ -27,6 +27,8 @@ public:
     void SetDestFolder(const QString& folder);
     // "Convert ->" on the selected files. Returns the number exported.
     int Convert();
+    // Files written by every Convert since the dialog opened.
+    int Exported() const { return m_exported; }
 
 protected:
     void done(int result) override;
@@ -38,6 +40,7 @@ private:
     AppSession& m_session;
     QString m_source;
     QString m_dest;
+    int m_exported = 0;
     QFileSystemModel* m_model = nullptr;
     QTreeView* m_sourceTree = nullptr;
     QTreeView* m_destTree = nullptr;

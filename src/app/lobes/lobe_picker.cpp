@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -114,6 +115,16 @@ void LobePicker::ShowOrder() {
     m_list->SetRedraw(true);
 }
 
+// The export keeps the folder it wrote to in the settings.
+QString LobePicker::ExportDoneText(int written) const {
+    const PathSettings& paths = m_session.Settings().Paths;
+    const std::string& folder = m_mode == kExportDrDr ? paths.DrDrPath : m_mode == kExportS96 ? paths.S96Path : paths.FourStHeadPath;
+    return QStringLiteral("%1: %2 file(s) written to %3")
+        .arg(windowTitle())
+        .arg(written)
+        .arg(QDir::toNativeSeparators(QString::fromLatin1(folder.c_str())));
+}
+
 void LobePicker::TagRow(int row, bool state) {
     if (row < 1 || row >= m_list->Rows()) return;
     m_list->SetRowTagged(row, state);
@@ -158,8 +169,9 @@ void LobePicker::accept() {
                 static constexpr LobeExportKind kKinds[] = {LobeExportKind::DrDr, LobeExportKind::S96,
                                                             LobeExportKind::ValveMotion, LobeExportKind::CamMotion};
                 hide();
-                ExportLobes(kKinds[m_mode - kExportDrDr], ws, TaggedRows(), m_session.Settings(),
-                            FileNameDialog::Chooser(parentWidget()), m_session.Ui());
+                const int written = ExportLobes(kKinds[m_mode - kExportDrDr], ws, TaggedRows(), m_session.Settings(),
+                                                FileNameDialog::Chooser(parentWidget()), m_session.Ui());
+                if (written > 0) m_done = ExportDoneText(written);
                 break;
             }
             case kReorder:

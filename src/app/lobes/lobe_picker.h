@@ -35,6 +35,8 @@ public:
     const std::vector<int>& Order() const { return m_order; }
     // After OK in the open/close report mode: the report to show.
     const ReportRequest& Report() const { return m_report; }
+    // After an export: how many files were written and where; empty when none was.
+    const QString& DoneText() const { return m_done; }
 
     // Tags a row as a click in the tag column does.
     void TagRow(int row, bool state);
@@ -44,6 +46,7 @@ private:
     void SetMode(Mode mode);
     void ShowOrder();
     std::vector<int> TaggedRows() const;
+    QString ExportDoneText(int written) const;
 
     AppSession& m_session;
     GraphWindow* m_graph;
@@ -56,6 +59,7 @@ private:
     std::vector<QStringList> m_rowTexts;  // the rows' texts at opening, index row - 1
     int m_moving = 0;                     // reorder: the row chosen to move
     ReportRequest m_report;
+    QString m_done;
 };
 
 }  // namespace ridgeline

@@ -134,6 +134,13 @@ void OpenLobesDialog::OpenSelected() {
         std::sort(chosen.begin(), chosen.end());
         Workspace& ws = m_session.Lobes();
         const int opened = m_mode == kSpintron ? OpenSpintronRows(chosen) : OpenChosenLobes(ws, m_rows, chosen);
+        if (m_mode == kLobeFiles) {
+            // Added last to first, so the file of the first chosen lobe heads the list.
+            for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+                const std::string file = FileOfRow(m_rows, *it);
+                if (!file.empty()) m_session.RecentLobeFiles().Add(file);
+            }
+        }
         if (opened > 0 && m_graph) ShowOpenedLobes(*m_graph, ws);
         FolderSetting() = m_folder.toStdString();
     } catch (...) {

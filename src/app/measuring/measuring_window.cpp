@@ -29,6 +29,8 @@
 #include "reports/report.h"
 #include "util/error_trace.h"
 #include "program/app_session.h"
+#include "program/dialog_start.h"
+#include "util/file_names.h"
 #include "workspace/file_name_request.h"
 
 namespace ridgeline {
@@ -391,9 +393,9 @@ void MeasuringWindow::Start() {
     m_sensorPort = device && device->Kind() == FrontEnd::SerialBoard && !g_rigFactory && !g_simulatedStand
                        ? app.Settings().Measuring.SensorPort
                        : 0;
-    m_session =
-        std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(),
-                                           app.Settings().Paths.NewCamFile, app.Lobes(), app.Ui(), *this);
+    m_proposedFile = ProposedMeasureFile(app.Settings().Paths.NewCamFile, app.Folders(), app.ProgramFolder());
+    m_session = std::make_unique<MeasuringSession>(device, m_setup, MakeSessionSettings(), m_proposedFile, app.Lobes(),
+                                                   app.Ui(), *this);
     m_session->Open();
     // The serial board has no use for the linear offset.
     m_offsetAction->setVisible(Front() != FrontEnd::SerialBoard);
@@ -776,7 +778,10 @@ void MeasuringWindow::FinishSession() {
     ProjectSettings& p = app.Settings();
     p.Measuring.UseTestOrder = m_session->Settings().UseTestOrder;
     p.Measuring.Flipped = m_session->Settings().Flipped;
-    p.Paths.NewCamFile = m_session->LobeFile();
+    // The proposal made at opening (a name no file had) is remembered only once lobes were written
+    // to it or another file was taken; a cancelled or empty session leaves the remembered file.
+    if (m_session->LobeFile() != m_proposedFile || FileExists(NativePath(m_proposedFile)))
+        p.Paths.NewCamFile = m_session->LobeFile();
     if (m_device) {
         app.Encoders() = WithDeviceChoices(app.Encoders(), *m_device);
         // The session has closed the device; its thread ends before the device goes.

@@ -143,6 +143,7 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     std::unique_ptr<MeasuringRig> m_rig;
     std::unique_ptr<DeviceThread> m_device;
     std::unique_ptr<MeasuringSession> m_session;
+    std::string m_proposedFile;  // the lobe data file proposed when the window opened
     std::unique_ptr<ShaftDiagram> m_diagram;
     QTimer* m_timer = nullptr;
     QTimer* m_vanishTimer = nullptr;

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/frame/enter_moves_on.h"
 #include "app/frame/file_name_dialog.h"
 #include "app/frame/latin_text.h"
 #include "lobemap/lobe_map_control.h"
@@ -68,6 +69,7 @@ SetupDialog::SetupDialog(AppSession& session, std::function<bool()> measuringOpe
     m_tabs->addTab(Scrolled(BuildEngineMapPage()), QStringLiteral("Engine Map"));
     m_tabs->addTab(Scrolled(BuildValveTrainPage()), QStringLiteral("Valve Train Adjustment"));
     m_tabs->tabBar()->installEventFilter(this);
+    EnterMovesOn::Install(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
     BuildButtons();

@@ -18,7 +18,6 @@
 namespace ridgeline {
 namespace {
 
-constexpr int kNameSteps = 10000;  // a bound on stepping past names already taken
 constexpr int kDirtyLift = 1;
 
 // What OK changes on the lobe and puts back when the write fails.
@@ -46,9 +45,7 @@ struct LiftBackup {
 std::string ProposedNewCamFile(const KeyboardEntrySettings& settings) {
     std::string name = settings.NewCamFile;
     if (!settings.IncrementName || name.empty()) return name;
-    name = AdvanceFileName(name);
-    for (int i = 0; i < kNameSteps && FileExists(NativePath(name)); ++i) name = AdvanceFileName(name);
-    return name;
+    return FreshFileName(AdvanceFileName(name));
 }
 
 KeyboardEntrySession::KeyboardEntrySession(Workspace& lobes, int row, bool newLobe)

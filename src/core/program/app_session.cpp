@@ -100,6 +100,7 @@ bool AppSession::OpenProject(const std::string& path) {
     }
     m_projectFile = path;
     ProtectFactoryResetProjectFile();
+    m_recentProjects.Add(m_projectFile);
     return true;
 }
 
@@ -121,6 +122,7 @@ bool AppSession::SaveProjectAs(const std::string& path) {
         return false;
     }
     m_projectFile = path;
+    m_recentProjects.Add(m_projectFile);
     return true;
 }
 
@@ -165,10 +167,7 @@ void AppSession::Load() {
 void AppSession::ProtectFactoryResetProjectFile() {
     if (!IsFactoryResetProject(m_projectFile)) return;
     std::string target = m_folders.Prj + "LBF.PRJ";
-    if (FileExists(target)) {
-        target = m_folders.Prj + "LBF00000.PRJ";
-        while (FileExists(target)) target = AdvanceFileName(target);
-    }
+    if (FileExists(target)) target = FreshFileName(m_folders.Prj + "LBF00000.PRJ");
     m_projectFile = target;
     ProjectFileRw(false, false);
 }

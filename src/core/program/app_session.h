@@ -13,6 +13,7 @@
 #include "storage/project_file.h"
 #include "storage/project_settings.h"
 #include "util/data_folders.h"
+#include "util/recent_files.h"
 #include "util/settings_store.h"
 #include "util/user_interface.h"
 #include "workspace/workspace.h"
@@ -41,6 +42,10 @@ public:
     ValveTrainPair& SetupValveTrain() { return m_setupValveTrain; }
 
     const std::string& ProjectFile() const { return m_projectFile; }
+    // The File menu's recent lists. A project enters its list when it is read or saved under a new
+    // name; lobe data files when lobes of them are opened.
+    RecentFiles& RecentProjects() { return m_recentProjects; }
+    RecentFiles& RecentLobeFiles() { return m_recentLobeFiles; }
     const std::string& HelpFile() const { return m_helpFile; }
     // "RdglEN.hlp" or "RdglES.hlp": kept and stored in "HelpFile" at once.
     void SetHelpFile(const std::string& name);
@@ -119,6 +124,8 @@ private:
     int m_advanceExtent = 3;
     bool m_startRestricted = false;
     FileNameAsker m_saveAsChooser;
+    RecentFiles m_recentProjects{m_store, "RecentProjects"};
+    RecentFiles m_recentLobeFiles{m_store, "RecentLobeFiles"};
 };
 
 }  // namespace ridgeline

@@ -21,6 +21,9 @@ DataFolders DataFolders::Under(std::string root) {
     f.Spintron = root + "Spintron/";
     f.Quillon = root + "Quillon/";
     f.Prj = root + "PRJ/";
+    f.Cdf = root + "CDF/";
+    f.Reports = root + "Reports/";
+    f.GraphCaptures = root + "Graph Captures/";
     f.FourStHead = root + "4stHEAD";
     return f;
 }
@@ -54,7 +57,8 @@ bool DataFolders::CreateMissing() const {
         return true;
     };
     bool ok = true;
-    for (const std::string* d : {&Root, &Lbf, &LbfOld, &Contour, &DrDr, &S96, &Tracer, &Spintron, &Quillon, &Prj})
+    for (const std::string* d : {&Root, &Lbf, &LbfOld, &Contour, &DrDr, &S96, &Tracer, &Spintron, &Quillon, &Prj, &Cdf, &Reports,
+                                   &GraphCaptures})
         ok = make(*d) && ok;
     return ok;
 }

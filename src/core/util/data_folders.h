@@ -17,6 +17,9 @@ struct DataFolders {
     std::string Spintron;
     std::string Quillon;
     std::string Prj;
+    std::string Cdf;            // measurement setup files
+    std::string Reports;        // reports saved as text
+    std::string GraphCaptures;  // graph pictures
     std::string FourStHead;  // file-name stem of the 4stHEAD export: root + "4stHEAD"
 
     // The folders below `root` (a trailing "/" is added when missing).

@@ -81,6 +81,13 @@ std::string AdvanceFileName(std::string_view path) {
     return Sequence(t.substr(0, dot)) + t.substr(dot);
 }
 
+std::string FreshFileName(std::string_view path) {
+    constexpr int kNameSteps = 10000;  // a bound on stepping past names already taken
+    std::string name(path);
+    for (int i = 0; i < kNameSteps && !name.empty() && FileExists(NativePath(name)); ++i) name = AdvanceFileName(name);
+    return name;
+}
+
 std::vector<std::string> dirLister(const std::string& pattern, bool sorted) {
     std::string native = NativePath(pattern);
     auto cut = native.find_last_of('/');

@@ -34,6 +34,9 @@ bool FileExists(const std::string& path);
 std::string Sequence(std::string_view text);
 // Steps the part before the last "." with Sequence; "LBF00009.PRJ" -> "LBF00010.PRJ".
 std::string AdvanceFileName(std::string_view path);
+// A name no file has yet: `path` itself when no file is there, else `path` stepped with
+// AdvanceFileName until a free name comes (at most 10000 steps; the last one tried is returned).
+std::string FreshFileName(std::string_view path);
 
 // Names (without folder) of the files matching `pattern` (a folder and a wildcard name such as
 // "/data/LBF/*.LBF"; "*" and "?" match as usual, case-insensitively). Sorted: ascending by the

@@ -322,5 +322,23 @@ TEST_F(AppSessionTest, OpenedFactoryResetProjectGivesItsSettingsButStaysReadOnly
     EXPECT_FLOAT_EQ(s.session.Settings().Graph.LineStep, 4);
 }
 
+// Only a project that became the one in use enters the recent list: one that was read, or written
+// under a new name; a file that could not be read does not.
+TEST_F(AppSessionTest, RecentProjectsAreTheProjectsThatWereReadOrSavedAs) {
+    OpenSession s(root, Root());
+    const std::string lbf = Root() + "PRJ/LBF.PRJ";
+    const std::string copy = Root() + "PRJ/COPY.PRJ";
+    const std::string bad = Root() + "PRJ/BAD.PRJ";
+    std::ofstream(bad) << "[IDENTIFICATION]\r\nPurpose=Something Else\r\n";
+
+    ASSERT_TRUE(s.session.SaveProjectAs(copy));
+    EXPECT_EQ(s.session.RecentProjects().Entries(), std::vector<std::string>{copy});
+    ASSERT_TRUE(s.session.OpenProject(lbf));
+    EXPECT_FALSE(s.session.OpenProject(bad));
+    EXPECT_FALSE(s.session.SaveProjectAs(Root() + "PRJ/FactoryReset.PRJ"));
+    EXPECT_EQ(s.session.RecentProjects().Entries(), (std::vector<std::string>{lbf, copy}));
+    EXPECT_TRUE(s.session.RecentLobeFiles().Entries().empty());
+}
+
 }  // namespace
 }  // namespace ridgeline

@@ -122,8 +122,9 @@ bool MeasuringSession::Tick() {
 
 void MeasuringSession::AskFileName() {
     m_previousLobeFile = m_data.LobeFile;
-    const std::string suggested = m_settings.NameAdvance ? AdvanceFileName(m_data.LobeFile) : m_data.LobeFile;
-    const auto name = m_view.AskLobeFile(suggested);
+    // A session starts a file of its own: measured lobes never land in a file just because it was
+    // the last one used (the "Increment name" rule whether or not it is on for New Test).
+    const auto name = m_view.AskLobeFile(FreshFileName(m_data.LobeFile));
     if (!name) {
         m_exitRequested = true;
         return;
