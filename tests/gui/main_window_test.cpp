@@ -754,9 +754,12 @@ void MainWindowTest::recentProjectEntryOpensTheProject() {
         QTRY_VERIFY(!menu->isVisible());
     };
 
-    // Once the window was shown and drawn the project may count as changed: a save question, answered No.
-    env.ui.answers = {Answer::No};
+    // The window was shown and its lists' pane widened to its columns: that is no change of the
+    // project, so no save question comes before the other project opens.
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(100);
     choose('1');
+    QCOMPARE(env.ui.questions, std::vector<std::string>{});
     QCOMPARE(QString::fromStdString(env.session->ProjectFile()), second);
     QVERIFY(w.findChild<QLabel*>(QStringLiteral("sbProject"))->text().endsWith(QStringLiteral("SECOND.PRJ")));
     QCOMPARE(w.Graph()->TestsList()->Rows(), 5);

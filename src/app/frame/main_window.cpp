@@ -530,6 +530,7 @@ void MainWindow::ActivateNewProjectFile(bool onStartUp) {
 void MainWindow::RecordListWidths() {
     m_graph->RecordTestsListColWidths();
     m_graph->RecordCurvesListColWidths();
+    m_graph->StoreSplitterSizes();
 }
 
 bool MainWindow::OpenProject(const QString& path) {

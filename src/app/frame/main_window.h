@@ -82,7 +82,8 @@ public:
     // A short note in the status bar after a command wrote something: what, and where.
     void ShowDone(const QString& text);
     void SaveProject();
-    // The list column widths into the project settings (the lists keep them while shown).
+    // The list column widths and pane sizes into the project settings (the lists keep them while
+    // shown).
     void RecordListWidths();
     void CloseAllLobes();
     void CloseLobe();

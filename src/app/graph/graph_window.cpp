@@ -333,7 +333,6 @@ void GraphWindow::WidenListsPane() {
     const int pane = sizes[0] < need ? need : std::min(sizes[0], total / 2);
     if (pane == sizes[0]) return;
     m_outer->setSizes({pane, total - pane});
-    StoreSplitterSizes();
 }
 
 void GraphWindow::StoreSplitterSizes() {

@@ -64,6 +64,9 @@ public:
     int RefreshHold() const { return m_refreshHold; }
     void RecordTestsListColWidths();
     void RecordCurvesListColWidths();
+    // The panes' sizes into the window settings: when the user moves a splitter and before the
+    // project is written. The automatic widening of the lists' pane is not a change of the project.
+    void StoreSplitterSizes();
     static int ScaleNoForCurve(int curve);
     // Places lists, notes and graph for the "Lists Location" setting.
     void AdjustLayout();
@@ -130,7 +133,6 @@ private:
     // Beside the graph, the lists' pane widens (up to half the window) to show their columns whole.
     void WidenListsPane();
     void BuildLayout();
-    void StoreSplitterSizes();
 
     void OnTestsTagChange(int row, bool state);
     void OnCurvesTagChange(int row, bool state);
