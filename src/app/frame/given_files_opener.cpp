@@ -79,13 +79,7 @@ void GivenFilesOpener::Open(const QStringList& paths) {
                     m_window.LoadMeasurementSetupFile(path);
                     break;
                 case GivenFileKind::LobeData:
-                    if (const int opened = OpenAllLobesOfFile(session.Lobes(), file.Path); opened < 0)
-                        session.Ui().Message("Can not read the lobe data file\r" + file.Path, "Warning",
-                                             MsgIcon::Warning);
-                    else {
-                        session.RecentLobeFiles().Add(file.Path);
-                        lobesOpened = lobesOpened || opened > 0;
-                    }
+                    if (session.OpenLobeFile(file.Path) > 0) lobesOpened = true;
                     break;
                 case GivenFileKind::Foreign:
                     break;  // below, in batches

@@ -52,7 +52,6 @@
 #include "app/reports/report_setup_dialog.h"
 #include "app/reports/report_window.h"
 #include "program/app_session.h"
-#include "program/given_files.h"
 #include "controls/color_ref.h"
 #include "setup/setup_file.h"
 #include "measure/device/clock.h"
@@ -566,12 +565,7 @@ bool MainWindow::OpenRecentProject(const QString& path) {
 bool MainWindow::OpenRecentLobeFile(const QString& path) {
     const std::string file = path.toStdString();
     if (!m_session.RecentLobeFiles().CheckChosen(file, "lobe data file", m_session.Ui())) return false;
-    const int opened = OpenAllLobesOfFile(m_session.Lobes(), file);
-    if (opened < 0) {
-        m_session.Ui().Message("Can not read the lobe data file\r" + file, "Warning", MsgIcon::Warning);
-        return false;
-    }
-    m_session.RecentLobeFiles().Add(file);
+    const int opened = m_session.OpenLobeFile(file);
     if (opened > 0) OpenLobesDialog::ShowOpenedLobes(*m_graph, m_session.Lobes());
     ApplyMenuRules();
     return opened > 0;

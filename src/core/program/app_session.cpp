@@ -1,6 +1,7 @@
 #include "program/app_session.h"
 
 #include "workspace/lobe_save_as.h"
+#include "program/given_files.h"
 #include "program/workspace_project.h"
 #include "lobe/data_calc.h"
 #include "setup/setup_rules.h"
@@ -82,6 +83,15 @@ bool AppSession::OfferToSaveProject(const std::function<void()>& beforeSave) {
         default:
             return false;
     }
+}
+
+int AppSession::OpenLobeFile(const std::string& path) {
+    const int opened = OpenAllLobesOfFile(m_workspace, path);
+    if (opened < 0)
+        m_ui->Message("Can not read the lobe data file\r" + path, "Warning", MsgIcon::Warning);
+    else
+        m_recentLobeFiles.Add(path);
+    return opened;
 }
 
 bool AppSession::IsFactoryResetProject(const std::string& path) const {

@@ -46,6 +46,10 @@ public:
     // name; lobe data files when lobes of them are opened.
     RecentFiles& RecentProjects() { return m_recentProjects; }
     RecentFiles& RecentLobeFiles() { return m_recentLobeFiles; }
+    // Opens every lobe of the lobe data file at `path` and puts the file at the head of the recent
+    // lobe files; a file that cannot be read is said so. The number of lobes opened, -1 when the
+    // file could not be read.
+    int OpenLobeFile(const std::string& path);
     const std::string& HelpFile() const { return m_helpFile; }
     // "RdglEN.hlp" or "RdglES.hlp": kept and stored in "HelpFile" at once.
     void SetHelpFile(const std::string& name);
