@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
 
 packages=(build-essential cmake ninja-build libsqlite3-dev pkg-config libhidapi-dev libkissfft-dev qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev
-          fonts-dejavu-core dpkg-dev)
+          fonts-dejavu-core dpkg-dev ccache)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -21,8 +21,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq "${missing[@]}" >&2
 fi
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# ccache is part of the packages above, so both builds always have the same launcher and ./run.sh after
+# ./test.sh (or the other way round) reuses what it can. Paths below this folder are hashed relative to
+# it and the working folder is left out, so a fresh clone elsewhere reuses an earlier build's objects.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDGELINE_BUILD_TESTS=OFF \
       -DRIDGELINE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build -j"$(nproc)" >&2

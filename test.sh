@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev pkg-config libhidapi-dev libkissfft-dev
           qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev
-          fonts-dejavu-core locales dpkg-dev desktop-file-utils shared-mime-info ccache)
+          fonts-dejavu-core locales dpkg-dev desktop-file-utils shared-mime-info ccache postgresql libpq-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -18,8 +18,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build=${RIDGELINE_TEST_BUILD:-build-test}
-launcher=()
-if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# ccache is part of the packages above, so both builds always have the same launcher and ./run.sh after
+# ./test.sh (or the other way round) reuses what it can. Paths below this folder are hashed relative to
+# it and the working folder is left out, so a fresh clone elsewhere reuses an earlier build's objects.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 # Warnings are errors here: the build a new user sees prints none.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DRIDGELINE_SANITIZE=ON -DRIDGELINE_BUILD_TESTS=ON -DRIDGELINE_WERROR=ON "${launcher[@]}"

@@ -1,6 +1,6 @@
 # Fails when a file under src/core includes a header of a core folder above its own.
 # The layer order, lowest first. A folder may include its own layer and the layers below it.
-set(layers util setup lobe storage reports workspace convert entry program inspect measure diagram)
+set(layers util setup lobe storage reports workspace convert entry program inspect dynamics results library measure diagram)
 
 list(JOIN layers " < " order)
 message(STATUS "Core layers, lowest first: ${order}")
