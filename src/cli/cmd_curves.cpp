@@ -18,7 +18,8 @@ int RunCurves(CliContext& ctx) {
 
 const CommandRegistrar kCurves{{"curves",
                                 "FILE.LBF:SHAFT:LOBE",
-                                "every curve of the lobe as CSV, one row per cam degree -180..180",
+                                "every curve of the lobe as CSV, one row per degree of its grid -180..180; the last column, "
+                                "true_deg, is the row's true cam angle (grid degree plus the lobe's fractional shift)",
                                 {},
                                 RunCurves}};
 

@@ -31,13 +31,12 @@ void WriteSummary(JsonWriter& json, const StatSummary& s, bool length) {
     const auto shown = [&](double v) { return length ? ToDisplay(v) : v; };
     json.BeginObject();
     json.Key("n").Value(s.N);
-    for (auto [key, value] : {std::pair{"mean", s.Mean}, std::pair{"sd", s.Sd}, std::pair{"min", s.Min},
-                              std::pair{"max", s.Max}, std::pair{"range", s.Range}}) {
+    const auto whenAny = [&](double v) { return s.N > 0 ? std::optional<double>(shown(v)) : std::nullopt; };
+    const std::optional<double> sd = s.Sd ? std::optional<double>(shown(*s.Sd)) : std::nullopt;
+    for (auto [key, value] : {std::pair{"mean", whenAny(s.Mean)}, std::pair{"sd", sd}, std::pair{"min", whenAny(s.Min)},
+                              std::pair{"max", whenAny(s.Max)}, std::pair{"range", whenAny(s.Range)}}) {
         json.Key(key);
-        if (s.N > 0)
-            json.Value(shown(value));
-        else
-            json.Null();
+        WriteOptional(json, value);
     }
     json.Key("cp");
     WriteOptional(json, s.Cp);

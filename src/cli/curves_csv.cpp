@@ -30,7 +30,7 @@ void WriteCurvesCsv(std::ostream& out, const CamLobe& lobe) {
         out << deg;
         for (int curve = 0; curve < kCurveCount; ++curve)
             out << ',' << CsvNumber(DisplayValue(curve, lobe.CamDataValue(curve, deg)));
-        out << '\n';
+        out << ',' << CsvNumber(deg + static_cast<double>(lobe.FractionalAngShift)) << '\n';
     }
 }
 

@@ -15,12 +15,15 @@ python3 - "$root/curves.csv" "$root/curves_mm.csv" <<'PY'
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1])))
 assert ",".join(rows[0]) == ("deg,raw,c_lift,c_vel,c_acc,c_jerk,v_lift,v_vel,v_acc,v_jerk,"
-                             "runout,deviation,press_ang,rad_curve"), rows[0]
+                             "runout,deviation,press_ang,rad_curve,true_deg"), rows[0]
 body = rows[1:]
 assert [int(r[0]) for r in body] == list(range(-180, 181)), "degrees"
-assert all(len(r) == 14 for r in body)
+assert all(len(r) == 15 for r in body)
+# The true angle is the row's grid degree plus one fractional shift, the same on every row.
+shift = float(body[0][14]) + 180
+assert 0 <= shift < 1 and all(abs(float(r[14]) - int(r[0]) - shift) < 1e-6 for r in body), shift
 # Entry 180 is the same angle as -180.
-assert body[0][1:] == body[-1][1:], (body[0], body[-1])
+assert body[0][1:14] == body[-1][1:14], (body[0], body[-1])
 lift = [float(r[2]) for r in body]
 assert 0.29 < max(lift) < 0.31 and min(lift) >= 0, max(lift)
 # Opened alone, a lobe is its own reference: no deviation.

@@ -111,7 +111,7 @@ got="$("$cli" import tracer "$root/x/TR" --setup "$cdf")"
 [ "$("$cli" lobes "$root/x/TR.LBF")" = $'  I1 \t1\n  E1 \t1' ] || fail "tracer listing"
 
 "$cli" spintron "$root/x/RUN.CSV" --column "6000 RPM" > "$root/spin.csv"
-[ "$(head -1 "$root/spin.csv")" = "deg,raw,c_lift,c_vel,c_acc,c_jerk,v_lift,v_vel,v_acc,v_jerk,runout,deviation,press_ang,rad_curve" ] ||
+[ "$(head -1 "$root/spin.csv")" = "deg,raw,c_lift,c_vel,c_acc,c_jerk,v_lift,v_vel,v_acc,v_jerk,runout,deviation,press_ang,rad_curve,true_deg" ] ||
   fail "spintron header"
 [ "$(wc -l < "$root/spin.csv")" = 362 ] || fail "spintron rows"
 python3 - "$root/spin.csv" <<'PY'

@@ -103,6 +103,13 @@ assert p["E1"]["lift_error"]["n"] == 2, p["E1"]
 import json, sys
 assert all(x["lift_error"]["n"] == 0 for x in json.load(sys.stdin)["positions"])
 ' || fail "stats lift error without a master"
+# One file: a single value per position has no sample deviation and so no capability.
+"$cli" stats "$sample" --tolerance "$root/limits.tol" | python3 -c '
+import json, sys
+for x in json.load(sys.stdin)["positions"]:
+    m = x["max_lift"]
+    assert m["n"] == 1 and m["sd"] is None and m["cp"] is None and m["cpk"] is None, (x["id"], m)
+' || fail "stats over one file: sd, cp and cpk null"
 
 # check-valvetrain: the face covers twice the peak velocity per radian plus the margin, and the
 # float speed goes with one over the square root of the moving mass.

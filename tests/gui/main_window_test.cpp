@@ -794,7 +794,7 @@ void MainWindowTest::toolbarButtonsAndListTitlesShowTooltips() {
     GraphWindow* g = w.Graph();
     GridList* tests = g->TestsList();
     const QRect runout = tests->CellRect(0, g->TestsCol(GraphWindow::kTestRunout));
-    QCOMPARE(tipOver(tests->viewport(), runout.center()), QStringLiteral("Base circle runout, in in"));
+    QCOMPARE(tipOver(tests->viewport(), runout.center()), QStringLiteral("Base circle runout (in)"));
     const QRect value = tests->CellRect(0, g->TestsCol(GraphWindow::kTestValue));
     QVERIFY(tipOver(tests->viewport(), value.center()).startsWith(QStringLiteral("Value of the highlighted curve")));
     // A data row has no tooltip: the event is left to others.

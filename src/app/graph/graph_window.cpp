@@ -83,16 +83,16 @@ QString TestsTip(int column, const QString& valueUnit, const QString& areaUnit, 
     switch (column) {
         case GraphWindow::kTestTag: return QStringLiteral("Tag: tagged lobes are drawn on the graph (click here to tag or untag all)");
         case GraphWindow::kTestLobe: return QStringLiteral("Lobe: name of the open lobe (its file, shaft and lobe)");
-        case GraphWindow::kTestValue: return QStringLiteral("Value of the highlighted curve at the value line, in %1").arg(unit);
+        case GraphWindow::kTestValue: return QStringLiteral("Value of the highlighted curve at the value line (%1)").arg(unit);
         case GraphWindow::kTestArea:
-            return QStringLiteral("Area under the highlighted curve between the bound lines, in %1")
+            return QStringLiteral("Area under the highlighted curve between the bound lines (%1)")
                 .arg(areaUnit.isEmpty() ? unit + QStringLiteral(" times deg") : areaUnit);
         case GraphWindow::kTestAverage:
-            return QStringLiteral("Average of the highlighted curve between the bound lines, in %1").arg(unit);
-        case GraphWindow::kTestRunout: return QStringLiteral("Base circle runout, in %1").arg(length);
-        case GraphWindow::kTestLash: return QStringLiteral("Valve lash, in %1").arg(length);
+            return QStringLiteral("Average of the highlighted curve between the bound lines (%1)").arg(unit);
+        case GraphWindow::kTestRunout: return QStringLiteral("Base circle runout (%1)").arg(length);
+        case GraphWindow::kTestLash: return QStringLiteral("Valve lash (%1)").arg(length);
         case GraphWindow::kTestRocker: return QStringLiteral("Rocker ratio: valve lift over cam lift (no unit)");
-        case GraphWindow::kTestCenterline: return QStringLiteral("Lobe centerline by the centerline method in use, in deg");
+        case GraphWindow::kTestCenterline: return QStringLiteral("Lobe centerline by the centerline method in use (deg)");
         case GraphWindow::kTestSmooth: return QStringLiteral("Smoothing applied to the measured lift (steps, no unit)");
         default: return {};
     }

@@ -88,13 +88,15 @@ StatSummary Summarize(const std::vector<double>& values, const StatLimits& limit
     s.Mean = sum / s.N;
     double sq = 0;
     for (double v : values) sq += (v - s.Mean) * (v - s.Mean);
-    s.Sd = s.N > 1 ? std::sqrt(sq / (s.N - 1)) : 0;
-    if (s.Sd > 0) {
-        if (limits.Lower && limits.Upper) s.Cp = (*limits.Upper - *limits.Lower) / (6 * s.Sd);
+    if (s.N < 2) return s;
+    const double sd = std::sqrt(sq / (s.N - 1));
+    s.Sd = sd;
+    if (sd > 0) {
+        if (limits.Lower && limits.Upper) s.Cp = (*limits.Upper - *limits.Lower) / (6 * sd);
         std::optional<double> cpk;
-        if (limits.Upper) cpk = (*limits.Upper - s.Mean) / (3 * s.Sd);
+        if (limits.Upper) cpk = (*limits.Upper - s.Mean) / (3 * sd);
         if (limits.Lower) {
-            const double low = (s.Mean - *limits.Lower) / (3 * s.Sd);
+            const double low = (s.Mean - *limits.Lower) / (3 * sd);
             cpk = cpk ? std::min(*cpk, low) : low;
         }
         s.Cpk = cpk;
@@ -265,9 +267,14 @@ std::string BatchStatsCsv(const BatchStats& stats, bool metric) {
             const StatSummary& s = p.Stats[static_cast<std::size_t>(k)];
             out += p.Id + "," + std::string(kKeys[static_cast<std::size_t>(k)]) + "," + std::to_string(s.N);
             const double scale = metric && kIsLength[static_cast<std::size_t>(k)] ? kMmPerInch : 1;
-            for (double v : {s.Mean, s.Sd, s.Min, s.Max, s.Range})
-                out += "," + (s.N > 0 ? Number9(v * scale) : "");
-            for (const auto& v : {s.Cp, s.Cpk}) out += "," + (v ? Number9(*v) : "");
+            const auto cell = [&](std::optional<double> v, double factor) {
+                out += "," + (v ? Number9(*v * factor) : "");
+            };
+            const auto whenAny = [&](double v) { return s.N > 0 ? std::optional<double>(v) : std::nullopt; };
+            cell(whenAny(s.Mean), scale);
+            cell(s.Sd, scale);
+            for (double v : {s.Min, s.Max, s.Range}) cell(whenAny(v), scale);
+            for (const auto& v : {s.Cp, s.Cpk}) cell(v, 1);
             out += "\n";
         }
     return out;

@@ -41,14 +41,15 @@ using StatLimitSet = std::array<StatLimits, kStatParameterCount>;
 
 struct StatSummary {
     int N = 0;
-    double Mean = 0, Sd = 0, Min = 0, Max = 0, Range = 0;
+    double Mean = 0, Min = 0, Max = 0, Range = 0;
+    std::optional<double> Sd;       // the sample deviation needs two values
     std::optional<double> Cp, Cpk;  // need limits and a spread; Cp needs both limits
     std::vector<double> Values;     // in file order (the run chart), only the files that gave one
     std::vector<int> FileIndex;     // 0-based index into BatchStats::Files for each value
 };
 
-// Count, mean, sample standard deviation (n - 1), extremes, range; Cp = (U - L) / 6 sd,
-// Cpk = min(U - mean, mean - L) / 3 sd over the limits given.
+// Count, mean, sample standard deviation (n - 1; none below two values), extremes, range;
+// Cp = (U - L) / 6 sd, Cpk = min(U - mean, mean - L) / 3 sd over the limits given.
 StatSummary Summarize(const std::vector<double>& values, const StatLimits& limits);
 
 struct BatchPosition {

@@ -71,7 +71,8 @@ Report BatchStatsReport(const BatchStats& stats, const ReportSettings& settings,
             };
             r.PageBreak(1);
             r.AddLine("  " + LeftAlign(StatParameterCaption(static_cast<StatParameter>(k)), 11) +
-                      RightAlign(std::to_string(s.N), 3) + value(s.Mean) + value(s.Sd) + value(s.Min) +
+                      RightAlign(std::to_string(s.N), 3) + value(s.Mean) +
+                      (s.Sd ? value(*s.Sd) : std::string(value(0).size(), ' ')) + value(s.Min) +
                       value(s.Max) + value(s.Range) + capability(s.Cp) + capability(s.Cpk));
         }
     }

@@ -21,7 +21,8 @@ TEST(BatchStats, SummaryMatchesTheTextbookFigures) {
     const StatSummary s = Summarize({1, 2, 3, 4, 5}, both);
     EXPECT_EQ(s.N, 5);
     EXPECT_DOUBLE_EQ(s.Mean, 3);
-    EXPECT_NEAR(s.Sd, std::sqrt(2.5), 1e-12);
+    ASSERT_TRUE(s.Sd);
+    EXPECT_NEAR(*s.Sd, std::sqrt(2.5), 1e-12);
     EXPECT_DOUBLE_EQ(s.Min, 1);
     EXPECT_DOUBLE_EQ(s.Max, 5);
     EXPECT_DOUBLE_EQ(s.Range, 4);
@@ -37,6 +38,10 @@ TEST(BatchStats, SummaryMatchesTheTextbookFigures) {
     // No limits, a single value or no spread: no capability.
     EXPECT_FALSE(Summarize({1, 2}, {}).Cpk);
     EXPECT_FALSE(Summarize({2}, both).Cpk);
+    // One value has no sample deviation at all (not a deviation of 0).
+    EXPECT_FALSE(Summarize({2}, both).Sd);
+    EXPECT_FALSE(Summarize({2}, both).Cp);
+    EXPECT_TRUE(Summarize({2, 2}, both).Sd);
     EXPECT_FALSE(Summarize({2, 2, 2}, both).Cp);
     EXPECT_EQ(Summarize({}, both).N, 0);
 }
@@ -100,16 +105,16 @@ TEST(BatchStats, KnownDurationsGiveTheirMeanAndDeviation) {
     const StatSummary& d1 = intake.Stats[static_cast<int>(StatParameter::Duration1)];
     EXPECT_EQ(d1.N, 5);
     EXPECT_NEAR(d1.Mean, Mean(durations), 0.05);
-    EXPECT_NEAR(d1.Sd, Sd(durations), 0.02);
+    EXPECT_NEAR(d1.Sd.value_or(-1), Sd(durations), 0.02);
     ASSERT_TRUE(d1.Cp && d1.Cpk);
     EXPECT_NEAR(*d1.Cp, 80 / (6 * Sd(durations)), 0.02 * *d1.Cp);
     const StatSummary& d2 = intake.Stats[static_cast<int>(StatParameter::Duration2)];
     EXPECT_NEAR(d2.Mean, Mean(durations2), 0.05);
-    EXPECT_NEAR(d2.Sd, Sd(durations2), 0.02);
+    EXPECT_NEAR(d2.Sd.value_or(-1), Sd(durations2), 0.02);
 
     const StatSummary& lift = intake.Stats[static_cast<int>(StatParameter::MaxLift)];
     EXPECT_NEAR(lift.Mean, Mean(lifts), 1e-5);
-    EXPECT_NEAR(lift.Sd, Sd(lifts), 1e-5);
+    EXPECT_NEAR(lift.Sd.value_or(-1), Sd(lifts), 1e-5);
     EXPECT_NEAR(lift.Range, 0.029, 1e-5);
     const StatSummary& runout = intake.Stats[static_cast<int>(StatParameter::Runout)];
     EXPECT_NEAR(runout.Max, 0.004, 1e-6);
