@@ -38,7 +38,7 @@ int RunCheckValveTrain(CliContext& ctx) {
 
     CamLobe lobe;
     if (const int code = LoadLobeArgument(ctx, pos[0], lobe); code != kExitOk) return code;
-    const ValveTrainChecks checks = CheckValveTrain(lobe, in);
+    const ValveTrainChecks checks = CheckValveTrain(lobe, in, ctx.Settings);
     if (ctx.Args.Has("--report")) {
         ctx.Out << ValveTrainChecksReport({{&lobe, checks}}, in, ReportSettings{}, {OutDevice::File, {}, {}},
                                           IsMetricDisplay())

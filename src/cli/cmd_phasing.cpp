@@ -28,21 +28,36 @@ int RunPhasing(CliContext& ctx) {
     PhasingNominal nominal;
     if (!OptionalNumber(ctx, "--shaft", shaft) || (shaft && (*shaft < 1 || *shaft > kShaftCount)))
         return UsageError(ctx, "--shaft takes a shaft number 1..4");
-    if (!OptionalNumber(ctx, "--intake-cl", nominal.IntakeCenterline) ||
-        !OptionalNumber(ctx, "--exhaust-cl", nominal.ExhaustCenterline) ||
+    std::optional<double> intakeCl, exhaustCl;
+    if (!OptionalNumber(ctx, "--intake-cl", intakeCl) || !OptionalNumber(ctx, "--exhaust-cl", exhaustCl) ||
         !OptionalNumber(ctx, "--lsa", nominal.Lsa))
-        return UsageError(ctx, "--intake-cl, --exhaust-cl and --lsa take cam degrees");
+        return UsageError(ctx, "--intake-cl and --exhaust-cl take crank degrees (the exhaust before TDC), "
+                               "--lsa cam degrees");
+    // Cam cards give the intake centerline after TDC and the exhaust centerline before TDC, both in
+    // crank degrees; the phasing works in engine-referred cam degrees, exhausts negative.
+    if (intakeCl) nominal.IntakeCenterline = *intakeCl / 2;
+    if (exhaustCl) nominal.ExhaustCenterline = -*exhaustCl / 2;
     LbfImage image;
-    if (const int flag = C2HeadRead(pos[0], image); flag != kLbfOk)
-        return FileError(ctx, flag, std::string(LbfErrorText(flag)) + ": " + pos[0]);
+    if (const int f = C2HeadRead(pos[0], image); f != kLbfOk)
+        return FileError(ctx, f, std::string(LbfErrorText(f)) + ": " + pos[0]);
+    std::string unreadable;
+    int flag = kLbfOk;
+    const PhasingCenterlines centerlines = PhasingCenterlinesFromLift(pos[0], ctx.Settings, unreadable, flag);
+    if (!unreadable.empty()) return FileError(ctx, flag, unreadable);
 
-    const auto shafts = LobePhasing(image, nominal, shaft ? static_cast<int>(*shaft) : 0);
+    const auto shafts = LobePhasing(image, nominal, shaft ? static_cast<int>(*shaft) : 0, centerlines);
     if (ctx.Args.Has("--report")) {
         ctx.Out << PhasingReport(pos[0], shafts, ReportSettings{}, {OutDevice::File, {}, {}}).Output();
         return kExitOk;
     }
     JsonWriter json(ctx.Out);
     json.BeginObject();
+    json.Key("units").BeginObject();
+    json.Key("angle").Value("cam degrees");
+    json.Key("nominal").Value("cam degrees");
+    json.Key("error").Value("cam degrees");
+    json.Key("lsa").Value("cam degrees");
+    json.EndObject();
     json.Key("shafts").BeginArray();
     for (const ShaftPhasing& s : shafts) {
         json.BeginObject();
@@ -78,9 +93,11 @@ int RunPhasing(CliContext& ctx) {
 
 const CommandRegistrar kPhasing{
     {"phasing",
-     "FILE.LBF [--shaft N] [--intake-cl DEG] [--exhaust-cl DEG] [--lsa DEG] [--report]",
-     "each lobe's angle from the keyway (or lobe 1), its nominal and error, the lobe "
-     "separation per cylinder, as JSON (or the phasing report with --report)",
+     "FILE.LBF [--shaft N] [--intake-cl CRANK_DEG] [--exhaust-cl CRANK_DEG] [--lsa CAM_DEG] [--report]",
+     "each lobe's angle from the keyway (or lobe 1), its nominal and error (cam degrees), the lobe "
+     "separation per cylinder (cam degrees), as JSON (or the phasing report with --report); each "
+     "lobe is placed by the centerline of its lift curve (the centerline method of --settings); "
+     "--intake-cl and --exhaust-cl are crank degrees as cam cards give them (the exhaust before TDC)",
      {"--report"},
      RunPhasing}};
 

@@ -31,10 +31,23 @@ assert abs(s["spread"] - 0.75) < 1e-4, s["spread"]
 ' || fail "phasing of the inline four"
 
 # A given intake centerline moves the intakes' errors; --shaft picks one shaft of the twin cam.
-"$cli" phasing "$sample" --intake-cl 53 | python3 -c '
+# Centerlines are given as cam cards print them: crank degrees, the exhaust before TDC.
+"$cli" phasing "$sample" --intake-cl 106 | python3 -c '
 import json, sys
 l = {x["id"]: x for x in json.load(sys.stdin)["shafts"][0]["lobes"]}
 assert abs(l["I4"]["error"] - 0.75) < 1e-4, l["I4"]' || fail "phasing with a given intake centerline"
+"$cli" phasing "$sample" --intake-cl 106 --exhaust-cl 114 | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d["units"]["error"] == "cam degrees" and d["units"]["lsa"] == "cam degrees", d["units"]
+l = {x["id"]: x for x in d["shafts"][0]["lobes"]}
+for c in range(1, 5):
+    assert abs(l["I%d" % c]["error"] - 0.25 * (c - 1)) < 1e-4, l["I%d" % c]
+    assert abs(l["E%d" % c]["error"] + 0.25 * (c - 1)) < 1e-4, l["E%d" % c]' || fail "phasing with card centerlines"
+"$cli" phasing "$sample" --intake-cl 53 --lsa 110 | python3 -c '
+import json, sys
+l = {x["id"]: x for x in json.load(sys.stdin)["shafts"][0]["lobes"]}
+assert abs(l["I1"]["error"] - 26.5) < 1e-4, l["I1"]' || fail "phasing: --intake-cl is crank degrees"
 "$cli" phasing "$twin" --shaft 2 | python3 -c '
 import json, sys
 d = json.load(sys.stdin)["shafts"]

@@ -17,4 +17,18 @@ inline std::string LatinBytes(const QString& s) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// File and folder names are UTF-8 on this system, whatever the files hold: every path shown, and
+// every path a dialog gives back, goes through these two.
+inline QString PathText(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string PathBytes(const QString& s) {
+    const QByteArray bytes = s.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// A message of the core mixes the program's texts with paths (UTF-8) and, rarely, text out of a
+// file (Latin-1): taken as UTF-8 when its bytes are valid UTF-8, which every ASCII text and every
+// path is, else as Latin-1.
+bool IsValidUtf8(std::string_view s);
+inline QString MessageText(std::string_view s) { return IsValidUtf8(s) ? PathText(s) : Latin(s); }
+
 }  // namespace ridgeline

@@ -53,7 +53,7 @@ void LobeFileUndo::KeepWithinLimits() {
 
 void LobeFileUndo::Reported(const UndoOutcome& outcome, const std::string& path) {
     if (outcome.Ok) {
-        emit FileRestored(Latin(path));
+        emit FileRestored(PathText(path));
     } else {
         m_ui.Message(outcome.Message, "Warning", MsgIcon::Warning);
     }

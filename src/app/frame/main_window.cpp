@@ -126,7 +126,7 @@ MainWindow::MainWindow(AppSession& session, QWidget* parent) : QMainWindow(paren
     });
     connect(m_graph, &GraphWindow::HelpRequested, this, &MainWindow::ShowHelp);
     m_session.SetSaveAsChooser([this](const std::string& proposed) -> std::optional<std::string> {
-        const std::optional<QString> path = FileNameDialog::GetFileName(this, kFileLobeSaveAs, Latin(proposed), m_session.Ui());
+        const std::optional<QString> path = FileNameDialog::GetFileName(this, kFileLobeSaveAs, PathText(proposed), m_session.Ui());
         if (!path) return std::nullopt;
         return path->toStdString();
     });
@@ -218,7 +218,7 @@ void MainWindow::BuildMenus() {
         if (dialog.Exported() > 0)
             ShowDone(QStringLiteral("%1 lobe data file(s) written in the early version to %2")
                          .arg(dialog.Exported())
-                         .arg(QDir::toNativeSeparators(Latin(m_session.Settings().Paths.ExportTarget))));
+                         .arg(QDir::toNativeSeparators(PathText(m_session.Settings().Paths.ExportTarget))));
     });
     const std::pair<const char*, int> exports[] = {{"Convert to &Dr Dr file", LobePicker::kExportDrDr},
                                                    {"Convert to &S96 file", LobePicker::kExportS96},
@@ -248,13 +248,13 @@ void MainWindow::BuildMenus() {
     Add(project, QStringLiteral("&Open Project"), [this] {
         if (!OfferProjectSave()) return;
         const std::optional<QString> path =
-            FileNameDialog::GetFileName(this, kFileProjectOpen, Latin(m_session.Folders().Prj), m_session.Ui());
+            FileNameDialog::GetFileName(this, kFileProjectOpen, PathText(m_session.Folders().Prj), m_session.Ui());
         if (path) OpenProject(*path);
     });
     Add(project, QStringLiteral("&Save Project"), [this] { SaveProject(); });
     Add(project, QStringLiteral("Save Project &As"), [this] {
         const std::optional<QString> path =
-            FileNameDialog::GetFileName(this, kFileProjectSave, Latin(m_session.ProjectFile()), m_session.Ui());
+            FileNameDialog::GetFileName(this, kFileProjectSave, PathText(m_session.ProjectFile()), m_session.Ui());
         if (!path) return;
         RecordListWidths();
         if (!m_session.SaveProjectAs(path->toStdString())) return;
@@ -444,8 +444,8 @@ void MainWindow::BuildStatusBar() {
 }
 
 void MainWindow::UpdateStatusBar() {
-    m_projectPanel->setText(QStringLiteral("Project = ") + Latin(m_session.ProjectFile()));
-    m_measurePanel->setText(QStringLiteral("Measure = ") + Latin(m_session.Settings().Paths.MeasurementSetup));
+    m_projectPanel->setText(QStringLiteral("Project = ") + PathText(m_session.ProjectFile()));
+    m_measurePanel->setText(QStringLiteral("Measure = ") + PathText(m_session.Settings().Paths.MeasurementSetup));
 }
 
 void MainWindow::RetitleReportMenus() {
@@ -554,7 +554,7 @@ void MainWindow::SaveProject() {
         m_session.Ui().Message("An error occurred while writing to file\r" + m_session.ProjectFile(), "Warning", MsgIcon::Warning);
         return;
     }
-    ShowDone(QStringLiteral("Project saved to %1").arg(QDir::toNativeSeparators(Latin(m_session.ProjectFile()))));
+    ShowDone(QStringLiteral("Project saved to %1").arg(QDir::toNativeSeparators(PathText(m_session.ProjectFile()))));
 }
 
 bool MainWindow::OpenRecentProject(const QString& path) {
@@ -816,7 +816,7 @@ void MainWindow::ColorCommand() {
 void MainWindow::SaveCommand() {
     if (ReportWindow* report = ActiveReport()) {
         if (report->SaveToFile())
-            ShowDone(QStringLiteral("Report saved to %1").arg(QDir::toNativeSeparators(Latin(m_session.Settings().Paths.ReportFile))));
+            ShowDone(QStringLiteral("Report saved to %1").arg(QDir::toNativeSeparators(PathText(m_session.Settings().Paths.ReportFile))));
         return;
     }
     if (!GraphActive()) {
@@ -825,7 +825,7 @@ void MainWindow::SaveCommand() {
     }
     PathSettings& paths = m_session.Settings().Paths;
     // A BMP by default; a name ending in .png, .svg or .pdf gives that kind of picture.
-    const std::optional<QString> chosen = FileNameDialog::GetFileName(this, kFileGraphImage, Latin(paths.GraphCapture), m_session.Ui());
+    const std::optional<QString> chosen = FileNameDialog::GetFileName(this, kFileGraphImage, PathText(paths.GraphCapture), m_session.Ui());
     if (!chosen) return;
     const QString name = *chosen;
     paths.GraphCapture = name.toStdString();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/frame/latin_text.h"
+
 namespace ridgeline {
 
 namespace {
@@ -18,9 +20,9 @@ QMessageBox::Icon ToQt(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// Texts from the core use CR or CR LF line ends.
+// Texts from the core use CR or CR LF line ends, and may name a path.
 QString FromCore(std::string_view text) {
-    QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    QString s = MessageText(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;

@@ -54,8 +54,10 @@ void PaintEndView(QPainter& painter, const EndView& view, double size) {
         painter.setPen(QPen(QColor(0x55, 0x55, 0x55, 128), band));
         painter.drawEllipse(centre, r + band / 2, r + band / 2);
         painter.setPen(QColor(0x33, 0x33, 0x33));
-        centred(Place(s, s.JournalRadius(i) + 0.02, 180 + 12.0 * static_cast<double>(i)),
-                QStringLiteral("%1 %2").arg(QString::fromStdString(j.Label)).arg(j.Runout, 0, 'f', 4));
+        const EndViewPoint tag = EndViewJournalTag(s, i);
+        centred(QPointF(tag.X, tag.Y), QString::fromStdString(j.Label));
+        const EndViewPoint legend = EndViewJournalLegend(s, i, view.Journals.size());
+        painter.drawText(QPointF(legend.X, legend.Y), QString::fromStdString(EndViewJournalText(j)));
     }
     if (view.HasKeyway) {
         const double r =

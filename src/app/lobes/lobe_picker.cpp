@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/frame/file_name_dialog.h"
+#include "app/frame/latin_text.h"
 #include "app/graph/graph_window.h"
 #include "app/graph/lobe_list_copy.h"
 #include "controls/grid_list.h"
@@ -122,7 +123,7 @@ QString LobePicker::ExportDoneText(int written) const {
     return QStringLiteral("%1: %2 file(s) written to %3")
         .arg(windowTitle())
         .arg(written)
-        .arg(QDir::toNativeSeparators(QString::fromLatin1(folder.c_str())));
+        .arg(QDir::toNativeSeparators(PathText(folder)));
 }
 
 void LobePicker::TagRow(int row, bool state) {

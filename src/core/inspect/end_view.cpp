@@ -130,7 +130,29 @@ EndViewScale ScaleEndView(const EndView& view, double size) {
     const double outermost =
         view.Journals.empty() ? s.OuterRadius * 1.05 : s.JournalRadius(view.Journals.size() - 1);
     s.PixelsPerInch = std::max(1.0, (size / 2 - kMargin)) / outermost;
+    double largest = 0;
+    for (const EndViewJournal& j : view.Journals) largest = std::max(largest, std::abs(j.Runout));
+    // The band grows outward from its ring: keep it within most of the gap to the next ring.
+    const double gap = s.JournalRadius(1) - s.JournalRadius(0);
+    if (largest > 0) s.RunoutMagnification = std::min(s.RunoutMagnification, 0.8 * gap / largest);
     return s;
+}
+
+EndViewPoint EndViewJournalTag(const EndViewScale& scale, std::size_t index) {
+    EndViewPoint p = EndViewPlace(scale, scale.JournalRadius(index), 180);
+    p.Y += 4;  // the ring passes through the middle of the text
+    return p;
+}
+
+EndViewPoint EndViewJournalLegend(const EndViewScale& scale, std::size_t index, std::size_t count) {
+    constexpr double kLine = 14;
+    return {8, scale.Size - 8 - kLine * static_cast<double>(count - 1 - index)};
+}
+
+std::string EndViewJournalText(const EndViewJournal& journal) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %.4f TIR", journal.Label.c_str(), journal.Runout);
+    return text;
 }
 
 EndViewPoint EndViewPlace(const EndViewScale& scale, double radius, double angleDeg) {
@@ -172,10 +194,11 @@ std::string EndViewSvg(const EndView& view, double size) {
         const double band = std::max(1.0, j.Runout * s.RunoutMagnification * s.PixelsPerInch);
         circle(r + band / 2,
                "fill=\"none\" stroke=\"#555555\" stroke-opacity=\"0.5\" stroke-width=\"" + Num(band) + "\"");
-        char text[48];
-        std::snprintf(text, sizeof text, "%s %.4f", j.Label.c_str(), j.Runout);
-        label(EndViewPlace(s, s.JournalRadius(i) + 0.02, 180 + 12.0 * static_cast<double>(i)), text,
-              "#333333");
+        label(EndViewJournalTag(s, i), j.Label, "#333333");
+        const EndViewPoint at = EndViewJournalLegend(s, i, view.Journals.size());
+        svg += "<text x=\"" + Num(at.X) + "\" y=\"" + Num(at.Y) +
+               "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#333333\">" +
+               Escape(EndViewJournalText(j)) + "</text>\n";
     }
     if (view.HasKeyway) {
         const double r =

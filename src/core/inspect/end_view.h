@@ -57,8 +57,9 @@ struct EndViewScale {
     double Size = 600;
     double Centre = 300;
     double PixelsPerInch = 1;
-    // Journals are drawn as rings outside the largest lobe, one ring each, their eccentricity the
-    // runout magnified by this factor so that a thousandth shows.
+    // Journals are drawn as rings outside the largest lobe, one ring each, their runout as the width
+    // of a band magnified by this factor so that a thousandth shows: 100 times, less when the
+    // largest runout would then cross into the next ring or out of the picture.
     double RunoutMagnification = 100;
     double JournalRadius(std::size_t index) const;  // inches
     double OuterRadius = 0;                         // inches: the largest lobe radius
@@ -70,6 +71,14 @@ struct EndViewPoint {
     double X = 0, Y = 0;
 };
 EndViewPoint EndViewPlace(const EndViewScale& scale, double radius, double angleDeg);
+
+// Journal labels: the name on its ring straight below the centre (the rings are far enough apart
+// for a line of small text each), and the name with its runout as a line of a column in the lower
+// left corner, first journal on top, where no ring reaches. Both are text baselines, the tag
+// centred, the legend line left-aligned.
+EndViewPoint EndViewJournalTag(const EndViewScale& scale, std::size_t index);
+EndViewPoint EndViewJournalLegend(const EndViewScale& scale, std::size_t index, std::size_t count);
+std::string EndViewJournalText(const EndViewJournal& journal);  // "J2 0.0040 TIR"
 
 // Distinct colours for the lobes (0xRRGGBB), cycling.
 unsigned EndViewColour(std::size_t index);

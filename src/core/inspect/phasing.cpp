@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
+#include "lobe/cam_lobe.h"
+#include "lobe/finite_lift.h"
 #include "lobe/lobe_timing.h"
+#include "storage/lobe_data_file.h"
 #include "setup/cam_def_conversion.h"
 #include "util/numbers.h"
 
@@ -60,8 +64,14 @@ std::map<LobeKind, double> NominalCenterlines(const std::vector<ShaftLobe>& lobe
     return result;
 }
 
+double CenterlineOf(const ContentsEntry& e, const PhasingCenterlines& centerlines) {
+    if (centerlines)
+        if (const std::optional<double> c = centerlines(e)) return *c;
+    return e.MeasuredCL;
+}
+
 // Per cylinder of the shaft's intakes, the first intake's separation from its partner.
-std::vector<PhasingSeparation> Separations(const LbfImage& image, int shaft) {
+std::vector<PhasingSeparation> Separations(const LbfImage& image, int shaft, const PhasingCenterlines& centerlines) {
     std::vector<PhasingSeparation> out;
     for (const ContentsEntry& e : image.Entries) {
         if (e.ShaftNumber != shaft || KindOf(e.LobeNumber) != LobeKind::Intake) continue;
@@ -70,8 +80,8 @@ std::vector<PhasingSeparation> Separations(const LbfImage& image, int shaft) {
                         [&](const PhasingSeparation& s) { return s.Cylinder == cylinder; }))
             continue;
         if (const int k = SeparationPartner(image.Entries, shaft, e.LobeNumber); k >= 0)
-            out.push_back({cylinder, WrapAngle180(static_cast<double>(e.MeasuredCL) -
-                                                  image.Entries[static_cast<std::size_t>(k)].MeasuredCL)});
+            out.push_back({cylinder, WrapAngle180(CenterlineOf(e, centerlines) -
+                                                  CenterlineOf(image.Entries[static_cast<std::size_t>(k)], centerlines))});
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.Cylinder < b.Cylinder; });
     return out;
@@ -112,11 +122,45 @@ LobeSlot SlotOfLobeNumber(int lobeNumber) {
     return LobeSlot{};
 }
 
+PhasingCenterlines PhasingCenterlinesFromLift(const std::string& path, const AnalysisSettings& settings,
+                                              std::string& error, int& flag) {
+    auto found = std::make_shared<std::map<std::pair<int, int>, double>>();
+    LbfImage image;
+    const auto fail = [&](int f, const std::string& text) {
+        if (!error.empty()) return;
+        flag = f;
+        error = text;
+    };
+    if (const int f = C2HeadRead(path, image); f != kLbfOk) {
+        fail(f, std::string(LbfErrorText(f)) + ": " + path);
+        return {};
+    }
+    for (const ContentsEntry& e : image.Entries) {
+        if (KindOf(e.LobeNumber) == LobeKind::None) continue;
+        CamLobe lobe;
+        const std::string name = path + ":" + std::to_string(e.ShaftNumber) + ":" + std::to_string(e.LobeNumber);
+        if (const int f = C2DataRead(lobe, path, e.ShaftNumber, e.LobeNumber, settings); f != kLbfOk) {
+            fail(f, std::string(LbfErrorText(f)) + ": " + name);
+            continue;
+        }
+        if (const std::optional<std::string> bad = NonFiniteLiftText(lobe, name)) {
+            fail(kLbfInvalid, *bad);
+            continue;
+        }
+        (*found)[{e.ShaftNumber, e.LobeNumber}] = WrapAngle180(lobe.Centerline() / 2.0);
+    }
+    return [found](const ContentsEntry& e) -> std::optional<double> {
+        const auto it = found->find({e.ShaftNumber, e.LobeNumber});
+        return it == found->end() ? std::nullopt : std::optional<double>(it->second);
+    };
+}
+
 std::string PhasingDatumText(const ShaftPhasing& shaft) {
     return shaft.KeywayDatum ? "keyway" : "lobe 1";
 }
 
-std::vector<ShaftPhasing> LobePhasing(const LbfImage& image, const PhasingNominal& nominal, int onlyShaft) {
+std::vector<ShaftPhasing> LobePhasing(const LbfImage& image, const PhasingNominal& nominal, int onlyShaft,
+                                      const PhasingCenterlines& centerlines) {
     const MeasurementSetup setup = GetMeasurementSetup(image.Header.Def);
     std::vector<ShaftPhasing> result;
     for (int shaft = 1; shaft <= kShaftCount; ++shaft) {
@@ -127,7 +171,8 @@ std::vector<ShaftPhasing> LobePhasing(const LbfImage& image, const PhasingNomina
             const LobeKind kind = KindOf(e.LobeNumber);
             if (kind == LobeKind::None) continue;
             const double adj = MeasuredAdjForCL(setup, SlotOfLobeNumber(e.LobeNumber));
-            lobes.push_back({e.LobeNumber, kind, e.MeasuredCL, WrapAngle180(e.MeasuredCL - adj)});
+            const double cl = CenterlineOf(e, centerlines);
+            lobes.push_back({e.LobeNumber, kind, cl, WrapAngle180(cl - adj)});
         }
         if (lobes.empty()) continue;
 
@@ -159,7 +204,7 @@ std::vector<ShaftPhasing> LobePhasing(const LbfImage& image, const PhasingNomina
             sp.Lobes.push_back(p);
         }
         sp.Spread = maxError - minError;
-        sp.Separations = Separations(image, shaft);
+        sp.Separations = Separations(image, shaft, centerlines);
         result.push_back(std::move(sp));
     }
     return result;

@@ -1,8 +1,9 @@
 #pragma once
 // Lobe phasing: where each lobe of a shaft is ground relative to the keyway (or to lobe 1 when the
 // shaft has no measured keyway), where the measurement setup says it should be, and the lobe
-// separation per cylinder. Everything comes from a lobe data file's header and contents table, so
-// no lobe is read or derived.
+// separation per cylinder. The positions come from a lobe data file's header and contents table
+// and from each lobe's centerline: the stored one, or (PhasingCenterlinesFromLift) the centerline
+// of its lift curve by the centerline method the analysis settings select.
 //
 // Angles are cam degrees. A lobe's position on the shaft is its MeasuredCL less MeasuredAdjForCL
 // for its slot: the measuring stand added that adjustment (firing order, crank throws, bore and
@@ -11,10 +12,12 @@
 // Files of a plain test stand (test location 0) are phased from lobe 1 even when a keyway was
 // measured: their lobe centerlines carry the stand adjustment, the keyway angle does not.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lobe/analysis_settings.h"
 #include "setup/shaft_def.h"
 #include "storage/lbf_image.h"
 
@@ -52,13 +55,23 @@ struct PhasingNominal {
     std::optional<double> Lsa;
 };
 
+// The engine-referred centerline of a lobe in cam degrees; nothing keeps the stored MeasuredCL.
+using PhasingCenterlines = std::function<std::optional<double>(const ContentsEntry&)>;
+
+// Centerlines taken from each lobe's lift curve, read from `path` under `settings` (Centerline() / 2
+// of the lobe as the program opens it, as `figures` gives it). A lobe that cannot be read, or whose
+// lift is not finite everywhere, is named in `error` with its error flag in `flag` (the first one)
+// and keeps its stored value.
+PhasingCenterlines PhasingCenterlinesFromLift(const std::string& path, const AnalysisSettings& settings,
+                                              std::string& error, int& flag);
+
 // "keyway" or "lobe 1".
 std::string PhasingDatumText(const ShaftPhasing& shaft);
 
 // Phasing of every shaft of a file (or only `onlyShaft` when it is not 0) that holds at least one
 // intake, exhaust or F lobe, in shaft order; lobes in the contents table's order.
 std::vector<ShaftPhasing> LobePhasing(const LbfImage& image, const PhasingNominal& nominal = {},
-                                      int onlyShaft = 0);
+                                      int onlyShaft = 0, const PhasingCenterlines& centerlines = {});
 
 // The index in `entries` of the lobe a lobe separation pairs with lobe `lobeNumber` of `shaft`: for
 // an intake the exhaust of the same cylinder and valve letter (of any letter when there is none),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "inspect/master_follower.h"
 #include "util/numbers.h"
 
 namespace ridgeline {
@@ -28,6 +29,60 @@ Derived Derive(const CamLobe& lobe, int curve) {
     return d;
 }
 
+// The cubic through the lift at grid points first..first+3 (wrapping), as value and slope per
+// degree at `x` degrees from `first`.
+struct Cubic {
+    double Value, Slope;
+};
+Cubic CubicThrough(const double (&l)[360], int first, double x) {
+    double value = 0, slope = 0;
+    for (int j = 0; j < 4; ++j) {
+        const double y = l[((first + j) % 360 + 360) % 360];
+        double basis = 1, basisSlope = 0;
+        for (int m = 0; m < 4; ++m) {
+            if (m == j) continue;
+            const double factor = (x - m) / (j - m);
+            basisSlope = basisSlope * factor + basis / (j - m);
+            basis *= factor;
+        }
+        value += y * basis;
+        slope += y * basisSlope;
+    }
+    return {value, slope};
+}
+
+// The largest pressure angle of a roller whose pitch circle sits `pitchBase` from the cam centre on
+// the base circle. Where a flank meets the nose the curvature jumps, and a central difference
+// across the join, or a spline through it, rounds the peak off. So between grid points k and k + 1
+// the lift is fitted twice, by the cubic through the four points on its left (k-3..k) and the four
+// on its right (k+1..k+4); each is exact on its own side of a join, and each overstates the angle
+// on the far side, so the smaller of the two angles is the profile's. Its largest value over fine
+// steps of every interval is the peak, to a hundredth of a degree.
+void MaxPressureAngle(const double (&l)[360], double pitchBase, RollerCheck& roller) {
+    constexpr int kSteps = 100;
+    for (int k = 0; k < 360; ++k)
+        for (int s = 0; s < kSteps; ++s) {
+            const double t = static_cast<double>(s) / kSteps;
+            const Cubic left = CubicThrough(l, k - 3, 3 + t), right = CubicThrough(l, k + 1, t - 1);
+            const double a = std::atan2(left.Slope / kRadPerDeg, pitchBase + left.Value) / kRadPerDeg;
+            const double b = std::atan2(right.Slope / kRadPerDeg, pitchBase + right.Value) / kRadPerDeg;
+            // Opposite signs: the angle passes through zero here, far from any peak.
+            const double angle = a * b <= 0 ? 0.0 : (std::abs(a) < std::abs(b) ? a : b);
+            if (std::abs(angle) > std::abs(roller.MaxPressureAngle)) {
+                roller.MaxPressureAngle = angle;
+                roller.MaxPressureAngleDeg = static_cast<int>(std::lround(k + t)) - 180;
+            }
+        }
+}
+
+// The lobe as a follower of `radius` (below 0: flat) sees it: a lobe measured with another follower
+// is converted with the program's follower geometry first.
+CamLobe SeenBy(const CamLobe& lobe, double radius, const AnalysisSettings& settings) {
+    const double own = CamLiftFollowerRadius(lobe);
+    if ((radius <= 0 && own <= 0) || std::abs(radius - own) < 1e-9) return lobe;
+    return MasterForFollower(lobe, radius, settings);
+}
+
 double RollerRadiusOf(const CamLobe& lobe, const ValveTrainInputs& in) {
     if (in.RollerRadius > 0) return in.RollerRadius;
     if (lobe.ValveTrain.VTRollerRadius > 0) return lobe.ValveTrain.VTRollerRadius;
@@ -36,9 +91,9 @@ double RollerRadiusOf(const CamLobe& lobe, const ValveTrainInputs& in) {
 
 }  // namespace
 
-ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& in) {
+ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& in, const AnalysisSettings& settings) {
     ValveTrainChecks out;
-    const Derived cam = Derive(lobe, kCLift);
+    const Derived cam = Derive(SeenBy(lobe, -1, settings), kCLift);
     const double baseCircle = lobe.MeasurementBaseCircleRadius;
 
     // A flat face touches the cam where its distance from the line of motion equals the lift's
@@ -59,13 +114,10 @@ ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& in
     if (const double r = RollerRadiusOf(lobe, in); r > 0) {
         RollerCheck roller;
         roller.RollerRadius = r;
+        const Derived pitch = Derive(SeenBy(lobe, r, settings), kCLift);
+        MaxPressureAngle(pitch.L, baseCircle + r, roller);
         for (int i = 0; i < 360; ++i) {
-            const double R = baseCircle + r + cam.L[i], R1 = cam.D1[i], R2 = cam.D2[i];
-            const double angle = std::atan2(R1, R) / kRadPerDeg;
-            if (std::abs(angle) > std::abs(roller.MaxPressureAngle)) {
-                roller.MaxPressureAngle = angle;
-                roller.MaxPressureAngleDeg = i - 180;
-            }
+            const double R = baseCircle + r + pitch.L[i], R1 = pitch.D1[i], R2 = pitch.D2[i];
             // Radius of curvature of the pitch curve (the roller centre's path) in polar form.
             const double denominator = R * R + 2 * R1 * R1 - R * R2;
             if (denominator > 0) {

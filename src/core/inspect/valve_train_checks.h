@@ -5,11 +5,17 @@
 //
 // Units: lengths inches, angles cam degrees, engine speed crank rpm; spring loads newtons, spring
 // rate newtons per millimetre, moving mass grams (the mass seen at the valve). Derivatives are
-// taken per radian of cam rotation, by central differences of the lobe's (smoothed) lift curves.
+// taken per radian of cam rotation, by central differences of the lobe's (smoothed) lift curves;
+// the largest pressure angle from one-sided fits (see MaxPressureAngle in the source).
+//
+// Each check uses the lift its follower sees: a lobe measured with another follower (a roller lobe
+// checked for a flat tappet, or another roller size) is converted with the program's follower
+// geometry first, as the inspection converts a master.
 
 #include <optional>
 #include <vector>
 
+#include "lobe/analysis_settings.h"
 #include "lobe/cam_lobe.h"
 
 namespace ridgeline {
@@ -57,6 +63,7 @@ struct ValveTrainChecks {
         Spring;  // when a moving mass is given and some part of the lobe decelerates the valve
 };
 
-ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& inputs);
+ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& inputs,
+                                 const AnalysisSettings& settings = AnalysisSettings{});
 
 }  // namespace ridgeline

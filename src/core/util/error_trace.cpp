@@ -5,7 +5,7 @@
 namespace ridgeline {
 
 EStackTrace& EStackTrace::Global() {
-    static EStackTrace trace;
+    thread_local EStackTrace trace;
     return trace;
 }
 

@@ -36,7 +36,9 @@ private:
 
 class EStackTrace {
 public:
-    // The one trace of the program.
+    // The trace of the calling thread. An exception unwinds on one thread, so the frames it passes
+    // and the procedure that reports it belong to that thread; the measuring device's thread keeps
+    // its own trace and never mixes lines into the one the user interface is building.
     static EStackTrace& Global();
 
     // Adds a frame's line; the first call of a trace captures the pending error.

@@ -149,6 +149,50 @@ TEST(Phasing, OddFireThrowsAndGivenCenterlines) {
         EXPECT_NEAR(l.Error, l.LobeNumber > 0 ? 1.0 : 0.0, 0.01) << l.LobeNumber;
 }
 
+// A lobe whose lift curve peaks 0.4 degree away from its stored centerline: the stored value alone
+// hides the error, the lift curve's centerline (as `figures` gives it) shows it.
+TEST(Phasing, LobesArePlacedByTheirLiftCurve) {
+    Shaft shaft;
+    auto lobes = Lobes(EvenFireShaft(0), 0, {0, 180, 360, 540});
+    for (ShaftFileLobe& l : lobes)
+        if (l.Lobe == 2) l.Lift = testing::CosineBump(0.4, 70, 0.4);
+    ASSERT_EQ(testing::WriteShaftFile(shaft.path, testing::FourCylinderEngine(), lobes), kLbfOk);
+    const LbfImage image = shaft.Read();
+    const auto errorOf = [](const std::vector<ShaftPhasing>& p, int lobe) {
+        for (const PhasingLobe& l : p[0].Lobes)
+            if (l.LobeNumber == lobe) return l.Error;
+        return 1e9;
+    };
+    PhasingNominal nominal;
+    nominal.IntakeCenterline = 53;
+    nominal.ExhaustCenterline = -57;
+    EXPECT_NEAR(errorOf(LobePhasing(image, nominal), 2), 0, 0.01);  // the stored centerline
+
+    std::string error;
+    int flag = kLbfOk;
+    const PhasingCenterlines fromLift = PhasingCenterlinesFromLift(shaft.path, AnalysisSettings{}, error, flag);
+    ASSERT_TRUE(error.empty()) << error;
+    const auto phased = LobePhasing(image, nominal, 0, fromLift);
+    EXPECT_NEAR(std::abs(errorOf(phased, 2)), 0.4, 0.02);
+    EXPECT_NEAR(errorOf(phased, 1), 0, 0.02);
+    EXPECT_NEAR(errorOf(phased, -2), 0, 0.02);
+}
+
+// A lobe whose lift is not a number somewhere is named with the degree, never phased silently.
+TEST(Phasing, NonFiniteLiftIsNamed) {
+    Shaft shaft;
+    auto lobes = Lobes(EvenFireShaft(0), 0, {0, 180, 360, 540});
+    for (ShaftFileLobe& l : lobes)
+        if (l.Lobe == -3)
+            l.Lift = [](double a) { return std::abs(a - 20) < 0.5 ? std::nan("") : testing::CosineBump(0.4, 70)(a); };
+    ASSERT_EQ(testing::WriteShaftFile(shaft.path, testing::FourCylinderEngine(), lobes), kLbfOk);
+    std::string error;
+    int flag = kLbfOk;
+    PhasingCenterlinesFromLift(shaft.path, AnalysisSettings{}, error, flag);
+    EXPECT_NE(flag, kLbfOk);
+    EXPECT_NE(error.find(":1:-3 is not a finite number at degree"), std::string::npos) << error;
+}
+
 TEST(Phasing, LobeNumbersNameTheirSlots) {
     struct Case {
         int Lobe;

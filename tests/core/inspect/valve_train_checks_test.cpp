@@ -72,7 +72,7 @@ TEST(ValveTrainChecks, SharpNoseUnderALargeRollerIsUndercut) {
     const double peak = 0.3, half = 20, G = 0.5, r = 0.5;
     ValveTrainInputs in;
     in.RollerRadius = r;
-    const auto checks = CheckValveTrain(Derived(testing::CosineBump(peak, half), G), in);
+    const auto checks = CheckValveTrain(Derived(testing::CosineBump(peak, half), G, r), in);
     ASSERT_TRUE(checks.Roller);
     const auto& u = checks.Roller->Undercut;
     const double R = G + r + peak, R2 = -peak / 2 * std::pow(180 / half, 2);
@@ -81,6 +81,49 @@ TEST(ValveTrainChecks, SharpNoseUnderALargeRollerIsUndercut) {
     EXPECT_EQ(std::find_if(u.begin(), u.end(), [&](int d) { return std::abs(d) > half; }), u.end());
     // A flat follower with no roller given has no roller check.
     EXPECT_FALSE(CheckValveTrain(Derived(testing::CosineBump(peak, half), G), {}).Roller);
+}
+
+// A tangent cam (base circle, straight flanks, nose circle) under a roller: its pitch curve is the
+// profile widened by the roller, so with A = base + roller and B = nose + roller radius, centres d
+// apart, the flank's normal leans beta from the nose axis with cos(beta) = (A - B) / d, and the
+// pressure angle grows along the flank to its largest, atan(d sin(beta) / A), where the flank meets
+// the nose and the curvature jumps.
+TEST(ValveTrainChecks, TangentCamPressureAngleAtTheFlankNoseJoin) {
+    const double base = 0.7, nose = 0.25, d = 0.75, r = 0.35;
+    const double A = base + r, B = nose + r, beta = std::acos((A - B) / d);
+    const double noseEnd = std::atan2(B * std::sin(beta), d + B * std::cos(beta));
+    const auto lift = [=](double deg) {
+        const double phi = std::abs(std::remainder(deg, 360.0)) * kPiExact / 180;
+        double rho = A;
+        if (phi <= noseEnd)
+            rho = d * std::cos(phi) + std::sqrt(B * B - d * d * std::sin(phi) * std::sin(phi));
+        else if (phi < beta)
+            rho = A / std::cos(phi - beta);
+        return rho - A;
+    };
+    const double expected = std::atan(d * std::sin(beta) / A) * 180 / kPiExact;
+    const auto checks = CheckValveTrain(Derived(lift, base, r), {});
+    ASSERT_TRUE(checks.Roller);
+    EXPECT_NEAR(std::abs(checks.Roller->MaxPressureAngle), expected, 0.03);
+    EXPECT_NEAR(std::abs(checks.Roller->MaxPressureAngleDeg), noseEnd * 180 / kPiExact, 1);
+}
+
+// Each check takes the lift its own follower would see. An eccentric disc measured with a roller,
+// checked for a flat tappet, has the flat follower's figures: contact offset e per radian at most
+// and a surface radius R everywhere (the roller's lift itself reaches 0.7 % more velocity).
+TEST(ValveTrainChecks, ALobeMeasuredWithAnotherFollowerIsConverted) {
+    const double R = 0.8, e = 0.15, r = 0.45;
+    const CamLobe rollerMeasured = Derived(testing::EccentricRollerLift(R, e, r), R - e, r);
+    const FlatTappetCheck flat = CheckValveTrain(rollerMeasured, {}).Flat;
+    EXPECT_NEAR(flat.PeakVelocity, e, 2e-4);
+    EXPECT_NEAR(flat.MinRadiusOfCurvature, R, 2e-3);
+
+    // A roller of another size: the pressure angle of the disc under that roller.
+    ValveTrainInputs other;
+    other.RollerRadius = 0.25;
+    const auto checks = CheckValveTrain(rollerMeasured, other);
+    ASSERT_TRUE(checks.Roller);
+    EXPECT_NEAR(std::abs(checks.Roller->MaxPressureAngle), std::asin(e / (R + 0.25)) * 180 / kPiExact, 0.02);
 }
 
 // A harmonic lobe L = p (1 + cos(pi x / w)) / 2 decelerates the valve hardest at the nose, where

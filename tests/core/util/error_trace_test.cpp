@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "util/user_interface.h"
 
 namespace ridgeline {
@@ -59,6 +62,37 @@ TEST(UtilErrorTrace, NormalReturnLeavesNoTrace) {
         EStackTrace::Global().Clear();
     }
     EXPECT_TRUE(EStackTrace::Global().TraceText().empty());
+}
+
+// A failure unwinding on the measuring device's thread while the user interface is half way
+// through its own: each trace holds only its own thread's frames and reports its own error.
+TEST(UtilErrorTrace, EachThreadKeepsItsOwnTrace) {
+    std::atomic<bool> deviceThrew{false};
+    std::string deviceTrace;
+    try {
+        ETracker gui("MainWindow", "mnuOpen");
+        std::thread device([&] {
+            try {
+                ETracker frame("DeviceThread", "ReadSamples");
+                throw RidgelineError(70, "Device not answering");
+            } catch (...) {
+                deviceThrew = true;
+                deviceTrace = EStackTrace::Global().FormatReport("DeviceThread", "Run");
+                EStackTrace::Global().Clear();
+            }
+        });
+        device.join();
+        ReadLobe();
+    } catch (...) {
+        RecordingUi ui;
+        EStackTrace::Global().Report("M", "P", ui);
+        EXPECT_EQ(ui.text,
+                  "Error (53)    File not found\r\n\r\nERROR TRACE:\r\n   CamLobe/C2DataRead\r\n"
+                  "      MainWindow/mnuOpen\r\n         M/P");
+    }
+    ASSERT_TRUE(deviceThrew);
+    EXPECT_EQ(deviceTrace, "Error (70)    Device not answering\r\n\r\nERROR TRACE:\r\n   DeviceThread/ReadSamples\r\n"
+                           "      DeviceThread/Run");
 }
 
 }  // namespace
