@@ -1,6 +1,7 @@
 // ridgeline-cli stats: batch statistics per lobe position over lobe data files of one setup.
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include "cli/cli_command.h"
 #include "cli/json_writer.h"
 #include "cli/lobe_argument.h"
+#include "inspect/batch_master.h"
 #include "inspect/batch_stats.h"
 #include "inspect/lobe_inspection.h"
 #include "inspect/tolerance_band.h"
@@ -46,11 +48,11 @@ void WriteSummary(JsonWriter& json, const StatSummary& s, bool length) {
 }
 
 // The master named by `option`, when given; a lobe that cannot be read ends the command.
-int LoadMaster(CliContext& ctx, const char* option, std::optional<InspectionMaster>& master) {
+int LoadMaster(CliContext& ctx, const char* option, std::shared_ptr<InspectionMaster>& master) {
     if (!ctx.Args.Has(option)) return kExitOk;
     CamLobe lobe;
     if (int rc = LoadLobeArgument(ctx, ctx.Args.Value(option), lobe); rc != kExitOk) return rc;
-    master.emplace(std::move(lobe), ctx.Settings);
+    master = std::make_shared<InspectionMaster>(std::move(lobe), ctx.Settings);
     return kExitOk;
 }
 
@@ -76,20 +78,16 @@ int RunStats(CliContext& ctx) {
         options.Heights[i] = FromDisplay(*h);
     }
 
-    // The largest lift error of a lobe against its master (exhaust lobes against --exhaust-master
-    // when given), after the best-fit phase, as the inspection finds it.
-    std::optional<InspectionMaster> master, exhaustMaster;
+    // The largest lift error of a lobe against the master of its kind (--master serves the kind of
+    // its own lobe, --exhaust-master the exhausts), after the best-fit phase, as the inspection
+    // finds it; a lobe with no master of its kind has none.
+    std::shared_ptr<InspectionMaster> master, exhaustMaster;
     if (int rc = LoadMaster(ctx, "--master", master); rc != kExitOk) return rc;
     if (int rc = LoadMaster(ctx, "--exhaust-master", exhaustMaster); rc != kExitOk) return rc;
-    if (master) {
-        options.LiftError = [&](const CamLobe& lobe) -> std::optional<double> {
-            if (lobe.LobeNumber >= 1000 && lobe.LobeNumber <= 2000) return std::nullopt;  // journals
-            InspectionMaster& m = exhaustMaster && lobe.LobeNumber < 0 ? *exhaustMaster : *master;
-            const InspectionResult r = InspectLobe(lobe, &m, DefaultToleranceBand());
-            if (r.Verdict == InspectionVerdict::NoMaster) return std::nullopt;
-            return std::max(std::fabs(r.LiftErrorMax), std::fabs(r.LiftErrorMin));
-        };
-    }
+    BatchMasters masters;
+    masters.Add(master);
+    if (exhaustMaster) masters.Exhaust = exhaustMaster;
+    options.LiftError = MasterLiftError(std::move(masters));
 
     const BatchStats stats = ComputeBatchStats(files, options);
     if (ctx.Args.Has("--report")) {

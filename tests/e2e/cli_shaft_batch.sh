@@ -104,14 +104,20 @@ set -e
 [ "$rc2" -eq 1 ] || fail "stats without files: exit $rc2"
 
 # stats with a master: the largest lift error per position, after the best-fit phase; a lobe
-# against itself has none, and without a master the parameter stays empty.
+# against itself has none, an exhaust is never judged against an intake master, and without a
+# master the parameter stays empty.
 "$cli" stats "$sample" "$root/b/LBF/SAMPLE.LBF" --master "$sample:1:1" | python3 -c '
 import json, sys
 p = {x["id"]: x for x in json.load(sys.stdin)["positions"]}
 e = p["I1"]["lift_error"]
 assert e["n"] == 2 and abs(e["max"]) < 1e-4, e
-assert p["E1"]["lift_error"]["n"] == 2, p["E1"]
+assert p["E1"]["lift_error"]["n"] == 0, p["E1"]
 ' || fail "stats lift error against a master"
+"$cli" stats "$sample" --master "$sample:1:1" --exhaust-master "$sample:1:-1" | python3 -c '
+import json, sys
+p = {x["id"]: x for x in json.load(sys.stdin)["positions"]}
+assert p["E1"]["lift_error"]["n"] == 1 and abs(p["E1"]["lift_error"]["max"]) < 1e-4, p["E1"]
+' || fail "stats lift error against an exhaust master"
 "$cli" stats "$sample" | python3 -c '
 import json, sys
 assert all(x["lift_error"]["n"] == 0 for x in json.load(sys.stdin)["positions"])

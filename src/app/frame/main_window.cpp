@@ -866,8 +866,12 @@ BatchStatsWindow* MainWindow::OpenBatchStats(const QStringList& files) {
     BatchStatsOptions options;
     options.Settings = m_session.Lobes().Settings();
     std::vector<std::string> paths;
-    for (const QString& f : files) paths.push_back(f.toStdString());
-    auto* window = new BatchStatsWindow(ComputeBatchStats(paths, options), options.Limits);
+    for (const QString& f : files) paths.push_back(PathBytes(f));
+    // The open lobes are the masters to choose from.
+    std::vector<CamLobe> masters;
+    const Workspace& ws = m_session.Lobes();
+    for (int row = 1; row <= ws.Count(); ++row) masters.push_back(ws.Lobe(row));
+    auto* window = new BatchStatsWindow(std::move(paths), options, std::move(masters));
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(760, 560);

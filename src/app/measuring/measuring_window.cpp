@@ -299,6 +299,14 @@ void MeasuringWindow::BuildMenu(QMenuBar* bar) {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     AddCommand(
         file, QStringLiteral("&New Test"), [this] { NewTest(); }, QKeySequence(QStringLiteral("Ctrl+N")));
+    // A lobe whose write failed stays in the session until it is written: to the same file once
+    // the cause is gone, or to another one.
+    m_saveAgainAction = AddCommand(file, QStringLiteral("&Save Measured Lobe Again..."), [this] {
+        if (m_inTick) return;
+        TakeDiagramBack();
+        m_session->SaveUnsavedLobe();
+        BindDiagram();
+    });
     m_rawAction = AddCommand(file, QStringLiteral("&Raw Data Output"), [this] { RawDataOutput(); });
     m_rawAction->setCheckable(true);
     file->addSeparator();
@@ -442,6 +450,7 @@ void MeasuringWindow::PostTick() {
 void MeasuringWindow::RefreshControls() {
     if (!m_session) return;
     const MeasuringSession& s = *m_session;
+    m_saveAgainAction->setEnabled(s.HasUnsavedLobe() && s.State() == MeasureState::Idle);
     const MeasuringDevice* device = m_device.get();
     const EncoderScale scale = device ? device->State().Scale : EncoderScale{};
     const bool metric = s.Settings().Measure.Metric;

@@ -163,6 +163,7 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     QPushButton* m_clear = nullptr;
     QAction* m_orderAction = nullptr;
     QAction* m_rawAction = nullptr;
+    QAction* m_saveAgainAction = nullptr;
     QAction* m_offsetAction = nullptr;
     QAction* m_reportAction = nullptr;
     QAction* m_quickReportAction = nullptr;

@@ -106,8 +106,29 @@ bool ReportStoreFailure(const std::string& file, const ProcessOutcome& outcome, 
     const int flag = writeFailed ? outcome.WriteFlag : outcome.LoadFlag;
     if (flag == kLbfOk) return false;
     const std::string_view what = writeFailed ? kMsgFileWriteFailed : kMsgFileReadFailed;
-    ui.Message(std::string(what) + "\r" + file + "\r" + std::string(LbfErrorText(flag)), "Warning", MsgIcon::Warning);
+    std::string text = std::string(what) + "\r" + file + "\r" + std::string(LbfErrorText(flag));
+    if (outcome.Kept) text += "\r\r" + std::string(kMsgRunKept);
+    ui.Message(text, "Warning", MsgIcon::Warning);
     return true;
+}
+
+// Writes a measured lobe to the session's file and loads it; a lobe whose write failed is kept in
+// the session so that it can be saved again without measuring again.
+void WriteLobe(SessionData& session, const UnsavedLobe& kept, Workspace& ws, ProcessOutcome& outcome) {
+    CamLobe lobe;
+    lobe.CenterlineMethod = kept.CenterlineMethod;
+    lobe.OLFShift = kept.OLFShift;
+    lobe.PlotColor = kept.PlotColor;
+    outcome.WriteFlag = C2DataWrite(lobe, session.LobeFile, session.Setup, session.ValveTrains, kept.LiftTable,
+                                    kept.Entry, kWriteCurrentVersion);
+    if (outcome.WriteFlag != kLbfOk) {
+        session.Unsaved = kept;
+        return;
+    }
+    session.Unsaved.reset();
+    ReplaceInWorkspace(ws, session.LobeFile, kept.Entry);
+    outcome.LoadFlag = ws.LoadLBFFile(session.LobeFile, kept.Shaft, kept.Entry.LobeNumber);
+    if (outcome.LoadFlag == kLbfOk) ReviseCLsAfterMeasure(ws, session.LobeFile, false);
 }
 
 void StoreLobe(SessionData& session, ScanResult& scan, const RunRecord& run, int shaft, int slotNo,
@@ -137,18 +158,16 @@ void StoreLobe(SessionData& session, ScanResult& scan, const RunRecord& run, int
     if (run.Front == FrontEnd::CounterCard && settings.UseLinearOffset)
         for (auto& vt : session.ValveTrains) vt.BaseCircleRadius = static_cast<float>(scan.BaseLift + settings.LinearOffset);
 
-    const ContentsEntry entry = LobeEntry(session, slot, shaft, r, settings);
+    UnsavedLobe kept;
+    kept.Shaft = shaft;
+    kept.Slot = slotNo;
+    kept.Entry = LobeEntry(session, slot, shaft, r, settings);
+    kept.LiftTable = r.LiftTable;
+    kept.CenterlineMethod = static_cast<std::int16_t>(settings.Analysis.DefaultCenterlineMethod);
+    kept.OLFShift = r.OLFShift;
+    kept.PlotColor = NextPlotColor();
     StartFile(session);
-    CamLobe lobe;
-    lobe.CenterlineMethod = static_cast<std::int16_t>(settings.Analysis.DefaultCenterlineMethod);
-    lobe.OLFShift = r.OLFShift;
-    lobe.PlotColor = NextPlotColor();
-    outcome.WriteFlag = C2DataWrite(lobe, session.LobeFile, session.Setup, session.ValveTrains, r.LiftTable, entry,
-                                    kWriteCurrentVersion);
-    if (outcome.WriteFlag != kLbfOk) return;
-    ReplaceInWorkspace(ws, session.LobeFile, entry);
-    outcome.LoadFlag = ws.LoadLBFFile(session.LobeFile, shaft, entry.LobeNumber);
-    if (outcome.LoadFlag == kLbfOk) ReviseCLsAfterMeasure(ws, session.LobeFile, false);
+    WriteLobe(session, kept, ws, outcome);
 }
 
 }  // namespace
@@ -188,11 +207,30 @@ ProcessOutcome ProcessTestData(SessionData& session, const RunRecord& run, int s
         case SlotKind::FLobe: StoreLobe(session, scan, run, shaft, slotNo, settings, ws, ui, outcome); break;
         default: return outcome;
     }
+    outcome.Kept = session.Unsaved.has_value() && outcome.WriteFlag != kLbfOk;
     if (ReportStoreFailure(session.LobeFile, outcome, ui)) return outcome;
     slot.Measured = true;
     session.HasData = true;
     outcome.Good = true;
     return outcome;
+}
+
+bool SaveUnsavedLobe(SessionData& session, const std::string& file, Workspace& ws, UserInterface& ui) {
+    if (!session.Unsaved) return false;
+    if (file != session.LobeFile) {
+        // Another file: it becomes the session's file, started afresh like a session's first file.
+        session.LobeFile = file;
+        session.FileStarted = false;
+    }
+    const UnsavedLobe kept = *session.Unsaved;
+    StartFile(session);
+    ProcessOutcome outcome;
+    WriteLobe(session, kept, ws, outcome);
+    outcome.Kept = session.Unsaved.has_value();
+    if (ReportStoreFailure(session.LobeFile, outcome, ui)) return false;
+    session.Setup.Shaft(kept.Shaft).Slot(kept.Slot).Measured = true;
+    session.HasData = true;
+    return true;
 }
 
 void ReviseCLsAfterMeasure(Workspace& ws, const std::string& lobeFile, bool final) {

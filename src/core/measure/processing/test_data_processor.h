@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "setup/measurement_setup.h"
 #include "measure/output/raw_data_writer.h"
 #include "measure/processing/journal_runout.h"
+#include "lobe/curve_grid.h"
+#include "lobe/lbf_header.h"
 #include "setup/valve_train_adj.h"
 
 namespace ridgeline {
@@ -32,6 +35,18 @@ struct MeasureSettings {
     bool Metric = false;
 };
 
+// A measured lobe whose write failed (a full disc, a folder gone, a file another program holds):
+// everything needed to write it again without measuring again.
+struct UnsavedLobe {
+    int Shaft = 0;
+    int Slot = 0;
+    ContentsEntry Entry;
+    CurveGrid LiftTable;
+    std::int16_t CenterlineMethod = 0;
+    float OLFShift = 0;
+    std::int32_t PlotColor = 0;
+};
+
 // What the session keeps between runs that processing reads and changes.
 struct SessionData {
     MeasurementSetup Setup;                    // the session's copy; journals numbered, Measured flags
@@ -40,6 +55,7 @@ struct SessionData {
     std::string LobeFile;
     bool HasData = false;      // something was stored this session
     bool FileStarted = false;  // the lobe data file was (re)created this session
+    std::optional<UnsavedLobe> Unsaved;  // the last lobe whose write failed, until it is saved
 };
 
 // One run's samples, each reduced to a rotary index and a lift in inches.
@@ -57,6 +73,7 @@ struct ProcessOutcome {
     bool StartWarning = false;
     int WriteFlag = 0;        // the lobe data file's error flag of the write
     int LoadFlag = 0;         // and of loading the stored lobe
+    bool Kept = false;        // the write failed and the lobe is kept in SessionData::Unsaved
 };
 
 inline constexpr std::string_view kMsgInsufficientData = "Bad Test Data: Insufficient Data";
@@ -65,6 +82,9 @@ inline constexpr std::string_view kMsgPoorTestData = "Poor Test Data: ";
 // Followed by a carriage return, the lobe data file, another and the reason.
 inline constexpr std::string_view kMsgFileWriteFailed = "An error occurred while writing to file";
 inline constexpr std::string_view kMsgFileReadFailed = "An error occurred while reading file";
+// Added to the write failure of a measured lobe.
+inline constexpr std::string_view kMsgRunKept =
+    "The measured lobe is kept: Save Measured Lobe Again (File menu) writes it to this file or another one.";
 
 // Samples per camshaft revolution N and overlap V for the resolution factor and encoder place.
 int SamplesPerRevolution(double f, bool rotaryOnCrank);
@@ -76,6 +96,12 @@ int SlotLobeNumber(const LobeSlot& slot);
 
 ProcessOutcome ProcessTestData(SessionData& session, const RunRecord& run, int shaft, int slot, bool remeasure,
                                const MeasureSettings& settings, Workspace& workspace, UserInterface& ui);
+
+// Writes the kept lobe of a failed write to `file` (the session's file, or another one, which then
+// becomes the session's file), loads it and marks its slot measured, as the run would have. On
+// failure the lobe stays kept and the failure is reported. False when nothing was kept or the
+// write failed again.
+bool SaveUnsavedLobe(SessionData& session, const std::string& file, Workspace& workspace, UserInterface& ui);
 
 // Brings the centerlines of the loaded lobes of `lobeFile` in line with its contents table (keyway
 // and stand references applied), and pairs the file's loaded lobes as opening them does. `final`

@@ -594,6 +594,22 @@ bool MeasuringSession::NewTest() {
         false);
 }
 
+bool MeasuringSession::SaveUnsavedLobe() {
+    return Guarded(
+        "SaveUnsavedLobe",
+        [&] {
+            if (!m_data.Unsaved || m_measureState != MeasureState::Idle || m_pStopStep != 0) return false;
+            const auto name = m_view.AskLobeFile(m_data.LobeFile);
+            if (!name) return false;
+            const int shaft = m_data.Unsaved->Shaft, slot = m_data.Unsaved->Slot;
+            if (!ridgeline::SaveUnsavedLobe(m_data, *name, m_ws, m_ui)) return false;
+            m_caption = std::string(kCaptionMeasuring) + m_data.LobeFile;
+            m_view.SlotStored(SlotRef{shaft, slot});
+            return true;
+        },
+        false);
+}
+
 void MeasuringSession::Close() {
     Guarded("Close", [&] {
         if (m_closed) return;

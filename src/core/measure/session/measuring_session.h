@@ -92,6 +92,11 @@ public:
     void HiliteChange(int slot);
     // "&New Test": false when the file dialog was cancelled.
     bool NewTest();
+    // "Save Measured Lobe Again": the lobe whose write failed, written to the file the user
+    // chooses (the session's own proposed). False when nothing is kept, the dialog was cancelled,
+    // a run is under way or the write failed again (the lobe then stays kept).
+    bool SaveUnsavedLobe();
+    bool HasUnsavedLobe() const { return m_data.Unsaved.has_value(); }
     void AddAllLobesToMeasuringOrder();
     void ToggleMeasuringOrder();
     void FlipShaft() { m_settings.Flipped = !m_settings.Flipped; }

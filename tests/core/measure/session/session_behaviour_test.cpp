@@ -326,8 +326,11 @@ TEST(SessionStore, AFailedWriteIsToldAndLeavesTheSlotToMeasureAgain) {
             EXPECT_FALSE(out.Good);
         }
         ASSERT_FALSE(h.ui.messages.empty());
+        // A lobe's run is kept for another try; a keyway angle is measured again in a moment.
         EXPECT_EQ(h.ui.messages.back(),
-                  "An error occurred while writing to file\r" + h.file + "\rread or write failure, or lobe not found");
+                  "An error occurred while writing to file\r" + h.file + "\rread or write failure, or lobe not found" +
+                      (slot == 2 ? "\r\r" + std::string(kMsgRunKept) : std::string()));
+        EXPECT_EQ(h.session->HasUnsavedLobe(), slot == 2);
         EXPECT_FALSE(h.session->Setup().Shaft(1).Slot(slot).Measured);
         EXPECT_FALSE(h.session->HasData());
         EXPECT_EQ(h.session->CurrentSlot(), slot) << "the session stays on the slot";
@@ -339,6 +342,33 @@ TEST(SessionStore, AFailedWriteIsToldAndLeavesTheSlotToMeasureAgain) {
         EXPECT_TRUE(h.session->Setup().Shaft(1).Slot(slot).Measured);
         EXPECT_EQ(h.ws.Count(), slot == 2 ? 1 : 0);
     }
+}
+
+// The samples of a run whose write failed are not lost: the lobe is written again, to the same file
+// once the cause is gone or to another one, without measuring again; a second failure keeps it.
+TEST(SessionStore, AFailedLobeIsSavedAgainWithoutMeasuring) {
+    Harness h = MakeHarness();
+    h.Zero();
+    {
+        FailingWrites failing(NativePath(h.file));
+        EXPECT_FALSE(h.Measure(2).Good);
+        // Still failing: the lobe stays kept and the failure is told again.
+        h.view.files.push_back(h.file);
+        EXPECT_FALSE(h.session->SaveUnsavedLobe());
+        EXPECT_TRUE(h.session->HasUnsavedLobe());
+    }
+    ASSERT_TRUE(h.session->HasUnsavedLobe());
+    const std::string other = h.file.substr(0, h.file.size() - 4) + "-AGAIN.LBF";
+    h.view.files.push_back(other);
+    ASSERT_TRUE(h.session->SaveUnsavedLobe()) << h.ui.messages.back();
+    EXPECT_FALSE(h.session->HasUnsavedLobe());
+    EXPECT_EQ(h.session->LobeFile(), other);
+    EXPECT_TRUE(h.session->Setup().Shaft(1).Slot(2).Measured);
+    EXPECT_TRUE(h.session->HasData());
+    ASSERT_EQ(h.ws.Count(), 1);
+    EXPECT_EQ(h.ws.Lobe(1).PathFile, other);
+    // Nothing more to save.
+    EXPECT_FALSE(h.session->SaveUnsavedLobe());
 }
 
 TEST(SessionStore, AFailedSaveOfTheMeasuringOrderIsTold) {
