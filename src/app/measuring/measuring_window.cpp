@@ -222,6 +222,9 @@ QWidget* MeasuringWindow::BuildDisplay() {
     grid->addWidget(m_angle, 0, 1);
     grid->addWidget(m_liftCaption, 1, 0);
     grid->addWidget(m_lift, 1, 1);
+    // The journals measured so far and their runout, so a bent shaft shows before its lobes.
+    m_journalTir = label(QStringLiteral("lblJournalTir"), Qt::AlignLeft);
+    grid->addWidget(m_journalTir, 2, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 2);
     return m_frame;
@@ -460,6 +463,7 @@ void MeasuringWindow::RefreshControls() {
     set(m_angleCaption, Latin(RotaryCaption(scale.F)));
     set(m_angle, Latin(FormatAngle(s.DisplayAngle(), scale.F)));
     set(m_lift, Latin(FormatLift(s.DisplayLift(), scale.LinScale, metric)));
+    set(m_journalTir, Latin(JournalTirText(s.Data().Journals, metric)));
     const QString title = s.Caption().empty() ? QStringLiteral("Measuring") : Latin(s.Caption());
     if (windowTitle() != title) setWindowTitle(title);
     const QString clear = ButtonText(s.ClearCaption());

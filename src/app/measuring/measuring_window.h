@@ -152,6 +152,7 @@ class MeasuringWindow : public QWidget, public MeasuringView {
     QLabel* m_angle = nullptr;
     QLabel* m_liftCaption = nullptr;
     QLabel* m_lift = nullptr;
+    QLabel* m_journalTir = nullptr;
     QLabel* m_message = nullptr;
     QuickReportWindow* m_quickReport = nullptr;
     std::vector<QPointer<ReportWindow>> m_reports;  // the reports this session opened

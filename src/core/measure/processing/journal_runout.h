@@ -4,6 +4,8 @@
 // index 0.
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "measure/processing/fixed_lift.h"
@@ -19,9 +21,15 @@ public:
     const std::vector<float>& Profile(int journal) const { return m_profiles.at(static_cast<std::size_t>(journal - 1)); }
     // Stores the journal's profile from a run's FixedLift with its ZeroIdx.
     void Store(int journal, const FixedLift& lift, int zeroIdx);
+    // The journal's total indicator reading: its largest less its smallest reading, inches.
+    std::optional<double> Tir(int journal) const;
 
 private:
     std::vector<std::vector<float>> m_profiles;
 };
+
+// "Journal runout (TIR, in): J1 0.0012  J3 0.0008" over the journals measured so far (millimetres
+// with `metric`), or empty when none is.
+std::string JournalTirText(const JournalRunout& journals, bool metric);
 
 }  // namespace ridgeline

@@ -276,6 +276,26 @@ TEST(LobeRun, JournalRunoutWeightedByDistance) {
     for (int e = 1; e <= n; ++e) ASSERT_NEAR(lobe.Lift[e], expected[e] - lowest, 1e-7) << e;
 }
 
+// A journal turning eccentric by e reads 2 e total indicator reading; the read-out names the
+// journals measured so far, in the unit of the display.
+TEST(LobeRun, JournalTirReadOut) {
+    const int n = 360;
+    auto eccentric = [&](double e) {
+        FixedLift lift(n);
+        for (int k = 1; k <= n; ++k) lift[k] = static_cast<float>(0.5 + e * std::cos(k * std::numbers::pi / 180));
+        return lift;
+    };
+    JournalRunout journals;
+    journals.Reset(3);
+    EXPECT_EQ(JournalTirText(journals, false), "");
+    journals.Store(1, eccentric(0.0006), 0);
+    journals.Store(3, eccentric(0.0025), 0);
+    EXPECT_NEAR(*journals.Tir(1), 0.0012, 1e-6);
+    EXPECT_FALSE(journals.Tir(2));
+    EXPECT_EQ(JournalTirText(journals, false), "Journal runout (TIR, in): J1 0.0012  J3 0.0050");
+    EXPECT_EQ(JournalTirText(journals, true), "Journal runout (TIR, mm): J1 0.030  J3 0.127");
+}
+
 TEST(LobeRun, KeywayAngleToTheNearest200th) {
     ScanResult scan = LobeScan(3600, 1001.03, 0.1, 10);
     EXPECT_FLOAT_EQ(KeywayAngle(scan, 3, kDefaultCustomCenterlineValues), 100.005f);
