@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableWidget>
 #include <QTest>
 
 #include "app/inspection/end_view_window.h"
@@ -55,6 +56,13 @@ void EndViewWindowTest::opensOnTheHighlightedCamshaftAndSavesPictures() {
     QCOMPARE(window->View().Lobes.size(), std::size_t{8});
     QCOMPARE(window->View().Journals.size(), std::size_t{3});
     QVERIFY(window->windowTitle().startsWith(QStringLiteral("End View - Shaft 1")));
+    // The phasing beside it: a row per lobe, and the datum named (the sample has no keyway).
+    auto* phasing = window->findChild<QTableWidget*>(QStringLiteral("phasingTable"));
+    QVERIFY(phasing);
+    QCOMPARE(phasing->rowCount(), 8);
+    QCOMPARE(phasing->item(0, 0)->text(), QStringLiteral("I1"));
+    QCOMPARE(phasing->item(0, 1)->text(), QStringLiteral("0.00"));  // lobe 1 is the datum
+    QVERIFY(window->View().Datum.find("I1") != std::string::npos);
 
     // Every lobe outline shows in its colour on screen and in the PNG.
     const QImage screen = window->grab().toImage();
@@ -72,6 +80,9 @@ void EndViewWindowTest::opensOnTheHighlightedCamshaftAndSavesPictures() {
     QVERIFY(window->SavePicture(svg));
     QVERIFY(ReadAll(svg).startsWith("<?xml"));
     QVERIFY(ReadAll(svg).contains(">I1<"));
+    // The degree scale and the datum line are in the picture.
+    QVERIFY(ReadAll(svg).contains(">90<"));
+    QVERIFY(ReadAll(svg).contains("Datum: I1"));
     const QString pdf = env.dir.filePath(QStringLiteral("end.pdf"));
     QVERIFY(window->SavePicture(pdf));
     QVERIFY(ReadAll(pdf).startsWith("%PDF"));

@@ -851,7 +851,7 @@ void MainWindow::ShowEndView() {
     auto* window = new EndViewWindow(std::move(view));
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(520, 560);
+    sub->resize(900, 600);
     sub->show();
     m_mdi->setActiveSubWindow(sub);
 }

@@ -1,6 +1,10 @@
 #include "app/inspection/end_view_window.h"
 
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "setup/lobe_id.h"
 #include "util/file_io.h"
 
 namespace ridgeline {
@@ -43,6 +48,26 @@ void PaintEndView(QPainter& painter, const EndView& view, double size) {
         const QRectF box(at.x() - 40, at.y() - 12, 80, 16);
         painter.drawText(box, Qt::AlignHCenter | Qt::AlignBottom, text);
     };
+
+    if (!view.Datum.empty()) painter.drawText(QPointF(8, 34), QString::fromStdString(view.Datum));
+    painter.setPen(QColor(0x77, 0x77, 0x77));
+    for (const EndViewTick& t : EndViewTicks(view, s)) {
+        painter.drawLine(QPointF(t.Inner.X, t.Inner.Y), QPointF(t.Outer.X, t.Outer.Y));
+        if (!t.Label.empty()) centred(QPointF(t.LabelAt.X, t.LabelAt.Y + 4), QString::fromStdString(t.Label));
+    }
+    const std::vector<EndViewPoint> arc = EndViewRotationArrow(view, s);
+    QPainterPath arrow;
+    for (std::size_t i = 0; i < arc.size(); ++i)
+        i == 0 ? arrow.moveTo(arc[i].X, arc[i].Y) : arrow.lineTo(arc[i].X, arc[i].Y);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.drawPath(arrow);
+    const auto head = EndViewArrowHead(arc);
+    QPainterPath tip;
+    tip.moveTo(head[0].X, head[0].Y);
+    tip.lineTo(head[1].X, head[1].Y);
+    tip.lineTo(head[2].X, head[2].Y);
+    tip.closeSubpath();
+    painter.fillPath(tip, Qt::black);
 
     painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1, Qt::DashLine));
     const double base = view.BaseCircleRadius * s.PixelsPerInch;
@@ -95,20 +120,56 @@ void PaintEndView(QPainter& painter, const EndView& view, double size) {
 
 EndViewWindow::EndViewWindow(EndView view, QWidget* parent) : QWidget(parent), m_view(std::move(view)) {
     setWindowTitle(QStringLiteral("End View - %1").arg(QString::fromStdString(m_view.Title)));
-    setMinimumSize(320, 340);
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
+    setMinimumSize(560, 340);
+    auto* columns = new QHBoxLayout(this);
+    columns->addStretch(1);  // the picture is painted here
+    auto* side = new QVBoxLayout;
+    // The phasing beside the picture: every lobe's angle from the datum, its nominal and error.
+    m_phasing = new QTableWidget(this);
+    m_phasing->setObjectName(QStringLiteral("phasingTable"));
+    m_phasing->setColumnCount(4);
+    m_phasing->setHorizontalHeaderLabels({QStringLiteral("Lobe"), QStringLiteral("Angle (cam deg)"),
+                                          QStringLiteral("Nominal (cam deg)"), QStringLiteral("Error (cam deg)")});
+    m_phasing->verticalHeader()->hide();
+    m_phasing->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (const PhasingLobe& l : m_view.Phasing.Lobes) {
+        const int row = m_phasing->rowCount();
+        m_phasing->insertRow(row);
+        m_phasing->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(CNo2LobeIDString(l.LobeNumber))));
+        int column = 1;
+        for (double v : {l.Angle, l.Nominal, l.Error}) {
+            auto* item = new QTableWidgetItem(QString::number(v, 'f', 2));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_phasing->setItem(row, column++, item);
+        }
+    }
+    m_phasing->resizeColumnsToContents();
+    side->addWidget(m_phasing, 1);
+    QStringList separations;
+    for (const PhasingSeparation& s : m_view.Phasing.Separations)
+        separations << QStringLiteral("cyl %1: %2").arg(s.Cylinder).arg(s.Lsa, 0, 'f', 2);
+    auto* summary = new QLabel(
+        QStringLiteral("%1\nLobe separation (cam deg): %2\nSpread of the errors: %3 cam deg")
+            .arg(QString::fromStdString(m_view.Datum),
+                 separations.isEmpty() ? QStringLiteral("no pairs") : separations.join(QStringLiteral(", ")))
+            .arg(m_view.Phasing.Spread, 0, 'f', 2),
+        this);
+    summary->setObjectName(QStringLiteral("phasingSummary"));
+    summary->setWordWrap(true);
+    side->addWidget(summary);
     auto* save = new QPushButton(QStringLiteral("Save &Picture..."), this);
     save->setObjectName(QStringLiteral("savePicture"));
-    layout->addWidget(save, 0, Qt::AlignRight);
+    side->addWidget(save, 0, Qt::AlignRight);
+    columns->addLayout(side);
     connect(save, &QPushButton::clicked, this, &EndViewWindow::SaveAs);
 }
 
 void EndViewWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const double size = std::min(width(), height() - 36);
-    painter.translate((width() - size) / 2, 0);
+    const double room = m_phasing->geometry().left() - 8;
+    const double size = std::max(100.0, std::min(room, height() - 8.0));
+    painter.translate((room - size) / 2, (height() - size) / 2);
     PaintEndView(painter, m_view, size);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The end view window: a camshaft seen from its front, every lobe at the angle it is ground, the
-// journals with their runout and the keyway. Drawn from the core's EndView model with the same
+// journals with their runout, the keyway, a degree scale and the sense of rotation, with the
+// shaft's phasing table beside it. Drawn from the core's EndView model with the same
 // geometry the command line's SVG uses; saved as PNG, SVG or PDF.
 
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include "inspect/end_view.h"
 
 class QPainter;
+class QTableWidget;
 
 namespace ridgeline {
 
@@ -30,6 +32,7 @@ class EndViewWindow : public QWidget {
   private:
     void SaveAs();
     EndView m_view;
+    QTableWidget* m_phasing = nullptr;
 };
 
 }  // namespace ridgeline

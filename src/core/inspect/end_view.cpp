@@ -13,7 +13,7 @@ namespace ridgeline {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kMargin = 40;  // drawing units around the outermost ring, for the labels
+constexpr double kMargin = 56;  // drawing units around the outermost ring, for its band, the degree scale and labels
 
 std::string Num(double v) {
     char buf[32];
@@ -59,8 +59,20 @@ EndView BuildEndView(const LbfImage& image, const std::vector<CamLobe>& lobes, i
         while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
         if (!name.empty()) view.Title += " " + name;
     }
-    const auto phasing = LobePhasing(image, {}, shaft);
+    // Each lobe where its lift curve says, as the phasing finds it.
+    const PhasingCenterlines centerlines = [&lobes](const ContentsEntry& e) -> std::optional<double> {
+        for (const CamLobe& l : lobes)
+            if (l.ShaftNumber == e.ShaftNumber && l.LobeNumber == e.LobeNumber) return WrapAngle180(l.Centerline() / 2.0);
+        return std::nullopt;
+    };
+    const auto phasing = LobePhasing(image, {}, shaft, centerlines);
     view.HasKeyway = !phasing.empty() && phasing[0].KeywayDatum;
+    view.Anticlockwise = sense > 0;
+    if (!phasing.empty()) {
+        view.Phasing = phasing[0];
+        view.Datum = view.HasKeyway ? "Datum: keyway (top)"
+                                    : "Datum: " + CNo2LobeIDString(phasing[0].DatumLobe) + " (top, no keyway measured)";
+    }
     view.BaseCircleRadius = image.Header.BaseCircleRadius;
     for (const CamLobe& lobe : lobes) {
         if (lobe.ShaftNumber != shaft || phasing.empty()) continue;
@@ -71,7 +83,7 @@ EndView BuildEndView(const LbfImage& image, const std::vector<CamLobe>& lobes, i
         v.LobeNumber = lobe.LobeNumber;
         v.Label = CNo2LobeIDString(lobe.LobeNumber);
         v.Angle = std::fmod(sense * p->Angle + 360, 360);
-        const double nose = lobe.CamCenterLine / 2.0;
+        const double nose = lobe.Centerline() / 2.0;
         for (int k = 0; k < 360; ++k) {
             const double turned = sense * k;  // rotation from the datum at which the top meets degree k
             const double lift = lobe.CamDataSValue(kCLift, WrapAngle180(turned - p->Angle + nose));
@@ -138,6 +150,46 @@ EndViewScale ScaleEndView(const EndView& view, double size) {
     return s;
 }
 
+std::vector<EndViewTick> EndViewTicks(const EndView& view, const EndViewScale& scale) {
+    const double ring = view.Journals.empty() ? scale.OuterRadius * 1.05 : scale.JournalRadius(view.Journals.size() - 1);
+    // Outside the outermost ring's runout band.
+    const double band = view.Journals.empty() ? 0 : 0.8 * (scale.JournalRadius(1) - scale.JournalRadius(0));
+    const double ringPx = (ring + band) * scale.PixelsPerInch + 3;
+    std::vector<EndViewTick> ticks;
+    for (int d = 0; d < 360; d += 10) {
+        // d degrees of rotation after the datum bring to the top the point d degrees against the sense.
+        const double at = view.Anticlockwise ? d : 360 - d;
+        const double a = at * kPi / 180, length = d % 30 == 0 ? 9 : 5;
+        const auto place = [&](double r) {
+            return EndViewPoint{scale.Centre + r * std::sin(a), scale.Centre - r * std::cos(a)};
+        };
+        EndViewTick t{place(ringPx), place(ringPx + length), {}, place(ringPx + length + 11)};
+        if (d % 30 == 0) t.Label = std::to_string(d);
+        ticks.push_back(t);
+    }
+    return ticks;
+}
+
+std::vector<EndViewPoint> EndViewRotationArrow(const EndView& view, const EndViewScale& scale) {
+    // In the top right corner, beyond the degree scale.
+    const double r = scale.Size / 2 * 1.2;
+    std::vector<EndViewPoint> points;
+    for (int k = 0; k <= 10; ++k) {
+        const double deg = view.Anticlockwise ? 50 - k : 40 + k;
+        const double a = deg * kPi / 180;
+        points.push_back({scale.Centre + r * std::sin(a), scale.Centre - r * std::cos(a)});
+    }
+    return points;
+}
+
+std::array<EndViewPoint, 3> EndViewArrowHead(const std::vector<EndViewPoint>& arc) {
+    const EndViewPoint tip = arc.back(), from = arc[arc.size() - 2];
+    const double dx = tip.X - from.X, dy = tip.Y - from.Y, n = std::max(1e-9, std::hypot(dx, dy));
+    const double ux = dx / n, uy = dy / n;
+    return {tip, EndViewPoint{tip.X - 9 * ux + 4.5 * uy, tip.Y - 9 * uy - 4.5 * ux},
+            EndViewPoint{tip.X - 9 * ux - 4.5 * uy, tip.Y - 9 * uy + 4.5 * ux}};
+}
+
 EndViewPoint EndViewJournalTag(const EndViewScale& scale, std::size_t index) {
     EndViewPoint p = EndViewPlace(scale, scale.JournalRadius(index), 180);
     p.Y += 4;  // the ring passes through the middle of the text
@@ -185,6 +237,21 @@ std::string EndViewSvg(const EndView& view, double size) {
                "\" font-family=\"sans-serif\" font-size=\"12\" text-anchor=\"middle\" fill=\"" + colour +
                "\">" + Escape(text) + "</text>\n";
     };
+    if (!view.Datum.empty())
+        svg += "<text x=\"8\" y=\"34\" font-family=\"sans-serif\" font-size=\"12\">" + Escape(view.Datum) +
+               "</text>\n";
+    for (const EndViewTick& t : EndViewTicks(view, s)) {
+        svg += "<line x1=\"" + Num(t.Inner.X) + "\" y1=\"" + Num(t.Inner.Y) + "\" x2=\"" + Num(t.Outer.X) + "\" y2=\"" +
+               Num(t.Outer.Y) + "\" stroke=\"#777777\"/>\n";
+        if (!t.Label.empty()) label({t.LabelAt.X, t.LabelAt.Y + 4}, t.Label, "#777777");
+    }
+    const std::vector<EndViewPoint> arrow = EndViewRotationArrow(view, s);
+    svg += "<path fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" d=\"";
+    for (std::size_t i = 0; i < arrow.size(); ++i) svg += (i == 0 ? "M " : " L ") + Num(arrow[i].X) + " " + Num(arrow[i].Y);
+    svg += "\"/>\n";
+    const auto head = EndViewArrowHead(arrow);
+    svg += "<path fill=\"black\" d=\"M " + Num(head[0].X) + " " + Num(head[0].Y) + " L " + Num(head[1].X) + " " +
+           Num(head[1].Y) + " L " + Num(head[2].X) + " " + Num(head[2].Y) + " Z\"/>\n";
     circle(view.BaseCircleRadius * s.PixelsPerInch,
            "fill=\"none\" stroke=\"#999999\" stroke-dasharray=\"4 3\"");
     for (std::size_t i = 0; i < view.Journals.size(); ++i) {

@@ -36,6 +36,9 @@ struct EndViewJournal {
 struct EndView {
     int Shaft = 0;
     std::string Title;  // "Shaft 1" and the shaft's name
+    std::string Datum;  // "Datum: keyway (top)" or "Datum: I1 (top, no keyway measured)"
+    bool Anticlockwise = false;  // the sense of rotation seen from the front
+    ShaftPhasing Phasing;        // the shaft's phasing, by the lobes' lift-curve centerlines
     bool HasKeyway = false;
     double KeywayAngle = 0;  // degrees clockwise from the top (0: the keyway is the datum)
     double BaseCircleRadius = 0;
@@ -79,6 +82,19 @@ EndViewPoint EndViewPlace(const EndViewScale& scale, double radius, double angle
 EndViewPoint EndViewJournalTag(const EndViewScale& scale, std::size_t index);
 EndViewPoint EndViewJournalLegend(const EndViewScale& scale, std::size_t index, std::size_t count);
 std::string EndViewJournalText(const EndViewJournal& journal);  // "J2 0.0040 TIR"
+
+// The degree scale round the outermost ring: a tick every 10 degrees of shaft rotation from the
+// datum at the top, longer every 30 with its number, and an arrow in the sense of rotation.
+struct EndViewTick {
+    EndViewPoint Inner, Outer;
+    std::string Label;  // "" or the degrees, at LabelAt
+    EndViewPoint LabelAt;
+};
+std::vector<EndViewTick> EndViewTicks(const EndView& view, const EndViewScale& scale);
+// The rotation arrow: points of an arc near the top right, the last one the arrow's tip.
+std::vector<EndViewPoint> EndViewRotationArrow(const EndView& view, const EndViewScale& scale);
+// The head of that arrow: its tip and the two back corners.
+std::array<EndViewPoint, 3> EndViewArrowHead(const std::vector<EndViewPoint>& arc);
 
 // Distinct colours for the lobes (0xRRGGBB), cycling.
 unsigned EndViewColour(std::size_t index);
