@@ -9,6 +9,10 @@
 #include "cli/cli_command.h"
 #include "cli/project_opening.h"
 #include "cli/stream_ui.h"
+#include "inspect/inspection_report.h"
+#include "inspect/master_choice.h"
+#include "inspect/open_lobes_inspection.h"
+#include "util/numbers.h"
 #include "reports/report_inputs.h"
 #include "reports/report_runner.h"
 #include "util/user_interface.h"
@@ -136,12 +140,33 @@ bool ReadChoice(CliContext& ctx, std::string_view kind, const Workspace& ws, Rep
     return true;
 }
 
+// The inspection report of the project's open lobes, by the masters and the band its inspection
+// section holds, as the program's inspection report window prints or saves it.
+int InspectionReportOf(CliContext& ctx, const ReportTarget& target, const std::optional<int>& width) {
+    const std::string path = ctx.Args.Value("--project");
+    ProjectSettings settings;
+    Workspace ws;
+    if (int rc = OpenProject(ctx, path, settings, ws); rc != kExitOk) return rc;
+    MasterChoice choice;
+    ToleranceBand band;
+    if (!ReadInspectionFromProject(path, choice, band))
+        ctx.Err << "the project's tolerance band cannot be read; the default band is used\n";
+    ReportSettings reportSettings = settings.Reports;
+    if (width) reportSettings.Limit80 = *width == 80;
+    const std::vector<InspectionResult> results = InspectOpenLobes(ws.Lobes(), choice, band, ws.Settings());
+    std::vector<InspectedLobe> lobes;
+    for (int i = 1; i <= ws.Count(); ++i) lobes.push_back({&ws.Lobe(i), results[static_cast<std::size_t>(i - 1)]});
+    ctx.Out << InspectionReport(lobes, band, reportSettings, target, IsMetricDisplay()).Output();
+    return kExitOk;
+}
+
 int RunReport(CliContext& ctx) {
     const auto& pos = ctx.Args.Positional();
     if (pos.size() != 1 || !ctx.Args.Has("--project"))
         return UsageError(ctx, "report takes one KIND and --project FILE.PRJ");
+    const bool inspection = pos[0] == "inspection";
     const ReportKind* kind = FindKind(pos[0]);
-    if (!kind) return UsageError(ctx, "unknown report kind \"" + pos[0] + "\"");
+    if (!kind && !inspection) return UsageError(ctx, "unknown report kind \"" + pos[0] + "\"");
     // The text as written to a file (the runner builds the notes report in its screen form).
     ReportTarget target;
     target.device = OutDevice::File;
@@ -154,6 +179,7 @@ int RunReport(CliContext& ctx) {
     std::optional<int> width;
     if (ctx.Args.Has("--width") && !(width = WholeNumber(ctx.Args.Value("--width"))))
         return UsageError(ctx, "--width takes a number of columns");
+    if (inspection) return InspectionReportOf(ctx, target, width);
 
     ProjectSettings settings;
     Workspace ws;
@@ -178,7 +204,8 @@ const CommandRegistrar kReport{
      "KIND --project FILE.PRJ [--lobe ROW] [--def N] [--width W] [--intake ROW] [--exhaust ROW] "
      "[--page LINESxCOLUMNS [--comment TEXT]]",
      "a report of the project's open lobes as written to a file. KIND: camcard, bylobe-cam, bylobe-valve, "
-     "bylift-cam, bylift-valve, custom, analysis, details, deviation, openclose, notes. --lobe: the cam "
+     "bylift-cam, bylift-valve, custom, analysis, details, deviation, openclose, notes, inspection (the "
+     "open lobes against the masters and band of the project's inspection section). --lobe: the cam "
      "card's lobe (row 1 by default) or the one lobe of a by-lobe report; --def: the custom, analysis or "
      "details definition 1..10; --width 80 limits the report to 80 columns; openclose takes --lobe and its "
      "mate unless --intake/--exhaust name the rows; --page prints pages separated by form feeds",

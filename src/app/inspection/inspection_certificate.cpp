@@ -18,7 +18,7 @@ namespace ridgeline {
 namespace {
 
 bool Inspected(const InspectedLobe& l) {
-    return l.Result.Verdict != InspectionVerdict::NoMaster;
+    return l.Result.Judged();
 }
 
 QString Stem(const std::string& path) {

@@ -1,18 +1,27 @@
 #include "app/inspection/inspection_commands.h"
 
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "app/inspection/inspection_certificate.h"
 #include "app/inspection/inspection_window.h"
 #include "app/inspection/tolerance_dialog.h"
+#include "app/frame/file_name_dialog.h"
 #include "app/frame/latin_text.h"
 #include "app/reports/report_window.h"
 #include "inspect/open_lobes_inspection.h"
+#include "util/file_names.h"
 #include "util/numbers.h"
+#include "util/user_interface.h"
+#include "workspace/file_name_request.h"
 #include "program/app_session.h"
 
 namespace ridgeline {
@@ -140,20 +149,64 @@ QPlainTextEdit* InspectionCommands::ShowReport() {
     Recompute();
     const Report r = InspectionReport(Inspected(), m_band, m_session.Settings().Reports, ReportTarget{},
                                       IsMetricDisplay());
-    auto* text = new QPlainTextEdit;
-    text->setWindowTitle(Latin(r.Caption));
+    auto* window = new QWidget;
+    window->setWindowTitle(Latin(r.Caption));
+    auto* layout = new QVBoxLayout(window);
+    auto* buttons = new QHBoxLayout;
+    auto* print = new QPushButton(QStringLiteral("&Print..."), window);
+    auto* save = new QPushButton(QStringLiteral("&Save..."), window);
+    buttons->addWidget(print);
+    buttons->addWidget(save);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    auto* text = new QPlainTextEdit(window);
     text->setReadOnly(true);
     text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setFont(ReportWindow::PrinterFont());
     text->setPlainText(Latin(r.Text));
+    layout->addWidget(text);
+    connect(print, &QPushButton::clicked, window, [this, window] {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, window);
+        if (dialog.exec() == QDialog::Accepted) PrintReport(printer);
+    });
+    connect(save, &QPushButton::clicked, window, [this, window] {
+        std::string& last = m_session.Settings().Paths.ReportFile;
+        const auto path = FileNameDialog::GetFileName(window, kFileReport, Latin(last), m_session.Ui());
+        if (!path) return;
+        last = path->toStdString();
+        SaveReport(*path);
+    });
     if (m_mdi) {
-        QMdiSubWindow* sub = m_mdi->addSubWindow(text);
+        QMdiSubWindow* sub = m_mdi->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->resize(m_mdi->size() * 0.8);
         sub->show();
         m_mdi->setActiveSubWindow(sub);
     }
     return text;
+}
+
+bool InspectionCommands::PrintReport(QPagedPaintDevice& device) {
+    ReportTarget target;
+    target.device = OutDevice::Printer;
+    target.page = ReportWindow::GeometryOf(device, ReportWindow::PrinterFont());
+    const Report r = InspectionReport(Inspected(), m_band, m_session.Settings().Reports, target, IsMetricDisplay());
+    if (r.Pages.empty()) return false;
+    ReportWindow::PaintPages(device, ReportWindow::PrinterFont(), r.Pages);
+    return true;
+}
+
+bool InspectionCommands::SaveReport(const QString& path) {
+    ReportTarget target;
+    target.device = OutDevice::File;
+    const Report r = InspectionReport(Inspected(), m_band, m_session.Settings().Reports, target, IsMetricDisplay());
+    if (!WriteTextFile(path.toStdString(), r.Text)) {
+        m_session.Ui().Beep();
+        m_session.Ui().Message("WARNING:  An error occured while writing the file", "Ridgeline", MsgIcon::Warning);
+        return false;
+    }
+    return true;
 }
 
 std::vector<QString> InspectionCommands::PrintCertificates(QString folder) {

@@ -14,6 +14,7 @@
 
 class QMdiArea;
 class QMenu;
+class QPagedPaintDevice;
 class QPlainTextEdit;
 
 namespace ridgeline {
@@ -59,7 +60,12 @@ class InspectionCommands : public QObject {
     // `prepare` lets tests drive the dialog before it runs.
     bool EditBand(const std::function<void(ToleranceDialog&)>& prepare = {});
     InspectionWindow* ShowWindow();
+    // The inspection report in a window of its own with Print and Save buttons; its text box.
     QPlainTextEdit* ShowReport();
+    // The report built anew from the results of the moment: printed on `device` in pages measured
+    // on it, or its file form written to `path` (false, after a beep and a warning, when it cannot be).
+    bool PrintReport(QPagedPaintDevice& device);
+    bool SaveReport(const QString& path);
     // One PDF per camshaft into `folder` (asked for when empty); the files written.
     std::vector<QString> PrintCertificates(QString folder = {});
 

@@ -35,9 +35,12 @@ class PlotPanel : public QWidget {
         p.fillRect(rect(), Qt::white);
         const int row = m_window.ShownRow();
         const auto& results = m_commands.Results();
-        if (row < 0 || row >= static_cast<int>(results.size()) ||
-            results[static_cast<std::size_t>(row)].Verdict == InspectionVerdict::NoMaster) {
-            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("No master chosen for this lobe"));
+        if (row < 0 || row >= static_cast<int>(results.size()) || !results[static_cast<std::size_t>(row)].Judged()) {
+            const bool unreadable = row >= 0 && row < static_cast<int>(results.size()) &&
+                                    results[static_cast<std::size_t>(row)].Verdict == InspectionVerdict::Unreadable;
+            p.drawText(rect(), Qt::AlignCenter,
+                       unreadable ? Latin(results[static_cast<std::size_t>(row)].Refusal)
+                                  : QStringLiteral("No master chosen for this lobe"));
             return;
         }
         const InspectionResult& r = results[static_cast<std::size_t>(row)];
@@ -110,7 +113,7 @@ void InspectionWindow::Refresh() {
             const int at = FindOpenLobe(ws.Lobes(), *master);
             masterText = at >= 0 ? Latin(ws.Lobe(at + 1).DisplayName()) : QStringLiteral("(not open)");
         }
-        const bool inspected = r.Verdict != InspectionVerdict::NoMaster;
+        const bool inspected = r.Judged();
         const QStringList texts{Latin(lobe.DisplayName()),
                                 masterText,
                                 Latin(VerdictLabel(r)),
@@ -121,7 +124,7 @@ void InspectionWindow::Refresh() {
         for (int c = 0; c < kColumns; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c == kVerdict) {
-                // The mark: green in tolerance, red out, grey without a master.
+                // The mark: green in tolerance, red out, grey without a master or unreadable.
                 const QColor mark = r.Verdict == InspectionVerdict::Pass   ? QColor(0x90, 0xe0, 0x90)
                                     : r.Verdict == InspectionVerdict::Fail ? QColor(0xff, 0x90, 0x90)
                                                                            : QColor(0xd8, 0xd8, 0xd8);

@@ -87,3 +87,185 @@ std::vector<Harmonic> DominantOrders(const std::vector<Harmonic>& spectrum, std:
 }
 
 }  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+constexpr double kArcFloor = 1e-7;
+constexpr int kArcMostOrders = 24;
+
+// cos and sin of order n at point j (angle j - 180), orders 0..90.
+struct WaveTable {
+    std::array<std::array<double, kPoints>, kHarmonicOrders + 1> Cos{}, Sin{};
+    WaveTable() {
+        for (int n = 0; n <= kHarmonicOrders; ++n)
+            for (int j = 0; j < kPoints; ++j) {
+                const double a = 2 * kPi * n * (j - 180) / kPoints;
+                Cos[static_cast<std::size_t>(n)][static_cast<std::size_t>(j)] = std::cos(a);
+                Sin[static_cast<std::size_t>(n)][static_cast<std::size_t>(j)] = std::sin(a);
+            }
+    }
+};
+
+const WaveTable& Waves() {
+    static const WaveTable table;
+    return table;
+}
+
+using Column = std::vector<double>;  // one value per seen point
+
+double Dot(const Column& a, const Column& b) {
+    double s = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
+    return s;
+}
+
+// The least-squares fit of one order alone, a cos + b sin, to `r`.
+struct OrderFit {
+    double A = 0, B = 0, Explained = 0;
+};
+OrderFit FitOrder(const Column& c, const Column& s, const Column& r) {
+    const double cc = Dot(c, c), ss = Dot(s, s), cs = Dot(c, s), cr = Dot(c, r), sr = Dot(s, r);
+    const double det = cc * ss - cs * cs;
+    if (!(det > 1e-9 * cc * ss)) return {};
+    OrderFit f;
+    f.A = (ss * cr - cs * sr) / det;
+    f.B = (cc * sr - cs * cr) / det;
+    f.Explained = f.A * cr + f.B * sr;
+    return f;
+}
+
+Harmonic HarmonicOf(int order, double a, double b) {
+    Harmonic h;
+    h.Order = order;
+    h.Amplitude = std::hypot(a, b);
+    // a cos + b sin = A cos(n angle + phase) with A cos(phase) = a, A sin(phase) = -b.
+    h.Phase = h.Amplitude > 0 ? WrapPhase(std::atan2(-b, a) * 180 / kPi) : 0;
+    return h;
+}
+
+// Columns kept orthonormal (modified Gram-Schmidt, twice for safety) with the triangle R that takes
+// the orthonormal coefficients back to the columns' own.
+class Model {
+  public:
+    // False when the column adds nothing the model does not already hold.
+    bool Add(const Column& column) {
+        Column v = column;
+        std::vector<double> rCol(m_q.size() + 1, 0.0);
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t i = 0; i < m_q.size(); ++i) {
+                const double d = Dot(m_q[i], v);
+                rCol[i] += d;
+                for (std::size_t p = 0; p < v.size(); ++p) v[p] -= d * m_q[i][p];
+            }
+        const double norm = std::sqrt(Dot(v, v));
+        if (!(norm > 1e-6 * std::sqrt(Dot(column, column)))) return false;
+        for (double& x : v) x /= norm;
+        rCol.back() = norm;
+        m_q.push_back(std::move(v));
+        m_r.push_back(std::move(rCol));
+        return true;
+    }
+    void RemoveLast() {
+        m_q.pop_back();
+        m_r.pop_back();
+    }
+    Column Residual(const Column& y) const {
+        Column r = y;
+        for (const Column& q : m_q) {
+            const double d = Dot(q, r);
+            for (std::size_t p = 0; p < r.size(); ++p) r[p] -= d * q[p];
+        }
+        return r;
+    }
+    // Coefficients of the columns as added.
+    std::vector<double> Solve(const Column& y) const {
+        const std::size_t m = m_q.size();
+        std::vector<double> x(m);
+        for (std::size_t i = 0; i < m; ++i) x[i] = Dot(m_q[i], y);
+        for (std::size_t i = m; i-- > 0;) {
+            for (std::size_t j = i + 1; j < m; ++j) x[i] -= m_r[j][i] * x[j];
+            x[i] /= m_r[i][i];
+        }
+        return x;
+    }
+
+  private:
+    std::vector<Column> m_q;
+    std::vector<std::vector<double>> m_r;  // m_r[j][i]: column j's coefficient on q_i
+};
+
+}  // namespace
+
+std::vector<Harmonic> HarmonicsOfArc(std::span<const double, 360> values, const std::array<bool, 360>& seen) {
+    std::vector<std::size_t> at;
+    for (std::size_t j = 0; j < kPoints; ++j)
+        if (seen[j]) at.push_back(j);
+    std::vector<Harmonic> out;
+    out.reserve(kHarmonicOrders);
+    const int points = static_cast<int>(at.size());
+    if (points < 3) {
+        for (int n = 1; n <= kHarmonicOrders; ++n) out.push_back(HarmonicOf(n, 0, 0));
+        return out;
+    }
+    const WaveTable& w = Waves();
+    auto column = [&](const std::array<double, kPoints>& wave) {
+        Column c(at.size());
+        for (std::size_t i = 0; i < at.size(); ++i) c[i] = wave[at[i]];
+        return c;
+    };
+    std::vector<Column> cosOf(kHarmonicOrders + 1), sinOf(kHarmonicOrders + 1);
+    for (int n = 1; n <= kHarmonicOrders; ++n) {
+        cosOf[static_cast<std::size_t>(n)] = column(w.Cos[static_cast<std::size_t>(n)]);
+        sinOf[static_cast<std::size_t>(n)] = column(w.Sin[static_cast<std::size_t>(n)]);
+    }
+    Column y(at.size());
+    for (std::size_t i = 0; i < at.size(); ++i) y[i] = values[at[i]];
+
+    Model model;
+    model.Add(Column(at.size(), 1.0));  // the base circle's own level
+    std::vector<int> chosen;
+    std::vector<bool> refused(kHarmonicOrders + 1, false);
+    const int most = std::min(kArcMostOrders, (points - 1) / 6);
+    const double apart = 360.0 / points;
+    while (static_cast<int>(chosen.size()) < most) {
+        const Column r = model.Residual(y);
+        int best = 0;
+        OrderFit bestFit;
+        for (int n = 1; n <= kHarmonicOrders; ++n) {
+            if (refused[static_cast<std::size_t>(n)]) continue;
+            bool near = false;
+            for (int m : chosen) near = near || std::abs(n - m) < apart;
+            if (near) continue;
+            const OrderFit f = FitOrder(cosOf[static_cast<std::size_t>(n)], sinOf[static_cast<std::size_t>(n)], r);
+            if (f.Explained > bestFit.Explained) bestFit = f, best = n;
+        }
+        if (best == 0 || std::hypot(bestFit.A, bestFit.B) < kArcFloor) break;
+        if (!model.Add(cosOf[static_cast<std::size_t>(best)])) {
+            refused[static_cast<std::size_t>(best)] = true;
+            continue;
+        }
+        if (!model.Add(sinOf[static_cast<std::size_t>(best)])) {
+            model.RemoveLast();
+            refused[static_cast<std::size_t>(best)] = true;
+            continue;
+        }
+        chosen.push_back(best);
+    }
+
+    const std::vector<double> x = model.Solve(y);
+    const Column left = model.Residual(y);
+    for (int n = 1; n <= kHarmonicOrders; ++n) {
+        const auto it = std::find(chosen.begin(), chosen.end(), n);
+        if (it != chosen.end()) {
+            const std::size_t c = 1 + 2 * static_cast<std::size_t>(it - chosen.begin());
+            out.push_back(HarmonicOf(n, x[c], x[c + 1]));
+        } else {
+            const OrderFit f = FitOrder(cosOf[static_cast<std::size_t>(n)], sinOf[static_cast<std::size_t>(n)], left);
+            out.push_back(HarmonicOf(n, f.A, f.B));
+        }
+    }
+    return out;
+}
+
+}  // namespace ridgeline

@@ -24,6 +24,17 @@ std::vector<Harmonic> HarmonicsOf(const CurveGrid& curve);
 // The same of 360 values for angles -180..179.
 std::vector<Harmonic> HarmonicsOf(std::span<const double, 360> values);
 
+// Orders 1..90 of a wave known only at the points where `seen` is true (angles -180..179), such as
+// a base circle that covers part of the turn. Waves over an arc are not orthogonal, so a transform
+// of the arc alone leaks each order into its neighbours. Instead the orders are fitted by least
+// squares over the seen points only: the order that explains most of what is left is added to the
+// model, the constant and every order chosen so far are fitted again together, until what is left
+// is below 1e-7 or the model has as many orders as the arc can carry (a sixth of its points, at
+// most 24). Two chosen orders lie at least 360 / points apart, the closest the arc can tell apart.
+// A chosen order reads its fitted amplitude and phase; any other order the amplitude of its own
+// fit to what is left. Fewer than 3 seen points give every order 0.
+std::vector<Harmonic> HarmonicsOfArc(std::span<const double, 360> values, const std::array<bool, 360>& seen);
+
 // The `count` orders of largest amplitude, largest first (order breaks ties).
 std::vector<Harmonic> DominantOrders(const std::vector<Harmonic>& spectrum, std::size_t count);
 

@@ -27,11 +27,12 @@ class InspectionBuilder {
         : m_r(r), m_band(band), m_metric(metric) {}
 
     void Lobe(const CamLobe& lobe, const InspectionResult& x) {
-        m_r.PageBreak(x.Verdict == InspectionVerdict::NoMaster ? 2 : 8);
+        m_r.PageBreak(x.Judged() ? 8 : 3);
         m_r.AddLine("");
         m_r.AddLine("  " + LeftAlign(CNo2LobeIDString(lobe.LobeNumber), 6) +
                     LeftAlign(FileStem(lobe.PathFile), 10) + VerdictLabel(x));
-        if (x.Verdict == InspectionVerdict::NoMaster) return;
+        if (x.Verdict == InspectionVerdict::Unreadable) m_r.AddLine("      " + x.Refusal);
+        if (!x.Judged()) return;
         const std::string unit(UnitWord(m_metric));
         m_r.AddLine("      Phase error    " + NumberText(x.PhaseError, 4, 3) + " cam deg " +
                     NumberText(x.PhaseErrorCrank(), 4, 3) + " crank deg" +
@@ -47,6 +48,8 @@ class InspectionBuilder {
                     Limit(LengthText(m_band.VelocityLimit, 1, 6, m_metric)));
         m_r.AddLine("      Runout             " + LengthText(x.Runout, 2, 5, m_metric) + " " + unit +
                     Limit(LengthText(m_band.RunoutLimit, 1, 5, m_metric)));
+        m_r.AddLine("      Base circle        " + LengthText(x.BaseCircleOffset, 2, 5, m_metric) + " " + unit +
+                    " from the master's");
         // order:amplitude, five of them within 80 columns.
         std::string orders = "      Harmonics     ";
         for (const Harmonic& h : DominantOrders(x.Harmonics, kReportedOrders))
@@ -63,7 +66,7 @@ class InspectionBuilder {
     static std::string SummaryText(const CamshaftSummary& s) {
         return FileStem(s.File) + " shaft " + std::to_string(s.Shaft) + ": " + std::to_string(s.Inspected) +
                " inspected, " + std::to_string(s.Passed) + " in tolerance, " + std::to_string(s.Failed) +
-               " out of tolerance";
+               " out of tolerance" + (s.Unreadable > 0 ? ", " + std::to_string(s.Unreadable) + " unreadable" : "");
     }
 
   private:
@@ -80,6 +83,8 @@ std::string VerdictLabel(const InspectionResult& result) {
             return "IN TOLERANCE";
         case InspectionVerdict::Fail:
             return "OUT: " + result.Failed;
+        case InspectionVerdict::Unreadable:
+            return "UNREADABLE";
         case InspectionVerdict::NoMaster:
             break;
     }
@@ -96,6 +101,10 @@ std::vector<CamshaftSummary> SummariseByCamshaft(const std::vector<InspectedLobe
             it = out.insert(out.end(), CamshaftSummary{l.Lobe->PathFile, l.Lobe->ShaftNumber});
         // A lobe without a master is listed but not counted as inspected.
         if (l.Result.Verdict == InspectionVerdict::NoMaster) continue;
+        if (l.Result.Verdict == InspectionVerdict::Unreadable) {
+            ++it->Unreadable;
+            continue;
+        }
         ++it->Inspected;
         ++(l.Result.Verdict == InspectionVerdict::Pass ? it->Passed : it->Failed);
     }

@@ -22,14 +22,16 @@ struct InspectedLobe {
 };
 
 // The verdict as the report and the lobe list show it: "IN TOLERANCE", "OUT: " + the failing item,
-// "NO MASTER".
+// "NO MASTER", "UNREADABLE".
 std::string VerdictLabel(const InspectionResult& result);
 
-// The summary of one camshaft: "<file> shaft <n>: <k> inspected, <p> in tolerance, <f> out of tolerance".
+// The summary of one camshaft: "<file> shaft <n>: <k> inspected, <p> in tolerance, <f> out of
+// tolerance", and ", <u> unreadable" when lobes held lift that is not a number (not counted as
+// inspected, like lobes without a master).
 struct CamshaftSummary {
     std::string File;
     int Shaft = 0;
-    int Inspected = 0, Passed = 0, Failed = 0;
+    int Inspected = 0, Passed = 0, Failed = 0, Unreadable = 0;
 };
 std::vector<CamshaftSummary> SummariseByCamshaft(const std::vector<InspectedLobe>& lobes);
 

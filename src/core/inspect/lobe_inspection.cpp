@@ -1,11 +1,15 @@
 #include "inspect/lobe_inspection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "inspect/master_follower.h"
+#include "lobe/data_calc.h"
 #include "lobe/deviation.h"
+#include "lobe/finite_lift.h"
 #include "lobe/lobe_timing.h"
 #include "lobe/spline_fit.h"
 #include "util/numbers.h"
@@ -17,21 +21,51 @@ namespace {
 // leave the ramps out, high enough for a measured master's own noise.
 constexpr double kBaseCircleBand = 0.0005;
 
-// Harmonics of the base circle alone: its form (see BaseCircleForm) about its mean on the base
-// circle, zero over the event. A wave that runs only over the base circle's share of the turn shows with
-// that share of its amplitude, so the amplitudes are scaled back by the share.
-std::vector<Harmonic> BaseCircleHarmonics(const CurveGrid& form, const std::vector<bool>& onBase, int count) {
-    std::array<double, 360> x{};
-    if (count == 0) return HarmonicsOf(std::span<const double, 360>(x));
-    double mean = 0;
-    for (int j = 0; j < 360; ++j)
-        if (onBase[static_cast<std::size_t>(j)]) mean += form[kGridMin + j];
-    mean /= count;
-    for (int j = 0; j < 360; ++j)
-        if (onBase[static_cast<std::size_t>(j)]) x[static_cast<std::size_t>(j)] = form[kGridMin + j] - mean;
-    auto spectrum = HarmonicsOf(std::span<const double, 360>(x));
-    for (Harmonic& h : spectrum) h.Amplitude *= 360.0 / count;
-    return spectrum;
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    if (values.size() % 2 == 1) return *mid;
+    return (*mid + *std::max_element(values.begin(), mid)) / 2;
+}
+
+// The master's base-circle level: the median of its lift within kBaseCircleBand of its lowest.
+double OwnBaseLevel(const CurveGrid& lift) {
+    double lowest = std::numeric_limits<double>::infinity();
+    for (int k = kGridMin; k < kGridMax; ++k) lowest = std::min(lowest, static_cast<double>(lift[k]));
+    std::vector<double> base;
+    for (int k = kGridMin; k < kGridMax; ++k)
+        if (lift[k] <= lowest + kBaseCircleBand) base.push_back(lift[k]);
+    return Median(std::move(base));
+}
+
+// The master's event: from its highest point outwards to where it comes down onto its base circle.
+void FindEvent(const CurveGrid& lift, int& from, int& to) {
+    int top = kGridMin;
+    for (int k = kGridMin; k < kGridMax; ++k)
+        if (lift[k] > lift[top]) top = k;
+    from = top, to = top;
+    while (to - from < 358 && lift.At(from - 1) > kBaseCircleBand) --from;
+    while (to - from < 358 && lift.At(to + 1) > kBaseCircleBand) ++to;
+    // One degree of base circle either side, where the ramps start.
+    from -= 1, to += 1;
+}
+
+// The lobe's base-circle level: the median of its lift at the points where the master, slid by
+// `slide`, rests on its base circle (within kBaseCircleBand of `lowest`). The median leaves a flat
+// or a bump over part of the base circle out of the level, so that it reads its full depth.
+double LevelWhereMasterRests(const CurveGrid& lift, const LiftSpline& master, double slide, double lowest) {
+    std::vector<double> base;
+    for (int k = kGridMin; k < kGridMax; ++k)
+        if (master.At(k + slide) <= lowest + kBaseCircleBand) base.push_back(lift[k]);
+    return Median(std::move(base));
+}
+
+InspectionResult Unreadable(std::string why) {
+    InspectionResult r;
+    r.Verdict = InspectionVerdict::Unreadable;
+    r.Refusal = std::move(why);
+    return r;
 }
 
 }  // namespace
@@ -42,6 +76,8 @@ std::string_view VerdictText(InspectionVerdict verdict) {
             return "pass";
         case InspectionVerdict::Fail:
             return "fail";
+        case InspectionVerdict::Unreadable:
+            return "unreadable";
         case InspectionVerdict::NoMaster:
             break;
     }
@@ -49,7 +85,9 @@ std::string_view VerdictText(InspectionVerdict verdict) {
 }
 
 InspectionMaster::InspectionMaster(CamLobe master, const AnalysisSettings& settings)
-    : m_master(std::move(master)), m_settings(settings) {}
+    : m_master(std::move(master)), m_settings(settings) {
+    if (std::string why = NonFiniteLiftMessage(m_master); !why.empty()) m_refusal = "master " + why;
+}
 InspectionMaster::~InspectionMaster() = default;
 InspectionMaster::InspectionMaster(InspectionMaster&&) noexcept = default;
 InspectionMaster& InspectionMaster::operator=(InspectionMaster&&) noexcept = default;
@@ -60,6 +98,12 @@ const InspectionMaster::Seen& InspectionMaster::SeenBy(const CamLobe& lobe) {
     if (!slot) {
         slot = std::make_unique<Seen>();
         slot->Lobe = MasterForFollower(m_master, radius, m_settings);
+        // The master, too, from its own base circle, wherever its linear zero was set.
+        CurveGrid lift = UnclippedCamLift(slot->Lobe);
+        slot->Level = OwnBaseLevel(lift);
+        for (int k = kGridMin; k <= kGridMax; ++k) lift[k] = static_cast<float>(lift[k] - slot->Level);
+        slot->Lobe.Curves[kCLift] = lift;
+        FindEvent(lift, slot->EventFrom, slot->EventTo);
         slot->Spline = std::make_unique<LiftSpline>(slot->Lobe);
         slot->MaxLift = MaxLift(slot->Lobe, kCLift);
         slot->CenterlineCam = slot->Lobe.Centerline() / 2.0;
@@ -68,10 +112,27 @@ const InspectionMaster::Seen& InspectionMaster::SeenBy(const CamLobe& lobe) {
 }
 
 InspectionResult InspectLobe(const CamLobe& lobe, InspectionMaster* master, const ToleranceBand& band) {
+    if (master == nullptr) return InspectionResult{};
+    if (!master->Refusal().empty()) return Unreadable(master->Refusal());
+    if (std::string why = NonFiniteLiftMessage(lobe); !why.empty()) return Unreadable(std::move(why));
     InspectionResult r;
-    if (master == nullptr) return r;
     const InspectionMaster::Seen& m = master->SeenBy(lobe);
-    const double slide = DeviationSlide(lobe, m.Lobe, *m.Spline, SlideFit::SumOfSquares);
+    // The lift below the linear zero counts: C LIFT stops at zero, and a flat or a ripple's trough
+    // on a base circle at the zero would vanish from the error.
+    const CurveGrid lift = UnclippedCamLift(lobe);
+    double lowestOnMaster = std::numeric_limits<double>::infinity();
+    for (int k = kGridMin; k < kGridMax; ++k)
+        lowestOnMaster = std::min(lowestOnMaster, static_cast<double>(m.Lobe.Curves[kCLift][k]));
+
+    // Lobe grid index k meets the master at k + slide; the stored centerlines give the first guess,
+    // and the base circle found there a first level, so that the fit does not depend on the zero.
+    const double start = (static_cast<double>(m.Lobe.CamCenterLine) - lobe.CamCenterLine) / 2;
+    const double firstLevel = LevelWhereMasterRests(lift, *m.Spline, start, lowestOnMaster);
+    CurveGrid fromBase;
+    for (int k = kGridMin; k <= kGridMax; ++k) fromBase[k] = static_cast<float>(lift[k] - firstLevel);
+    const int from = static_cast<int>(std::lround(m.EventFrom - start));
+    const int to = static_cast<int>(std::lround(m.EventTo - start));
+    const double slide = DeviationSlide(fromBase, from, to, start, *m.Spline, SlideFit::SumOfSquares);
     // Grid index k of a lobe stands for the true angle k + FractionalAngShift, and the grids are
     // turned by whole degrees only: two lobes a quarter degree apart can share one grid, or sit a
     // whole degree apart on it. The phase is therefore taken between true angles.
@@ -83,20 +144,22 @@ InspectionResult InspectLobe(const CamLobe& lobe, InspectionMaster* master, cons
     for (int k = kGridMin; k <= kGridMax; ++k) {
         const double at = m.Spline->At(k + slide);
         masterLift[k] = static_cast<float>(at);
-        r.LiftError[k] = static_cast<float>(lobe.Curves[kCLift][k] - at);
         r.ZoneAngle[k] = static_cast<float>(WrapAngle180(k + slide + masterFraction - m.CenterlineCam));
         r.ZoneLiftPercent[k] = m.MaxLift > 0 ? static_cast<float>(std::max(0.0, at) / m.MaxLift * 100) : 0.0f;
         lowest = std::min(lowest, at);
     }
+    const double level = LevelWhereMasterRests(lift, *m.Spline, slide, lowest);
+    r.BaseCircleOffset = level - m.Level;
+    for (int k = kGridMin; k <= kGridMax; ++k) r.LiftError[k] = static_cast<float>(lift[k] - level - masterLift[k]);
 
     r.LiftErrorMax = -std::numeric_limits<double>::infinity();
     r.LiftErrorMin = std::numeric_limits<double>::infinity();
     // The base circle's form: the lobe's lift before the runout correction (its RUNOUT curve) less
     // the master's lift, so that the master's ramps where they reach into the base circle do not
     // count as runout.
-    CurveGrid form;
-    std::vector<bool> onBase(360);
-    int baseCount = 0;
+    std::array<double, 360> form{};
+    std::array<bool, 360> onBase{};
+    bool anyBase = false;
     double runoutHigh = -std::numeric_limits<double>::infinity(), runoutLow = -runoutHigh;
     for (int k = kGridMin; k < kGridMax; ++k) {
         const double e = r.LiftError[k];
@@ -105,23 +168,23 @@ InspectionResult InspectLobe(const CamLobe& lobe, InspectionMaster* master, cons
         const double v = (r.LiftError.At(k + 1) - r.LiftError.At(k - 1)) / 2.0;
         if (std::abs(v) > std::abs(r.VelocityErrorMax)) r.VelocityErrorMax = v, r.VelocityErrorMaxDeg = k;
         if (masterLift[k] <= lowest + kBaseCircleBand) {
-            onBase[static_cast<std::size_t>(k - kGridMin)] = true;
-            ++baseCount;
-            form[k] = lobe.Curves[kRunout][k] - masterLift[k];
-            runoutHigh = std::max(runoutHigh, static_cast<double>(form[k]));
-            runoutLow = std::min(runoutLow, static_cast<double>(form[k]));
+            const auto j = static_cast<std::size_t>(k - kGridMin);
+            onBase[j] = anyBase = true;
+            form[j] = static_cast<double>(lobe.Curves[kRunout][k]) - masterLift[k];
+            runoutHigh = std::max(runoutHigh, form[j]);
+            runoutLow = std::min(runoutLow, form[j]);
         }
     }
-    r.Runout = baseCount > 0 ? runoutHigh - runoutLow : 0;
+    r.Runout = anyBase ? runoutHigh - runoutLow : 0;
     r.Harmonics = HarmonicsOf(r.LiftError);
-    r.BaseCircleHarmonics = BaseCircleHarmonics(form, onBase, baseCount);
+    r.BaseCircleHarmonics = HarmonicsOfArc(std::span<const double, 360>(form), onBase);
     r.Verdict = InspectionVerdict::Pass;
     ApplyBand(r, band);
     return r;
 }
 
 void ApplyBand(InspectionResult& r, const ToleranceBand& band) {
-    if (r.Verdict == InspectionVerdict::NoMaster) return;
+    if (!r.Judged()) return;
     r.OutOfBand.clear();
     constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
     for (int k = kGridMin; k <= kGridMax; ++k) {

@@ -20,9 +20,11 @@ namespace ridgeline {
 
 class LiftSpline;
 
-enum class InspectionVerdict { Pass, Fail, NoMaster };
+// Unreadable: the lobe or its master holds lift that is not a number (see FindNonFiniteLift);
+// nothing is judged.
+enum class InspectionVerdict { Pass, Fail, NoMaster, Unreadable };
 
-// "pass", "fail", "no master".
+// "pass", "fail", "no master", "unreadable".
 std::string_view VerdictText(InspectionVerdict verdict);
 
 // The items of a verdict, in the order they are checked; the first that fails is named.
@@ -34,14 +36,21 @@ inline constexpr std::string_view kRunoutItem = "runout";
 struct InspectionResult {
     InspectionVerdict Verdict = InspectionVerdict::NoMaster;
     std::string Failed;  // the first failing item, empty when none failed
+    std::string Refusal;  // why an unreadable lobe was not judged (names the lobe and the degree)
+
+    // Pass or Fail: the lobe was judged and the figures below are filled.
+    bool Judged() const { return Verdict == InspectionVerdict::Pass || Verdict == InspectionVerdict::Fail; }
 
     // Best-fit phase: how far the lobe lies after its master in true cam degrees (the grids' whole
     // degree turns and their fractions both counted).
     double PhaseError = 0;
     double PhaseErrorCrank() const { return 2 * PhaseError; }
 
-    // Lobe lift minus the master's lift after alignment, and the band's limits at each degree (NaN
-    // where no zone holds the point).
+    // Lobe lift minus the master's lift after alignment, each lift unclipped and measured from its
+    // own base circle, and the band's limits at each degree (NaN where no zone holds the point).
+    // The base circle's level is the median of the lift where the master rests on its base circle,
+    // so where the operator set the linear zero does not matter, and a flat or a bump on part of
+    // the base circle reads its full depth.
     CurveGrid LiftError;
     CurveGrid UpperLimit;
     CurveGrid LowerLimit;
@@ -61,9 +70,14 @@ struct InspectionResult {
     // Total indicator reading of the lobe's base circle: its RUNOUT curve less the master's lift,
     // where the master rests on its base circle.
     double Runout = 0;
+    // The lobe's base-circle level above the master's, both read from their linear zeros: a base
+    // circle ground larger or smaller. Reported, not part of the lift error.
+    double BaseCircleOffset = 0;
 
     std::vector<Harmonic> Harmonics;            // of the lift error, orders 1..90
-    std::vector<Harmonic> BaseCircleHarmonics;  // of the base circle alone, orders 1..90
+    // Of the base circle alone (its runout form over the points where the master rests on its base
+    // circle), orders 1..90 fitted over those points (HarmonicsOfArc).
+    std::vector<Harmonic> BaseCircleHarmonics;
 
     bool PhaseOk = false, LiftOk = false, VelocityOk = false, RunoutOk = false;
 };
@@ -79,9 +93,15 @@ class InspectionMaster {
 
     const CamLobe& Lobe() const { return m_master; }
 
-    // The master as seen by the follower of `lobe`.
+    // Why the master cannot serve (lift that is not a number), or empty.
+    const std::string& Refusal() const { return m_refusal; }
+
+    // The master as seen by the follower of `lobe`, its C LIFT unclipped and measured from its own
+    // base-circle level.
     struct Seen {
         CamLobe Lobe;
+        double Level = 0;  // the base-circle level taken off, as read from the linear zero
+        int EventFrom = 0, EventTo = 0;  // grid indexes where the master is off its base circle (To may pass 180)
         std::unique_ptr<LiftSpline> Spline;
         double MaxLift = 0;
         double CenterlineCam = 0;  // true cam degrees
@@ -91,14 +111,16 @@ class InspectionMaster {
   private:
     CamLobe m_master;
     AnalysisSettings m_settings;
+    std::string m_refusal;
     std::map<double, std::unique_ptr<Seen>> m_seen;  // by follower radius
 };
 
-// Inspects `lobe` against `master` (null: no master, verdict NoMaster and nothing else filled).
+// Inspects `lobe` against `master` (null: no master, verdict NoMaster and nothing else filled). A lobe
+// or master with lift that is not a number is Unreadable, with the reason in Refusal.
 InspectionResult InspectLobe(const CamLobe& lobe, InspectionMaster* master, const ToleranceBand& band);
 
 // The limits, checks and verdict again for another band, without fitting or transforming anew
-// (the verdict column follows the tolerance dialog as the user types). Nothing for NoMaster.
+// (the verdict column follows the tolerance dialog as the user types). Nothing unless judged.
 void ApplyBand(InspectionResult& result, const ToleranceBand& band);
 
 }  // namespace ridgeline

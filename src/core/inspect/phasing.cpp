@@ -143,8 +143,8 @@ PhasingCenterlines PhasingCenterlinesFromLift(const std::string& path, const Ana
             fail(f, std::string(LbfErrorText(f)) + ": " + name);
             continue;
         }
-        if (const std::optional<std::string> bad = NonFiniteLiftText(lobe, name)) {
-            fail(kLbfInvalid, *bad);
+        if (const std::string bad = NonFiniteLiftMessage(lobe); !bad.empty()) {
+            fail(kLbfInvalid, path + ": " + bad);
             continue;
         }
         (*found)[{e.ShaftNumber, e.LobeNumber}] = WrapAngle180(lobe.Centerline() / 2.0);

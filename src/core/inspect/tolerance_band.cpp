@@ -1,6 +1,7 @@
 #include "inspect/tolerance_band.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace ridgeline {
 
@@ -23,22 +24,42 @@ std::optional<ToleranceZone> ZoneAt(const ToleranceBand& band, double angleFromC
     return std::nullopt;
 }
 
+std::string CheckPhaseLimit(double limit) {
+    if (!std::isfinite(limit)) return "PHASE must be a number";
+    if (limit < 0) return "PHASE must not be negative";
+    if (limit > 180) return "PHASE must be at most 180 degrees";
+    return {};
+}
+
+std::string CheckLengthLimit(std::string_view name, double limit) {
+    const std::string n(name);
+    if (!std::isfinite(limit)) return n + " must be a number";
+    if (limit < 0) return n + " must not be negative";
+    if (limit > kMaxToleranceLimit) return n + " must be at most 1 in (25.4 mm)";
+    return {};
+}
+
+std::string CheckZone(const ToleranceZone& z) {
+    if (!(std::isfinite(z.From) && std::isfinite(z.To) && std::isfinite(z.Upper) && std::isfinite(z.Lower)))
+        return "a zone's values must be numbers";
+    if (z.Kind == ZoneKind::Angle && !(z.From >= -180 && z.To <= 180 && z.From <= 180 && z.To >= -180))
+        return "an ANGLE zone must lie within -180..180 degrees";
+    if (z.Kind == ZoneKind::LiftPercent && !(z.From >= 0 && z.To <= 100 && z.From <= 100 && z.To >= 0))
+        return "a LIFT% zone must lie within 0..100 percent";
+    if (z.From > z.To) return "a zone's first value must not be above its last";
+    if (std::abs(z.Upper) > kMaxToleranceLimit || std::abs(z.Lower) > kMaxToleranceLimit)
+        return "a zone's limits must be at most 1 in (25.4 mm) either way";
+    if (z.Lower > z.Upper) return "a zone's lower limit must not be above its upper limit";
+    return {};
+}
+
 std::string CheckToleranceBand(const ToleranceBand& band) {
-    auto limitOk = [](double v) { return std::isfinite(v) && v >= 0 && v <= kMaxToleranceLimit; };
-    if (!limitOk(band.RunoutLimit)) return "runout limit out of range";
-    if (!limitOk(band.VelocityLimit)) return "velocity limit out of range";
-    if (!(std::isfinite(band.PhaseLimit) && band.PhaseLimit >= 0 && band.PhaseLimit <= 180))
-        return "phase limit out of range";
+    if (std::string why = CheckLengthLimit("RUNOUT", band.RunoutLimit); !why.empty()) return why;
+    if (std::string why = CheckLengthLimit("VELOCITY", band.VelocityLimit); !why.empty()) return why;
+    if (std::string why = CheckPhaseLimit(band.PhaseLimit); !why.empty()) return why;
     if (band.Zones.size() > kMaxToleranceZones) return "too many zones";
-    for (const ToleranceZone& z : band.Zones) {
-        const double lo = z.Kind == ZoneKind::Angle ? -180 : 0, hi = z.Kind == ZoneKind::Angle ? 180 : 100;
-        if (!(std::isfinite(z.From) && std::isfinite(z.To) && z.From >= lo && z.To <= hi && z.From <= z.To))
-            return z.Kind == ZoneKind::Angle ? "zone angles must lie in -180..180, first not above last"
-                                             : "zone lifts must lie in 0..100 percent, first not above last";
-        if (!(std::isfinite(z.Upper) && std::isfinite(z.Lower) && std::abs(z.Upper) <= kMaxToleranceLimit &&
-              std::abs(z.Lower) <= kMaxToleranceLimit && z.Lower <= z.Upper))
-            return "zone limits out of range, lower above upper";
-    }
+    for (const ToleranceZone& z : band.Zones)
+        if (std::string why = CheckZone(z); !why.empty()) return why;
     return {};
 }
 

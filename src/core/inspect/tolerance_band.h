@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ridgeline {
@@ -44,9 +45,16 @@ ToleranceBand DefaultToleranceBand();
 std::optional<ToleranceZone> ZoneAt(const ToleranceBand& band, double angleFromCenterline,
                                     double liftPercent);
 
-// Why a band cannot be used, or empty: limits that are not finite or not ordered, zones whose
-// range is empty or lies outside -180..180 degrees or 0..100 percent.
+// Why a band cannot be used, or empty: the first rule it breaks, by the checks below.
 std::string CheckToleranceBand(const ToleranceBand& band);
+// One rule each, named as the tolerance file names the value; empty when the value is fine.
+// The phase limit: 0..180 cam degrees.
+std::string CheckPhaseLimit(double limit);
+// A length limit (`name` RUNOUT or VELOCITY): 0..1 inch.
+std::string CheckLengthLimit(std::string_view name, double limit);
+// A zone: its range within -180..180 degrees (ANGLE) or 0..100 percent (LIFT%), first not above
+// last, limits at most 1 inch either way, lower not above upper.
+std::string CheckZone(const ToleranceZone& zone);
 
 // Keeps the band file-sized and dialog-sized.
 inline constexpr std::size_t kMaxToleranceZones = 32;

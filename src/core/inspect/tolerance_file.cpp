@@ -80,13 +80,16 @@ class Parser {
         if (key == "PHASE") {
             if (!arity(1)) return false;
             band.PhaseLimit = n[0];
-            return true;
+            why = CheckPhaseLimit(band.PhaseLimit);
+            return why.empty();
         }
         if (key == "VELOCITY" || key == "RUNOUT") {
             if (!arity(1)) return false;
             m_sawLength = true;
-            (key == "RUNOUT" ? band.RunoutLimit : band.VelocityLimit) = n[0] * m_scale;
-            return true;
+            double& limit = key == "RUNOUT" ? band.RunoutLimit : band.VelocityLimit;
+            limit = n[0] * m_scale;
+            why = CheckLengthLimit(key, limit);
+            return why.empty();
         }
         if (key == "ZONE") {
             const std::string kind = t.size() > 1 ? ToUpper(t[1]) : "";
@@ -102,7 +105,8 @@ class Parser {
             m_sawLength = true;
             band.Zones.push_back({kind == "ANGLE" ? ZoneKind::Angle : ZoneKind::LiftPercent, n[0], n[1],
                                   n[2] * m_scale, n[3] * m_scale});
-            return true;
+            why = CheckZone(band.Zones.back());
+            return why.empty();
         }
         why = "unknown keyword \"" + std::string(t[0]) + "\"";
         return false;

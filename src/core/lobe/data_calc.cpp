@@ -187,4 +187,20 @@ void DataCalc(CamLobe& lobe, const AnalysisSettings& settings) {
     CopyEndToStart(lobe, kVVel);
 }
 
+CurveGrid UnclippedCamLift(const CamLobe& lobe) {
+    const bool spintron = lobe.LinearLoc == kFromSpintron || lobe.Header.Def.TestLocation == kFromSpintron;
+    const bool onFollower = lobe.LinearLoc == 0 && !spintron;
+    if (onFollower ? ConvertsFollower(AdjustTypeOf(lobe)) : !spintron) return lobe.Curves[kCLift];
+    // RUNOUT holds the turned raw lift before the base-circle runout comes off.
+    CurveGrid lift;
+    for (int k = kGridMin; k <= kGridMax; ++k) {
+        const float x = lobe.Curves[kRunout][k] - lobe.BCRunout;
+        if (onFollower)
+            lift[k] = x;
+        else
+            lift[k] = lobe.RockerRatio == 0 ? 0.0f : (x + lobe.Lash) / lobe.RockerRatio;
+    }
+    return lift;
+}
+
 }  // namespace ridgeline

@@ -3,6 +3,8 @@
 
 #include "lobe/analysis_settings.h"
 
+#include "lobe/curve_grid.h"
+
 namespace ridgeline {
 
 class CamLobe;
@@ -13,5 +15,11 @@ class CamLobe;
 // lobe's centerline method. A CamCenterLine that turns the grid by less than 0 or more than 360
 // degrees leaves every curve as it was.
 void DataCalc(CamLobe& lobe, const AnalysisSettings& settings = AnalysisSettings{});
+
+// C LIFT as DataCalc makes it but without its floor at zero: below the linear zero the lift goes
+// negative instead of vanishing, so that a flat, a ripple trough or a whole base circle set below
+// the zero still shows. Lift converted to another follower and valve lift that is not a Spintron
+// column come back as C LIFT (they are not clipped there, or have no cam lift to unclip).
+CurveGrid UnclippedCamLift(const CamLobe& lobe);
 
 }  // namespace ridgeline

@@ -25,10 +25,10 @@ CamLobe& LobeAt(std::span<CamLobe> lobes, int index) { return lobes[static_cast<
 
 // The misfit between the lobe's cam lift and the reference slid by `slide`, over the lobe's event
 // (a span that crosses -180/180 is walked across it).
-double Misfit(const CamLobe& lobe, const LiftSpline& ref, int from, int to, double slide, SlideFit fit) {
+double Misfit(const CurveGrid& lift, const LiftSpline& ref, int from, int to, double slide, SlideFit fit) {
     double largest = 0, squares = 0;
     for (int k = from; k <= to; ++k) {
-        const double d = lobe.Curves[kCLift].At(k) - ref.At(k + slide);
+        const double d = lift.At(k) - ref.At(k + slide);
         largest = std::max(largest, std::abs(d));
         squares += d * d;
     }
@@ -40,12 +40,12 @@ double Misfit(const CamLobe& lobe, const LiftSpline& ref, int from, int to, doub
 // degree, the fit is exact, or 21 steps in a row have improved it. (Stopping at the third improvement
 // in a row, before the step had been refined there, left the slide up to half the first step away
 // from the best fit: 2.5 degrees off for a lobe 1.3 degrees from its reference.)
-double FindSlide(const CamLobe& lobe, const LiftSpline& ref, int from, int to, double base, SlideFit fit) {
+double FindSlide(const CurveGrid& lift, const LiftSpline& ref, int from, int to, double base, SlideFit fit) {
     double s = 0, h = kFirstStep, p = 0;
     bool movingDown = true;  // direction of the last step; the first turn makes it upwards
     int j = 0;
     do {
-        const double e = Misfit(lobe, ref, from, to, s + base, fit);
+        const double e = Misfit(lift, ref, from, to, s + base, fit);
         if (e == 0 || h < kSmallestStep) break;
         if (e > p) {
             h /= 2;
@@ -68,7 +68,13 @@ double DeviationSlide(const CamLobe& lobe, const CamLobe& reference, const LiftS
     const int from = RoundToGridIndex(OpenDeg(lobe));
     int to = RoundToGridIndex(CloseDeg(lobe));
     if (to < from) to += 360;
-    return FindSlide(lobe, referenceSpline, from, to, base, fit) + base;
+    return FindSlide(lobe.Curves[kCLift], referenceSpline, from, to, base, fit) + base;
+}
+
+double DeviationSlide(const CurveGrid& lift, int from, int to, double start, const LiftSpline& referenceSpline,
+                      SlideFit fit) {
+    if (to < from) to += 360;
+    return FindSlide(lift, referenceSpline, from, to, start, fit) + start;
 }
 
 void DeviCalc(CamLobe& lobe, const CamLobe& reference, const LiftSpline& referenceSpline) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lobe/curve_grid.h"
+
 namespace ridgeline {
 
 class CamLobe;
@@ -28,6 +30,11 @@ enum class SlideFit { LargestDifference, SumOfSquares };
 // The slide the step-halving search finds, in cam degrees: grid index k of the lobe meets the
 // reference at k + slide. It starts from the two centerlines' difference.
 double DeviationSlide(const CamLobe& lobe, const CamLobe& reference, const LiftSpline& referenceSpline,
+                      SlideFit fit);
+
+// The same search for a lift of the caller's own on the lobe's grid (for example one measured from
+// its base circle), judged over grid indexes from..to (to may pass 180), starting at slide `start`.
+double DeviationSlide(const CurveGrid& lift, int from, int to, double start, const LiftSpline& referenceSpline,
                       SlideFit fit);
 
 // DeviCalc of lobe `lobeIndex` against lobe `referenceIndex` (0 or beyond the list: no reference).

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "support/lobe_fixtures.h"
@@ -264,6 +266,161 @@ TEST(InspectionVerdict, NoMasterAndRunout) {
     band.RunoutLimit = 0.002;
     ApplyBand(r, band);
     EXPECT_EQ(r.Verdict, InspectionVerdict::Pass);
+}
+
+// A base circle at the linear zero, where C LIFT is clipped: what lies below the zero must still
+// count, measured from the lobe's own base circle.
+double Largest(const std::vector<Harmonic>& spectrum, int except) {
+    double m = 0;
+    for (const Harmonic& h : spectrum)
+        if (h.Order != except) m = std::max(m, h.Amplitude);
+    return m;
+}
+
+TEST(InspectionUnclipped, SunkFlatAndRaisedBumpOnTheBaseCircleFail) {
+    // 0.0008 inch over raw angles 150..170, into and out of a base circle sitting at the zero.
+    const auto master = SmoothLobe(0, 0.4, 80, 0);
+    InspectionMaster m(Derived(master));
+    ToleranceBand band = FlatBand(0.0005);
+    band.VelocityLimit = 1;
+    band.RunoutLimit = 1;
+    for (double depth : {-0.0008, 0.0008}) {
+        SCOPED_TRACE(depth);
+        const auto changed = [&](double deg) { return master(deg) + (deg >= 150 && deg <= 170 ? depth : 0.0); };
+        const InspectionResult r = InspectLobe(Derived(changed), &m, band);
+        EXPECT_EQ(r.Verdict, InspectionVerdict::Fail);
+        EXPECT_EQ(r.Failed, kLiftItem);
+        EXPECT_NEAR(depth < 0 ? r.LiftErrorMin : r.LiftErrorMax, depth, 2e-5);
+        // Raw 150..170 lies at grid 258..278, that is -102..-82.
+        EXPECT_EQ(r.OutOfBand.size(), 21u);
+        EXPECT_EQ(r.OutOfBand.front(), -102);
+        // The rest of the base circle is the level: no offset, no error elsewhere.
+        EXPECT_NEAR(r.BaseCircleOffset, 0, 1e-6);
+        EXPECT_NEAR(depth < 0 ? r.LiftErrorMax : r.LiftErrorMin, 0, 2e-5);
+    }
+}
+
+TEST(InspectionUnclipped, SameLobeAtThreeLinearZeros) {
+    // One lobe with a wave, a flat and a taller nose, its zero set 0.003 inch low, right and high.
+    const auto master = SmoothLobe(0, 0.4, 80, 0);
+    const auto lobe = [&](double deg) {
+        return master(deg) + 0.0002 * std::cos(Rad(5 * deg)) + (deg >= -150 && deg <= -140 ? -0.0006 : 0.0) +
+               (std::abs(deg) < 10 ? 0.001 * std::pow(std::cos(Rad(deg * 9)), 2) : 0.0);
+    };
+    InspectionMaster m(Derived(master));
+    ToleranceBand band = FlatBand(0.0005);
+    std::vector<InspectionResult> results;
+    for (double zero : {-0.003, 0.0, 0.003})
+        results.push_back(InspectLobe(Derived([&](double deg) { return lobe(deg) + zero; }), &m, band));
+    const InspectionResult& atZero = results[1];
+    EXPECT_EQ(atZero.Verdict, InspectionVerdict::Fail);
+    // The flat (with the wave's crest over it) reads below the wave's troughs.
+    EXPECT_LT(atZero.LiftErrorMin, -0.00035);
+    for (std::size_t i : {0u, 2u}) {
+        SCOPED_TRACE(i);
+        const InspectionResult& r = results[i];
+        EXPECT_EQ(r.Verdict, atZero.Verdict);
+        EXPECT_EQ(r.Failed, atZero.Failed);
+        EXPECT_NEAR(r.PhaseError, atZero.PhaseError, 1e-4);
+        EXPECT_NEAR(r.BaseCircleOffset, i == 0 ? -0.003 : 0.003, 1e-6);
+        EXPECT_NEAR(r.LiftErrorMax, atZero.LiftErrorMax, 2e-5);
+        EXPECT_NEAR(r.LiftErrorMin, atZero.LiftErrorMin, 2e-5);
+        EXPECT_NEAR(r.Runout, atZero.Runout, 2e-5);
+        for (int k = kGridMin; k < kGridMax; ++k) ASSERT_NEAR(r.LiftError[k], atZero.LiftError[k], 2e-5) << k;
+        for (std::size_t n = 0; n < r.Harmonics.size(); ++n)
+            ASSERT_NEAR(r.Harmonics[n].Amplitude, atZero.Harmonics[n].Amplitude, 2e-5) << n + 1;
+        EXPECT_EQ(r.OutOfBand, atZero.OutOfBand);
+    }
+}
+
+TEST(InspectionUnclipped, RippleOnABaseCircleAtTheZero) {
+    // Chatter of order 12 over the whole turn; its troughs on the base circle lie below the zero.
+    const double amplitude = 0.0003;
+    const auto master = SmoothLobe(0, 0.4, 80, 0);
+    const auto wavy = [&](double deg) { return master(deg) + amplitude * std::cos(Rad(12 * deg + 35)); };
+    InspectionMaster m(Derived(master));
+    const InspectionResult r = InspectLobe(Derived(wavy), &m, DefaultToleranceBand());
+    const Harmonic& twelve = r.Harmonics[11];
+    EXPECT_NEAR(twelve.Amplitude, amplitude, 0.02 * amplitude);
+    EXPECT_NEAR(twelve.Phase, 179, 1);
+    EXPECT_LT(Largest(r.Harmonics, 12), 0.05 * twelve.Amplitude);
+    EXPECT_NEAR(r.LiftErrorMin, -amplitude, 2e-5);
+}
+
+TEST(InspectionHarmonics, BaseCircleRippleAmongOtherOrders) {
+    // On the base circle (about 230 of the 360 degrees) a ripple of order 12 with a runout of order
+    // 1, a lobing of order 3 and a fine wave of order 30: each reads its own amplitude, nothing else
+    // shows.
+    struct Wave {
+        int order;
+        double amplitude, phase;
+    } waves[] = {{12, 0.0003, 35}, {1, 0.0005, -20}, {3, 0.0002, 10}, {30, 0.0001, 0}};
+    const auto master = SmoothLobe();
+    const auto wavy = [&](double deg) {
+        double x = master(deg);
+        for (const Wave& w : waves) x += w.amplitude * std::cos(Rad(w.order * deg + w.phase));
+        return x;
+    };
+    InspectionMaster m(Derived(master));
+    const InspectionResult r = InspectLobe(Derived(wavy), &m, DefaultToleranceBand());
+    ASSERT_EQ(r.BaseCircleHarmonics.size(), 90u);
+    for (const Wave& w : waves) {
+        SCOPED_TRACE(w.order);
+        const Harmonic& h = r.BaseCircleHarmonics[static_cast<std::size_t>(w.order - 1)];
+        EXPECT_NEAR(h.Amplitude, w.amplitude, 0.02 * w.amplitude);
+        // Raw angle a lies at grid angle a + 108.
+        EXPECT_NEAR(std::remainder(h.Phase - (w.phase - w.order * 108.0), 360.0), 0, 1);
+    }
+    for (const Harmonic& h : r.BaseCircleHarmonics)
+        if (h.Order != 1 && h.Order != 3 && h.Order != 12 && h.Order != 30)
+            EXPECT_LT(h.Amplitude, 0.05 * 0.0003) << h.Order;
+}
+
+TEST(InspectionHarmonics, ArcFitOfAPureRipple) {
+    // The fit alone on a 200 degree arc: one order with its level, and one next to a runout.
+    std::array<double, 360> x{};
+    std::array<bool, 360> seen{};
+    for (int j = 0; j < 360; ++j) {
+        const double a = j - 180;
+        seen[static_cast<std::size_t>(j)] = j >= 100 && j < 300;
+        x[static_cast<std::size_t>(j)] = 0.002 + 0.0003 * std::cos(Rad(12 * a - 60));
+    }
+    auto s = HarmonicsOfArc(std::span<const double, 360>(x), seen);
+    EXPECT_NEAR(s[11].Amplitude, 0.0003, 1e-8);
+    EXPECT_NEAR(s[11].Phase, -60, 0.01);
+    EXPECT_LT(Largest(s, 12), 1e-8);
+    for (int j = 0; j < 360; ++j) x[static_cast<std::size_t>(j)] += 0.001 * std::cos(Rad(j - 180 + 70));
+    s = HarmonicsOfArc(std::span<const double, 360>(x), seen);
+    EXPECT_NEAR(s[11].Amplitude, 0.0003, 0.02 * 0.0003);
+    EXPECT_NEAR(s[0].Amplitude, 0.001, 0.02 * 0.001);
+    // Too few points carry no wave.
+    std::array<bool, 360> two{};
+    two[0] = two[1] = true;
+    EXPECT_EQ(HarmonicsOfArc(std::span<const double, 360>(x), two)[0].Amplitude, 0);
+}
+
+TEST(InspectionUnreadable, LiftThatIsNotANumberIsNeverJudged) {
+    const auto master = SmoothLobe();
+    InspectionMaster m(Derived(master));
+    CamLobe lobe = PlainLobe(master, kIntakeCenterline);
+    lobe.Raw()[12] = std::numeric_limits<float>::quiet_NaN();
+    DataCalc(lobe);
+    InspectionResult r = InspectLobe(lobe, &m, DefaultToleranceBand());
+    EXPECT_EQ(r.Verdict, InspectionVerdict::Unreadable);
+    EXPECT_EQ(VerdictText(r.Verdict), "unreadable");
+    EXPECT_EQ(r.Refusal, "TEST I1: the raw lift is not a number at raw degree 12");
+    EXPECT_FALSE(r.Judged());
+    // A wide band does not make it pass.
+    ApplyBand(r, FlatBand(1));
+    EXPECT_EQ(r.Verdict, InspectionVerdict::Unreadable);
+
+    // A master with infinite lift: every lobe against it is unreadable, the master named.
+    CamLobe badMaster = Derived(master);
+    badMaster.Raw()[-40] = std::numeric_limits<float>::infinity();
+    InspectionMaster bad(badMaster);
+    const InspectionResult b = InspectLobe(Derived(master), &bad, DefaultToleranceBand());
+    EXPECT_EQ(b.Verdict, InspectionVerdict::Unreadable);
+    EXPECT_EQ(b.Refusal, "master TEST I1: the raw lift is infinite at raw degree -40");
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST(Phasing, NonFiniteLiftIsNamed) {
     int flag = kLbfOk;
     PhasingCenterlinesFromLift(shaft.path, AnalysisSettings{}, error, flag);
     EXPECT_NE(flag, kLbfOk);
-    EXPECT_NE(error.find(":1:-3 is not a finite number at degree"), std::string::npos) << error;
+    EXPECT_NE(error.find("E3: the raw lift is not a number at raw degree"), std::string::npos) << error;
 }
 
 TEST(Phasing, LobeNumbersNameTheirSlots) {

@@ -92,11 +92,6 @@ TEST(ToleranceFile, RejectsBadFilesWithTheLine) {
         {"zone kind", head + "ZONE NOSE 0 5 0.001 -0.001\n", 2},
         {"units late", head + "RUNOUT 0.001\nUNITS MM\n", 3},
         {"units unknown", head + "UNITS FT\n", 2},
-        {"lower above upper", head + "ZONE LIFT% 0 5 -0.001 0.001\n", 0},
-        {"percent past 100", head + "ZONE LIFT% 0 120 0.001 -0.001\n", 0},
-        {"angle reversed", head + "ZONE ANGLE 20 -20 0.001 -0.001\n", 0},
-        {"limit absurd", head + "RUNOUT 3\n", 0},
-        {"negative phase", head + "PHASE -1\n", 0},
         {"long line", head + "# " + std::string(300, 'x') + "\n", 2},
     };
     for (const Case& c : cases) {
@@ -115,6 +110,43 @@ TEST(ToleranceFile, RejectsBadFilesWithTheLine) {
     EXPECT_FALSE(ParseToleranceText(many, band, error));
     EXPECT_EQ(error.Line, 34);
     EXPECT_FALSE(ParseToleranceText(head + std::string(kMaxToleranceFileBytes, '\n'), band, error));
+}
+
+TEST(ToleranceFile, EachRangeRuleNamesItsLineAndItsRule) {
+    // Every value in range on the lines before; the bad line last, so its number is known.
+    const std::string head = "RIDGELINE TOLERANCE 1\nUNITS IN\nZONE LIFT% 0 5 0.0005 -0.0005\n";
+    struct Case {
+        std::string line;
+        const char* message;
+    } cases[] = {
+        {"ZONE LIFT% 0 5 1.5 -0.001", "a zone's limits must be at most 1 in (25.4 mm) either way"},
+        {"ZONE ANGLE -5 5 0.001 -1.2", "a zone's limits must be at most 1 in (25.4 mm) either way"},
+        {"ZONE LIFT% 0 5 -0.001 0.001", "a zone's lower limit must not be above its upper limit"},
+        {"ZONE LIFT% 0 120 0.001 -0.001", "a LIFT% zone must lie within 0..100 percent"},
+        {"ZONE LIFT% -1 50 0.001 -0.001", "a LIFT% zone must lie within 0..100 percent"},
+        {"ZONE ANGLE -190 20 0.001 -0.001", "an ANGLE zone must lie within -180..180 degrees"},
+        {"ZONE ANGLE 20 -20 0.001 -0.001", "a zone's first value must not be above its last"},
+        {"ZONE LIFT% 60 40 0.001 -0.001", "a zone's first value must not be above its last"},
+        {"PHASE -1", "PHASE must not be negative"},
+        {"PHASE 200", "PHASE must be at most 180 degrees"},
+        {"RUNOUT 3", "RUNOUT must be at most 1 in (25.4 mm)"},
+        {"VELOCITY -0.001", "VELOCITY must not be negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ToleranceBand band = DefaultToleranceBand();
+        ToleranceParseError error;
+        EXPECT_FALSE(ParseToleranceText(head + c.line + "\nPHASE 1\n", band, error));
+        EXPECT_EQ(error.Line, 4);
+        EXPECT_EQ(error.Text, c.message);
+        EXPECT_EQ(band, DefaultToleranceBand());
+    }
+    // In millimetres the limit is the same inch: 25 mm passes, 26 mm does not.
+    ToleranceBand band;
+    ToleranceParseError error;
+    EXPECT_TRUE(ParseToleranceText("RIDGELINE TOLERANCE 1\nUNITS MM\nRUNOUT 25\n", band, error)) << error.Text;
+    EXPECT_FALSE(ParseToleranceText("RIDGELINE TOLERANCE 1\nUNITS MM\nRUNOUT 26\n", band, error));
+    EXPECT_EQ(error.Line, 3);
 }
 
 TEST(InspectionSection, MastersAndBandLiveInTheProject) {
