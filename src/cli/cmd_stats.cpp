@@ -78,15 +78,13 @@ int RunStats(CliContext& ctx) {
         options.Heights[i] = FromDisplay(*h);
     }
 
-    // The largest lift error of a lobe against the master of its kind (--master serves the kind of
-    // its own lobe, --exhaust-master the exhausts), after the best-fit phase, as the inspection
-    // finds it; a lobe with no master of its kind has none.
+    // The largest lift error of a lobe against the master of its kind (--master for the intakes,
+    // --exhaust-master for the exhausts, as `inspect` takes them), after the best-fit phase, as the
+    // inspection finds it; a lobe with no master of its kind has none.
     std::shared_ptr<InspectionMaster> master, exhaustMaster;
     if (int rc = LoadMaster(ctx, "--master", master); rc != kExitOk) return rc;
     if (int rc = LoadMaster(ctx, "--exhaust-master", exhaustMaster); rc != kExitOk) return rc;
-    BatchMasters masters;
-    masters.Add(master);
-    if (exhaustMaster) masters.Exhaust = exhaustMaster;
+    BatchMasters masters{master, exhaustMaster};
     options.LiftError = MasterLiftError(std::move(masters));
 
     const BatchStats stats = ComputeBatchStats(files, options);

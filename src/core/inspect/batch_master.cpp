@@ -6,11 +6,6 @@
 
 namespace ridgeline {
 
-void BatchMasters::Add(std::shared_ptr<InspectionMaster> master) {
-    if (!master) return;
-    (master->Lobe().LobeNumber < 0 ? Exhaust : Intake) = std::move(master);
-}
-
 LiftErrorFunction MasterLiftError(BatchMasters masters) {
     if (masters.Empty()) return {};
     return [masters = std::move(masters)](const CamLobe& lobe) -> std::optional<double> {

@@ -16,8 +16,6 @@ struct BatchMasters {
     std::shared_ptr<InspectionMaster> Intake;
     std::shared_ptr<InspectionMaster> Exhaust;
 
-    // Places a master by the kind of its own lobe (a negative lobe number is an exhaust).
-    void Add(std::shared_ptr<InspectionMaster> master);
     bool Empty() const { return !Intake && !Exhaust; }
 };
 
