@@ -56,6 +56,23 @@ assert h[0]["open"] < 53 < h[0]["close"] and h[0]["area"] > 0
 assert h[2]["open"] is None and h[2]["duration"] is None and h[2]["area"] is None
 PY
 
+# Jerk peaks, as the manual defines them: on each side of the lobe's centerline the jerk of largest
+# magnitude, with its sign (opening side first), for cam and valve; checked against the curves.
+python3 - "$root/fig.json" "$root/curves.csv" <<'PY'
+import csv, json, sys
+f = json.load(open(sys.argv[1]))
+rows = list(csv.reader(open(sys.argv[2])))[1:]
+centre = f["centerline"] / 2
+def largest(col, side):
+    vals = [float(r[col]) for r in rows[:-1] if 0 < side * (float(r[14]) - centre) < 180]
+    return max(vals, key=abs)
+for key, col in (("cam", 4), ("valve", 8)):
+    got = f["jerk_peaks"][key]
+    want = [largest(col, -1), largest(col, 1)]
+    assert all(abs(g - w) <= 1e-6 * max(1e-9, abs(w)) for g, w in zip(got, want)), (key, got, want)
+    assert got[0] != 0 and got[1] != 0, got
+PY
+
 # Reports of the sample project, file form.
 "$cli" report bylift-cam --project "$prj" | head -4 > "$root/bylift.txt"
 python3 - "$root/bylift.txt" <<'PY'

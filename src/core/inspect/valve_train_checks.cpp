@@ -13,22 +13,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadPerDeg = kPi / 180;
 constexpr double kMetresPerInch = 0.0254;
 
-// A curve in double with its first and second derivative per radian (wrapping round the grid).
-struct Derived {
-    double L[360], D1[360], D2[360];
-};
-
-Derived Derive(const CamLobe& lobe, int curve) {
-    Derived d{};
-    for (int i = 0; i < 360; ++i) d.L[i] = lobe.CamDataValue(curve, i - 180);
-    for (int i = 0; i < 360; ++i) {
-        const double prev = d.L[(i + 359) % 360], next = d.L[(i + 1) % 360];
-        d.D1[i] = (next - prev) / (2 * kRadPerDeg);
-        d.D2[i] = (next - 2 * d.L[i] + prev) / (kRadPerDeg * kRadPerDeg);
-    }
-    return d;
-}
-
 // The cubic through the lift at grid points first..first+3 (wrapping), as value and slope per
 // degree at `x` degrees from `first`.
 struct Cubic {
@@ -91,9 +75,44 @@ double RollerRadiusOf(const CamLobe& lobe, const ValveTrainInputs& in) {
 
 }  // namespace
 
+LiftDerivatives DeriveLift(const CurveGrid& grid) {
+    LiftDerivatives d{};
+    for (int i = 0; i < 360; ++i) d.L[i] = grid[i - 180];
+    for (int i = 0; i < 360; ++i) {
+        const double prev = d.L[(i + 359) % 360], next = d.L[(i + 1) % 360];
+        d.D1[i] = (next - prev) / (2 * kRadPerDeg);
+        d.D2[i] = (next - 2 * d.L[i] + prev) / (kRadPerDeg * kRadPerDeg);
+    }
+    return d;
+}
+
+std::optional<SpringCheck> CheckSpring(const LiftDerivatives& valve, const ValveTrainInputs& in) {
+    if (in.MovingMass <= 0 || in.Rpm <= 0) return std::nullopt;
+    const double massKg = in.MovingMass / 1000;
+    const double camOmega = in.Rpm / 2 * 2 * kPi / 60;  // rad/s
+    SpringCheck spring;
+    bool any = false;
+    double floatOmega = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 360; ++i) {
+        if (valve.D2[i] >= 0) continue;
+        const double force = in.SeatLoad + in.SpringRate * valve.L[i] * kMmPerInch;
+        const double perOmega2 = massKg * -valve.D2[i] * kMetresPerInch;  // inertia force / omega^2
+        const double margin = force - perOmega2 * camOmega * camOmega;
+        if (!any || margin < spring.MinMargin) {
+            spring.MinMargin = margin;
+            spring.MinMarginDeg = i - 180;
+        }
+        floatOmega = std::min(floatOmega, force > 0 ? std::sqrt(force / perOmega2) : 0.0);
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    spring.FloatRpm = floatOmega * 60 / (2 * kPi) * 2;
+    return spring;
+}
+
 ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& in, const AnalysisSettings& settings) {
     ValveTrainChecks out;
-    const Derived cam = Derive(SeenBy(lobe, -1, settings), kCLift);
+    const LiftDerivatives cam = DeriveLift(SeenBy(lobe, -1, settings).Curves[kCLift]);
     const double baseCircle = lobe.MeasurementBaseCircleRadius;
 
     // A flat face touches the cam where its distance from the line of motion equals the lift's
@@ -114,7 +133,7 @@ ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& in
     if (const double r = RollerRadiusOf(lobe, in); r > 0) {
         RollerCheck roller;
         roller.RollerRadius = r;
-        const Derived pitch = Derive(SeenBy(lobe, r, settings), kCLift);
+        const LiftDerivatives pitch = DeriveLift(SeenBy(lobe, r, settings).Curves[kCLift]);
         MaxPressureAngle(pitch.L, baseCircle + r, roller);
         for (int i = 0; i < 360; ++i) {
             const double R = baseCircle + r + pitch.L[i], R1 = pitch.D1[i], R2 = pitch.D2[i];
@@ -128,30 +147,7 @@ ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& in
         out.Roller = roller;
     }
 
-    if (in.MovingMass > 0 && in.Rpm > 0) {
-        const Derived valve = Derive(lobe, kVLift);
-        const double massKg = in.MovingMass / 1000;
-        const double camOmega = in.Rpm / 2 * 2 * kPi / 60;  // rad/s
-        SpringCheck spring;
-        bool any = false;
-        double floatOmega = std::numeric_limits<double>::infinity();
-        for (int i = 0; i < 360; ++i) {
-            if (valve.D2[i] >= 0) continue;
-            const double force = in.SeatLoad + in.SpringRate * valve.L[i] * kMmPerInch;
-            const double perOmega2 = massKg * -valve.D2[i] * kMetresPerInch;  // inertia force / omega^2
-            const double margin = force - perOmega2 * camOmega * camOmega;
-            if (!any || margin < spring.MinMargin) {
-                spring.MinMargin = margin;
-                spring.MinMarginDeg = i - 180;
-            }
-            floatOmega = std::min(floatOmega, force > 0 ? std::sqrt(force / perOmega2) : 0.0);
-            any = true;
-        }
-        if (any) {
-            spring.FloatRpm = floatOmega * 60 / (2 * kPi) * 2;
-            out.Spring = spring;
-        }
-    }
+    out.Spring = CheckSpring(DeriveLift(lobe.Curves[kVLift]), in);
     return out;
 }
 

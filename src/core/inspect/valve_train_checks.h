@@ -66,4 +66,15 @@ struct ValveTrainChecks {
 ValveTrainChecks CheckValveTrain(const CamLobe& lobe, const ValveTrainInputs& inputs,
                                  const AnalysisSettings& settings = AnalysisSettings{});
 
+// A curve in double with its first and second derivative per radian, by central differences
+// wrapping round the grid; index i stands for cam degree i - 180.
+struct LiftDerivatives {
+    double L[360], D1[360], D2[360];
+};
+LiftDerivatives DeriveLift(const CurveGrid& grid);
+
+// The kinetostatic spring check on a valve lift given with its derivatives: nullopt when no part of
+// the lift decelerates the valve or no moving mass is given.
+std::optional<SpringCheck> CheckSpring(const LiftDerivatives& valve, const ValveTrainInputs& inputs);
+
 }  // namespace ridgeline
