@@ -11,6 +11,7 @@
 #include "cli/lobe_argument.h"
 #include "inspect/batch_master.h"
 #include "inspect/batch_stats.h"
+#include "inspect/control_chart.h"
 #include "inspect/lobe_inspection.h"
 #include "inspect/tolerance_band.h"
 #include "inspect/phasing_report.h"
@@ -56,6 +57,81 @@ int LoadMaster(CliContext& ctx, const char* option, std::shared_ptr<InspectionMa
     return kExitOk;
 }
 
+// --chart KIND --subgroup N [--figure NAME]: which control charts to add to every position.
+struct ChartRequest {
+    ChartKind Kind = ChartKind::XbarS;
+    int SubgroupSize = 1;
+    StatParameter Figure = StatParameter::MaxLift;
+};
+
+int ParseChartRequest(CliContext& ctx, std::optional<ChartRequest>& request) {
+    if (!ctx.Args.Has("--chart")) {
+        if (ctx.Args.Has("--subgroup") || ctx.Args.Has("--figure"))
+            return UsageError(ctx, "--subgroup and --figure go with --chart");
+        return kExitOk;
+    }
+    ChartRequest r;
+    const auto kind = ChartKindFromKey(ctx.Args.Value("--chart"));
+    if (!kind) return UsageError(ctx, "--chart takes xbar-s, xbar-r or imr");
+    r.Kind = *kind;
+    if (r.Kind != ChartKind::IndividualsMovingRange) {
+        const auto n = WholeTextNumber(ctx.Args.Value("--subgroup"));
+        if (!n || *n != std::floor(*n) || *n < 2 || *n > 25)
+            return UsageError(ctx, "--chart " + std::string(ChartKindKey(r.Kind)) + " takes --subgroup N, N in 2..25");
+        r.SubgroupSize = static_cast<int>(*n);
+    }
+    if (ctx.Args.Has("--figure")) {
+        const auto figure = StatParameterFromKey(ctx.Args.Value("--figure"));
+        if (!figure) return UsageError(ctx, "--figure takes max_lift, duration1, duration2, centerline, lsa, runout or lift_error");
+        r.Figure = *figure;
+    }
+    request = r;
+    return kExitOk;
+}
+
+void WriteChart(JsonWriter& json, const ControlChart& chart) {
+    json.BeginObject();
+    json.Key("chart").Value(chart.Name);
+    json.Key("center").Value(chart.Center);
+    json.Key("ucl").Value(chart.Upper);
+    json.Key("lcl").Value(chart.Lower);
+    json.Key("points").BeginArray();
+    for (const ChartPoint& p : chart.Points) json.Value(p.Value);
+    json.EndArray();
+    json.Key("flags").BeginArray();
+    for (std::size_t i = 0; i < chart.Points.size(); ++i)
+        for (auto [flagged, rule] : {std::pair{chart.Points[i].Beyond, "beyond"}, std::pair{chart.Points[i].Run, "run"}}) {
+            if (!flagged) continue;
+            json.BeginObject();
+            json.Key("point").Value(static_cast<int>(i + 1));
+            json.Key("rule").Value(rule);
+            json.EndObject();
+        }
+    json.EndArray();
+    json.EndObject();
+}
+
+// The charts of one position's figure, in the display unit, or the reason there are none.
+void WritePositionCharts(JsonWriter& json, const BatchPosition& position, const ChartRequest& request) {
+    const StatSummary& s = position.Stats[static_cast<std::size_t>(request.Figure)];
+    std::vector<double> values = s.Values;
+    if (StatParameterIsLength(request.Figure))
+        for (double& v : values) v = ToDisplay(v);
+    std::string error;
+    const auto charts = ComputeControlCharts(values, request.Kind, request.SubgroupSize, error);
+    json.Key("charts").BeginArray();
+    if (charts) {
+        WriteChart(json, charts->Location);
+        WriteChart(json, charts->Spread);
+    }
+    json.EndArray();
+    json.Key("chart_error");
+    if (charts)
+        json.Null();
+    else
+        json.Value(error);
+}
+
 int RunStats(CliContext& ctx) {
     const auto& files = ctx.Args.Positional();
     if (files.empty()) return UsageError(ctx, "stats takes one or more FILE.LBF");
@@ -87,6 +163,11 @@ int RunStats(CliContext& ctx) {
     BatchMasters masters{master, exhaustMaster};
     options.LiftError = MasterLiftError(std::move(masters));
 
+    std::optional<ChartRequest> chart;
+    if (int rc = ParseChartRequest(ctx, chart); rc != kExitOk) return rc;
+    if (chart && (ctx.Args.Has("--csv") || ctx.Args.Has("--report")))
+        return UsageError(ctx, "--chart gives JSON only, not with --csv or --report");
+
     const BatchStats stats = ComputeBatchStats(files, options);
     if (ctx.Args.Has("--report")) {
         ctx.Out << BatchStatsReport(stats, ReportSettings{}, {OutDevice::File, {}, {}}, IsMetricDisplay())
@@ -108,6 +189,13 @@ int RunStats(CliContext& ctx) {
         json.EndObject();
     }
     json.EndArray();
+    if (chart) {
+        json.Key("chart").BeginObject();
+        json.Key("kind").Value(ChartKindKey(chart->Kind));
+        json.Key("subgroup").Value(chart->SubgroupSize);
+        json.Key("figure").Value(StatParameterKey(chart->Figure));
+        json.EndObject();
+    }
     json.Key("positions").BeginArray();
     for (const BatchPosition& p : stats.Positions) {
         json.BeginObject();
@@ -119,6 +207,7 @@ int RunStats(CliContext& ctx) {
             WriteSummary(json, p.Stats[static_cast<std::size_t>(k)],
                          StatParameterIsLength(static_cast<StatParameter>(k)));
         }
+        if (chart) WritePositionCharts(json, p, *chart);
         json.EndObject();
     }
     json.EndArray();
@@ -130,9 +219,10 @@ int RunStats(CliContext& ctx) {
 const CommandRegistrar kStats{
     {"stats",
      "FILE.LBF... [--tolerance LIMITS] [--master FILE.LBF:SHAFT:LOBE [--exhaust-master FILE.LBF:SHAFT:LOBE]] "
-     "[--csv|--report] [--height H] [--height H]",
+     "[--csv|--report] [--height H] [--height H] [--chart xbar-s|xbar-r|imr [--subgroup N] [--figure NAME]]",
      "count, mean, deviation, extremes, range, Cp and Cpk per lobe position and parameter "
-     "over a batch of lobe data files of one setup, as JSON or CSV",
+     "over a batch of lobe data files of one setup, as JSON or CSV; with --chart, control charts of one "
+     "figure over the files in the order given",
      {"--csv", "--report"},
      RunStats}};
 

@@ -121,6 +121,12 @@ std::array<std::optional<double>, kStatParameterCount> LobeStatValues(const CamL
     return v;
 }
 
+double LobeSeparation(const CamLobe& lobe, const CamLobe& mate) {
+    const double intakeCl = lobe.LobeNumber > 0 ? lobe.Centerline() : mate.Centerline();
+    const double exhaustCl = lobe.LobeNumber > 0 ? mate.Centerline() : lobe.Centerline();
+    return WrapAngle180((intakeCl - exhaustCl) / 2);
+}
+
 BatchStats ComputeBatchStats(const std::vector<std::string>& files, const BatchStatsOptions& options) {
     BatchStats out;
     std::optional<MeasurementSetup> batchSetup;
@@ -186,11 +192,7 @@ BatchStats ComputeBatchStats(const std::vector<std::string>& files, const BatchS
                 const auto mate = std::find_if(lobes.begin(), lobes.end(), [&](const CamLobe& l) {
                     return l.ShaftNumber == partner.ShaftNumber && l.LobeNumber == partner.LobeNumber;
                 });
-                if (mate != lobes.end()) {
-                    const double intakeCl = lobe.LobeNumber > 0 ? lobe.Centerline() : mate->Centerline();
-                    const double exhaustCl = lobe.LobeNumber > 0 ? mate->Centerline() : lobe.Centerline();
-                    lsa = WrapAngle180((intakeCl - exhaustCl) / 2);
-                }
+                if (mate != lobes.end()) lsa = LobeSeparation(lobe, *mate);
             }
             const auto values = LobeStatValues(lobe, options, lsa);
             auto& cols = columns[positionOf(lobe.ShaftNumber, lobe.LobeNumber)];

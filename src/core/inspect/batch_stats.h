@@ -90,6 +90,10 @@ std::array<std::optional<double>, kStatParameterCount> LobeStatValues(const CamL
                                                                       const BatchStatsOptions& options,
                                                                       std::optional<double> lsa);
 
+// The lobe separation of an intake lobe and its exhaust mate (given in either order): half the
+// difference of their centerlines, in -180..180 cam degrees.
+double LobeSeparation(const CamLobe& lobe, const CamLobe& mate);
+
 // Limits as a small text: "# comment" lines and blank lines skipped; "UNITS IN|MM" (lengths after
 // it in that unit); otherwise "<key> <lower> <upper>" with a key of StatParameterKey and "-" for a
 // side without limit. Lines that do not parse are refused with their number in `error`.
