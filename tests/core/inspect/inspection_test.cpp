@@ -371,9 +371,11 @@ TEST(InspectionHarmonics, BaseCircleRippleAmongOtherOrders) {
         // Raw angle a lies at grid angle a + 108.
         EXPECT_NEAR(std::remainder(h.Phase - (w.phase - w.order * 108.0), 360.0), 0, 1);
     }
-    for (const Harmonic& h : r.BaseCircleHarmonics)
-        if (h.Order != 1 && h.Order != 3 && h.Order != 12 && h.Order != 30)
+    for (const Harmonic& h : r.BaseCircleHarmonics) {
+        if (h.Order != 1 && h.Order != 3 && h.Order != 12 && h.Order != 30) {
             EXPECT_LT(h.Amplitude, 0.05 * 0.0003) << h.Order;
+        }
+    }
 }
 
 TEST(InspectionHarmonics, ArcFitOfAPureRipple) {
