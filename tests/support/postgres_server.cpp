@@ -132,7 +132,7 @@ PostgresServer::~PostgresServer() {
 
 bool PostgresServer::Run(const std::vector<std::string>& args) {
     std::vector<std::string> full;
-    if (m_asPostgres) full = {"runuser", "-u", "postgres", "--"};
+    if (m_asPostgres) full = {fs::exists("/usr/sbin/runuser") ? "/usr/sbin/runuser" : "runuser", "-u", "postgres", "--"};
     full.insert(full.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : full) argv.push_back(a.data());

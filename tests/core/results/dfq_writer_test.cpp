@@ -56,7 +56,7 @@ DfqFile ReadDfq(const std::string& bytes) {
 }
 
 double Num(const std::string& text) {
-    // The format's decimal point, whatever this process's locale: parsed by hand.
+    // The format has a decimal point; this test runs in the C locale, where stod reads one.
     std::size_t used = 0;
     const double v = std::stod(text, &used);
     if (used != text.size() || text.find(',') != std::string::npos) throw std::runtime_error("not a number: " + text);

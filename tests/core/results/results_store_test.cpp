@@ -9,6 +9,7 @@
 #include <set>
 
 #include "results/results_database.h"
+#include "results/postgres_connection.h"
 #include "results/results_schema.h"
 #include "results/sqlite_connection.h"
 #include "support/postgres_server.h"
