@@ -80,7 +80,11 @@ void PaintEndView(QPainter& painter, const EndView& view, double size) {
         painter.drawEllipse(centre, r + band / 2, r + band / 2);
         painter.setPen(QColor(0x33, 0x33, 0x33));
         const EndViewPoint tag = EndViewJournalTag(s, i);
+        QFont small = painter.font();
+        small.setPixelSize(10);
+        painter.setFont(small);
         centred(QPointF(tag.X, tag.Y), QString::fromStdString(j.Label));
+        painter.setFont(font);
         const EndViewPoint legend = EndViewJournalLegend(s, i, view.Journals.size());
         painter.drawText(QPointF(legend.X, legend.Y), QString::fromStdString(EndViewJournalText(j)));
     }

@@ -46,7 +46,8 @@ std::string Escape(const std::string& s) {
 
 }  // namespace
 
-EndView BuildEndView(const LbfImage& image, const std::vector<CamLobe>& lobes, int shaft) {
+EndView BuildEndView(const LbfImage& image, const std::vector<CamLobe>& lobes, int shaft,
+                     const AnalysisSettings& settings) {
     const MeasurementSetup setup = GetMeasurementSetup(image.Header.Def);
     // The follower at the top meets, d degrees after the datum, the point d degrees against the
     // turning direction.
@@ -60,9 +61,9 @@ EndView BuildEndView(const LbfImage& image, const std::vector<CamLobe>& lobes, i
         if (!name.empty()) view.Title += " " + name;
     }
     // Each lobe where its lift curve says, as the phasing finds it.
-    const PhasingCenterlines centerlines = [&lobes](const ContentsEntry& e) -> std::optional<double> {
+    const PhasingCenterlines centerlines = [&](const ContentsEntry& e) -> std::optional<double> {
         for (const CamLobe& l : lobes)
-            if (l.ShaftNumber == e.ShaftNumber && l.LobeNumber == e.LobeNumber) return WrapAngle180(l.Centerline() / 2.0);
+            if (l.ShaftNumber == e.ShaftNumber && l.LobeNumber == e.LobeNumber) return LiftCurveCenterline(l, settings);
         return std::nullopt;
     };
     const auto phasing = LobePhasing(image, {}, shaft, centerlines);
@@ -83,7 +84,7 @@ EndView BuildEndView(const LbfImage& image, const std::vector<CamLobe>& lobes, i
         v.LobeNumber = lobe.LobeNumber;
         v.Label = CNo2LobeIDString(lobe.LobeNumber);
         v.Angle = std::fmod(sense * p->Angle + 360, 360);
-        const double nose = lobe.Centerline() / 2.0;
+        const double nose = LiftCurveCenterline(lobe, settings);
         for (int k = 0; k < 360; ++k) {
             const double turned = sense * k;  // rotation from the datum at which the top meets degree k
             const double lift = lobe.CamDataSValue(kCLift, WrapAngle180(turned - p->Angle + nose));
@@ -124,7 +125,7 @@ int LoadEndView(const std::string& path, int shaft, const AnalysisSettings& sett
         if (const int flag = C2DataRead(lobe, path, shaft, e.LobeNumber, settings); flag != kLbfOk)
             return flag;
     }
-    view = BuildEndView(head, lobes, shaft);
+    view = BuildEndView(head, lobes, shaft, settings);
     return kLbfOk;
 }
 
@@ -261,7 +262,10 @@ std::string EndViewSvg(const EndView& view, double size) {
         const double band = std::max(1.0, j.Runout * s.RunoutMagnification * s.PixelsPerInch);
         circle(r + band / 2,
                "fill=\"none\" stroke=\"#555555\" stroke-opacity=\"0.5\" stroke-width=\"" + Num(band) + "\"");
-        label(EndViewJournalTag(s, i), j.Label, "#333333");
+        const EndViewPoint tag = EndViewJournalTag(s, i);
+        svg += "<text x=\"" + Num(tag.X) + "\" y=\"" + Num(tag.Y) +
+               "\" font-family=\"sans-serif\" font-size=\"10\" text-anchor=\"middle\" fill=\"#333333\">" +
+               Escape(j.Label) + "</text>\n";
         const EndViewPoint at = EndViewJournalLegend(s, i, view.Journals.size());
         svg += "<text x=\"" + Num(at.X) + "\" y=\"" + Num(at.Y) +
                "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#333333\">" +

@@ -48,7 +48,8 @@ struct EndView {
 
 // Builds the view of `shaft` from the file's head (setup, keyway, contents table) and its lobes as
 // read and derived (only those of `shaft` are used; each profile is its C LIFT).
-EndView BuildEndView(const LbfImage& image, const std::vector<CamLobe>& lobes, int shaft);
+EndView BuildEndView(const LbfImage& image, const std::vector<CamLobe>& lobes, int shaft,
+                     const AnalysisSettings& settings = AnalysisSettings{});
 
 // Reads every lobe of `shaft` (0: the first shaft that has any) and builds its view. Returns the
 // lobe file's error flag; on success `view` is filled.

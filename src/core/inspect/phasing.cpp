@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lobe/cam_lobe.h"
+#include "lobe/centerline.h"
 #include "lobe/finite_lift.h"
 #include "lobe/lobe_timing.h"
 #include "storage/lobe_data_file.h"
@@ -122,6 +123,14 @@ LobeSlot SlotOfLobeNumber(int lobeNumber) {
     return LobeSlot{};
 }
 
+double LiftCurveCenterline(const CamLobe& lobe, const AnalysisSettings& settings) {
+    const CurveGrid& lift = lobe.Curves[kCLift];
+    // Grid index k stands for the true cam angle k + FractionalAngShift.
+    const double c = CenterlineByMethod(std::span<const float>(lift.data(), lift.size()), settings.DefaultCenterlineMethod,
+                                        360, settings.CustomValues, kGridMin);
+    return WrapAngle180(c + lobe.FractionalAngShift);
+}
+
 PhasingCenterlines PhasingCenterlinesFromLift(const std::string& path, const AnalysisSettings& settings,
                                               std::string& error, int& flag) {
     auto found = std::make_shared<std::map<std::pair<int, int>, double>>();
@@ -147,7 +156,7 @@ PhasingCenterlines PhasingCenterlinesFromLift(const std::string& path, const Ana
             fail(kLbfInvalid, path + ": " + bad);
             continue;
         }
-        (*found)[{e.ShaftNumber, e.LobeNumber}] = WrapAngle180(lobe.Centerline() / 2.0);
+        (*found)[{e.ShaftNumber, e.LobeNumber}] = LiftCurveCenterline(lobe, settings);
     }
     return [found](const ContentsEntry& e) -> std::optional<double> {
         const auto it = found->find({e.ShaftNumber, e.LobeNumber});

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lobe/analysis_settings.h"
+#include "lobe/cam_lobe.h"
 #include "setup/shaft_def.h"
 #include "storage/lbf_image.h"
 
@@ -58,8 +59,12 @@ struct PhasingNominal {
 // The engine-referred centerline of a lobe in cam degrees; nothing keeps the stored MeasuredCL.
 using PhasingCenterlines = std::function<std::optional<double>(const ContentsEntry&)>;
 
-// Centerlines taken from each lobe's lift curve, read from `path` under `settings` (Centerline() / 2
-// of the lobe as the program opens it, as `figures` gives it). A lobe that cannot be read, or whose
+// The centerline of a lobe's lift curve (C LIFT) by the centerline method `settings` select, as
+// `figures` lists it among its centerline methods: engine-referred cam degrees, -180..180.
+double LiftCurveCenterline(const CamLobe& lobe, const AnalysisSettings& settings);
+
+// Centerlines taken from each lobe's lift curve (LiftCurveCenterline), read from `path` under
+// `settings` as the program opens them. A lobe that cannot be read, or whose
 // lift is not finite everywhere, is named in `error` with its error flag in `flag` (the first one)
 // and keeps its stored value.
 PhasingCenterlines PhasingCenterlinesFromLift(const std::string& path, const AnalysisSettings& settings,

@@ -39,8 +39,8 @@ TEST(EndView, RunoutBandsStayBetweenTheirRingsAndInThePicture) {
             EXPECT_GT(s.Centre - s.JournalRadius(i) * s.PixelsPerInch - band, 24) << runouts[i];
         }
     }
-    // Small runouts keep the full magnification, so thousandths show.
-    EXPECT_DOUBLE_EQ(ScaleEndView(ShaftWithJournals({0.001, 0.002}), 600).RunoutMagnification, 100);
+    // Small runouts keep the full magnification, so tenths of a thousandth show.
+    EXPECT_DOUBLE_EQ(ScaleEndView(ShaftWithJournals({0.0002, 0.0005}), 600).RunoutMagnification, 100);
 }
 
 TEST(EndView, JournalLabelsKeepApart) {
@@ -48,8 +48,8 @@ TEST(EndView, JournalLabelsKeepApart) {
     const EndViewScale s = ScaleEndView(view, 600);
     const std::size_t n = view.Journals.size();
     for (std::size_t i = 1; i < n; ++i) {
-        // Tags on the rings below the centre: a line of 12-unit text each.
-        EXPECT_GE(EndViewJournalTag(s, i).Y - EndViewJournalTag(s, i - 1).Y, 12) << i;
+        // Tags on the rings below the centre: a line of 10-unit text each.
+        EXPECT_GE(EndViewJournalTag(s, i).Y - EndViewJournalTag(s, i - 1).Y, 11) << i;
         EXPECT_GE(EndViewJournalLegend(s, i, n).Y - EndViewJournalLegend(s, i - 1, n).Y, 12) << i;
     }
     // The legend's corner lies outside the outermost ring and inside the picture.
