@@ -66,7 +66,7 @@ centre = f["centerline"] / 2
 def largest(col, side):
     vals = [float(r[col]) for r in rows[:-1] if 0 < side * (float(r[14]) - centre) < 180]
     return max(vals, key=abs)
-for key, col in (("cam", 4), ("valve", 8)):
+for key, col in (("cam", 5), ("valve", 9)):
     got = f["jerk_peaks"][key]
     want = [largest(col, -1), largest(col, 1)]
     assert all(abs(g - w) <= 1e-6 * max(1e-9, abs(w)) for g, w in zip(got, want)), (key, got, want)

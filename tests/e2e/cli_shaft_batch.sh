@@ -20,34 +20,37 @@ assert s["shaft"] == 1 and s["datum"] == "lobe 1", s
 lobes = {l["id"]: l for l in s["lobes"]}
 assert set(lobes) == {"I1", "I2", "I3", "I4", "E1", "E2", "E3", "E4"}, lobes
 assert abs(lobes["I1"]["angle"]) < 1e-6
+# Each lobe is placed by its lift curve, whose centerline lies within 0.002 degree of where the
+# sample lobe is ground (their separations within 0.01).
 for c in range(1, 5):
-    assert abs(lobes["I%d" % c]["error"] - (0.25 * (c - 1) - 0.375)) < 1e-4, lobes["I%d" % c]
-    assert abs(lobes["E%d" % c]["error"] + (0.25 * (c - 1) - 0.375)) < 1e-4, lobes["E%d" % c]
+    assert abs(lobes["I%d" % c]["error"] - (0.25 * (c - 1) - 0.375)) < 2e-3, lobes["I%d" % c]
+    assert abs(lobes["E%d" % c]["error"] + (0.25 * (c - 1) - 0.375)) < 2e-3, lobes["E%d" % c]
 for l in s["lobes"]:
     assert abs((l["angle"] - l["nominal"] - l["error"] + 180) % 360 - 180) < 1e-4, l
 sep = {x["cylinder"]: x["lsa"] for x in s["separation"]}
-assert all(abs(sep[c] - (110 + 0.5 * (c - 1))) < 1e-4 for c in range(1, 5)), sep
-assert abs(s["spread"] - 0.75) < 1e-4, s["spread"]
+assert all(abs(sep[c] - (110 + 0.5 * (c - 1))) < 1e-2 for c in range(1, 5)), sep
+assert abs(s["spread"] - 0.75) < 1e-2, s["spread"]
 ' || fail "phasing of the inline four"
 
 # A given intake centerline moves the intakes' errors; --shaft picks one shaft of the twin cam.
-# Centerlines are given as cam cards print them: crank degrees, the exhaust before TDC.
-"$cli" phasing "$sample" --intake-cl 106 | python3 -c '
+# Centerlines are given as cam cards print them: crank degrees, the exhaust before TDC. Each lobe
+# sits where its lift curve's centerline is (method 0 of `figures`, on the true angle).
+cl() { "$cli" figures "$sample:1:$1" | python3 -c '
 import json, sys
-l = {x["id"]: x for x in json.load(sys.stdin)["shafts"][0]["lobes"]}
-assert abs(l["I4"]["error"] - 0.75) < 1e-4, l["I4"]' || fail "phasing with a given intake centerline"
+f = json.load(sys.stdin)
+print(f["centerline_methods"][0] + f["frac_shift"])'; }
 "$cli" phasing "$sample" --intake-cl 106 --exhaust-cl 114 | python3 -c '
 import json, sys
 d = json.load(sys.stdin)
 assert d["units"]["error"] == "cam degrees" and d["units"]["lsa"] == "cam degrees", d["units"]
 l = {x["id"]: x for x in d["shafts"][0]["lobes"]}
-for c in range(1, 5):
-    assert abs(l["I%d" % c]["error"] - 0.25 * (c - 1)) < 1e-4, l["I%d" % c]
-    assert abs(l["E%d" % c]["error"] + 0.25 * (c - 1)) < 1e-4, l["E%d" % c]' || fail "phasing with card centerlines"
+i4, e4 = float(sys.argv[1]), float(sys.argv[2])
+assert abs(l["I4"]["error"] - (i4 - 53)) < 1e-3, (l["I4"], i4)
+assert abs(l["E4"]["error"] - (e4 + 57)) < 1e-3, (l["E4"], e4)' "$(cl 4)" "$(cl -4)" || fail "phasing with card centerlines"
 "$cli" phasing "$sample" --intake-cl 53 --lsa 110 | python3 -c '
 import json, sys
 l = {x["id"]: x for x in json.load(sys.stdin)["shafts"][0]["lobes"]}
-assert abs(l["I1"]["error"] - 26.5) < 1e-4, l["I1"]' || fail "phasing: --intake-cl is crank degrees"
+assert abs(l["I1"]["error"] - (float(sys.argv[1]) - 26.5)) < 1e-3, l["I1"]' "$(cl 1)" || fail "phasing: --intake-cl is crank degrees"
 "$cli" phasing "$twin" --shaft 2 | python3 -c '
 import json, sys
 d = json.load(sys.stdin)["shafts"]
@@ -160,7 +163,7 @@ set -e
 # --report gives each as a report in the program's report style.
 # (Each report is read whole first: grep -q stopping early would break the pipe under pipefail.)
 "$cli" phasing "$sample" --report >"$root/report.txt"
-grep -q "^  Cylinder  3   lobe separation  111.000" "$root/report.txt" || fail "phasing report"
+grep -q "^  Cylinder  3   lobe separation  111.00" "$root/report.txt" || fail "phasing report"
 "$cli" stats "$sample" "$root/b/LBF/SAMPLE.LBF" --report >"$root/report.txt"
 grep -q "^  Centerline   2 " "$root/report.txt" || fail "stats report"
 "$cli" check-valvetrain "$sample:1:1" --mass 100 --seat-load 400 --report >"$root/report.txt"
@@ -172,13 +175,16 @@ python3 - "$root/end.svg" <<'PY' || fail "endview SVG"
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 ns = "{http://www.w3.org/2000/svg}"
-outlines = [p for p in root.iter(ns + "path") if p.get("fill") == "none"]
+outlines = [p for p in root.iter(ns + "path") if p.get("fill") == "none" and p.get("d").count(" L ") == 359]
 assert len(outlines) == 8, len(outlines)
-assert all(p.get("d").count(" L ") == 359 for p in outlines)
 texts = [t.text for t in root.iter(ns + "text")]
 assert texts[0].startswith("Shaft 1"), texts
+assert texts[1] == "Datum: I1 (top, no keyway measured)", texts
 assert {"I1", "I2", "I3", "I4", "E1", "E2", "E3", "E4"} <= set(texts), texts
-assert sum(1 for t in texts if t.startswith("J")) == 3, texts
+# Each journal named on its ring and listed with its runout; the degree scale every 30 degrees.
+assert {"J1", "J2", "J3"} <= set(texts), texts
+assert sum(1 for t in texts if t.startswith("J") and t.endswith(" TIR")) == 3, texts
+assert {str(d) for d in range(0, 360, 30)} <= set(texts), texts
 PY
 "$cli" endview "$twin" --shaft 2 --out "$root/end2.svg"
 grep -q "Shaft 2" "$root/end2.svg" && grep -q ">E1a<" "$root/end2.svg" || fail "endview of shaft 2"
