@@ -204,8 +204,8 @@ const CommandRegistrar kReport{
      "KIND --project FILE.PRJ [--lobe ROW] [--def N] [--width W] [--intake ROW] [--exhaust ROW] "
      "[--page LINESxCOLUMNS [--comment TEXT]]",
      "a report of the project's open lobes as written to a file. KIND: camcard, bylobe-cam, bylobe-valve, "
-     "bylift-cam, bylift-valve, custom, analysis, details, deviation, openclose, notes, inspection (the "
-     "open lobes against the masters and band of the project's inspection section). --lobe: the cam "
+     "bylift-cam, bylift-valve, custom, analysis, details, deviation, openclose, notes, inspection. "
+     "inspection: the open lobes against the masters and band of the project's inspection section. --lobe: the cam "
      "card's lobe (row 1 by default) or the one lobe of a by-lobe report; --def: the custom, analysis or "
      "details definition 1..10; --width 80 limits the report to 80 columns; openclose takes --lobe and its "
      "mate unless --intake/--exhaust name the rows; --page prints pages separated by form feeds",
