@@ -19,6 +19,7 @@ namespace ridgeline {
 namespace {
 
 constexpr int kPictureSize = 600;
+constexpr int kPhasingWidth = 250;  // the phasing panel beside the picture
 
 QColor ToColour(unsigned rgb) {
     return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
@@ -124,16 +125,22 @@ void PaintEndView(QPainter& painter, const EndView& view, double size) {
 
 EndViewWindow::EndViewWindow(EndView view, QWidget* parent) : QWidget(parent), m_view(std::move(view)) {
     setWindowTitle(QStringLiteral("End View - %1").arg(QString::fromStdString(m_view.Title)));
-    setMinimumSize(560, 340);
+    setMinimumSize(720, 460);
     auto* columns = new QHBoxLayout(this);
     columns->addStretch(1);  // the picture is painted here
-    auto* side = new QVBoxLayout;
+    auto* panel = new QWidget(this);
+    panel->setFixedWidth(kPhasingWidth);
+    auto* side = new QVBoxLayout(panel);
+    side->setContentsMargins(0, 0, 0, 0);
     // The phasing beside the picture: every lobe's angle from the datum, its nominal and error.
     m_phasing = new QTableWidget(this);
     m_phasing->setObjectName(QStringLiteral("phasingTable"));
     m_phasing->setColumnCount(4);
-    m_phasing->setHorizontalHeaderLabels({QStringLiteral("Lobe"), QStringLiteral("Angle (cam deg)"),
-                                          QStringLiteral("Nominal (cam deg)"), QStringLiteral("Error (cam deg)")});
+    m_phasing->setHorizontalHeaderLabels(
+        {QStringLiteral("Lobe"), QStringLiteral("Angle"), QStringLiteral("Nominal"), QStringLiteral("Error")});
+    m_phasing->setToolTip(QStringLiteral("Each lobe's angle from the datum, the angle the setup implies and the "
+                                         "difference, in cam degrees"));
+    side->addWidget(new QLabel(QStringLiteral("Phasing (cam degrees)"), panel));
     m_phasing->verticalHeader()->hide();
     m_phasing->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (const PhasingLobe& l : m_view.Phasing.Lobes) {
@@ -164,14 +171,15 @@ EndViewWindow::EndViewWindow(EndView view, QWidget* parent) : QWidget(parent), m
     auto* save = new QPushButton(QStringLiteral("Save &Picture..."), this);
     save->setObjectName(QStringLiteral("savePicture"));
     side->addWidget(save, 0, Qt::AlignRight);
-    columns->addLayout(side);
+    columns->addWidget(panel);
     connect(save, &QPushButton::clicked, this, &EndViewWindow::SaveAs);
 }
 
 void EndViewWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const double room = m_phasing->geometry().left() - 8;
+    // The picture takes what the phasing panel leaves.
+    const double room = width() - kPhasingWidth - 24;
     const double size = std::max(100.0, std::min(room, height() - 8.0));
     painter.translate((room - size) / 2, (height() - size) / 2);
     PaintEndView(painter, m_view, size);
