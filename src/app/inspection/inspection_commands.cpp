@@ -1,6 +1,5 @@
 #include "app/inspection/inspection_commands.h"
 
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -9,6 +8,7 @@
 #include "app/inspection/inspection_certificate.h"
 #include "app/inspection/inspection_window.h"
 #include "app/inspection/tolerance_dialog.h"
+#include "app/frame/file_name_dialog.h"
 #include "app/frame/latin_text.h"
 #include "app/reports/report_window.h"
 #include "inspect/open_lobes_inspection.h"
@@ -158,9 +158,10 @@ QPlainTextEdit* InspectionCommands::ShowReport() {
 
 std::vector<QString> InspectionCommands::PrintCertificates(QString folder) {
     if (folder.isEmpty()) {
-        folder = QFileDialog::getExistingDirectory(m_mdi ? m_mdi->window() : nullptr,
-                                                   QStringLiteral("Folder for the Inspection Certificates"));
-        if (folder.isEmpty()) return {};
+        const std::optional<QString> chosen =
+            FileNameDialog::GetFileName(m_mdi ? m_mdi->window() : nullptr, kFileCertificates, QString(), m_session.Ui());
+        if (!chosen) return {};
+        folder = *chosen;
     }
     Recompute();
     return WriteCertificates(folder, Inspected(), m_band, IsMetricDisplay(), m_session.Settings().Reports);
