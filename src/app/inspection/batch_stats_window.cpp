@@ -1,6 +1,5 @@
 #include "app/inspection/batch_stats_window.h"
 
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/frame/file_name_dialog.h"
 #include "util/file_io.h"
 
 namespace ridgeline {
@@ -76,10 +76,10 @@ BatchStatsWindow::BatchStatsWindow(BatchStats stats, StatLimitSet limits, QWidge
     auto* layout = new QVBoxLayout(this);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_table = new QTableWidget(this);
-    const QStringList headers{QStringLiteral("Lobe"), QStringLiteral("Parameter"), QStringLiteral("N"),
-                              QStringLiteral("Mean"), QStringLiteral("Std Dev"),   QStringLiteral("Min"),
-                              QStringLiteral("Max"),  QStringLiteral("Range"),     QStringLiteral("Cp"),
-                              QStringLiteral("Cpk")};
+    const QStringList headers{QStringLiteral("Lobe"), QStringLiteral("Parameter"), QStringLiteral("Unit"),
+                              QStringLiteral("N"),    QStringLiteral("Mean"),      QStringLiteral("Std Dev"),
+                              QStringLiteral("Min"),  QStringLiteral("Max"),       QStringLiteral("Range"),
+                              QStringLiteral("Cp"),   QStringLiteral("Cpk")};
     m_table->setColumnCount(static_cast<int>(headers.size()));
     m_table->setHorizontalHeaderLabels(headers);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -96,6 +96,8 @@ BatchStatsWindow::BatchStatsWindow(BatchStats stats, StatLimitSet limits, QWidge
                 QString::fromUtf8(
                     StatParameterCaption(static_cast<StatParameter>(k)).data(),
                     static_cast<int>(StatParameterCaption(static_cast<StatParameter>(k)).size())),
+                // The statistics are kept as the files hold them: lengths in inches, angles in degrees.
+                StatParameterIsLength(static_cast<StatParameter>(k)) ? QStringLiteral("in") : QStringLiteral("deg"),
                 QString::number(s.N),
                 Cell(s.Mean),
                 Cell(s.Sd),
@@ -117,9 +119,7 @@ BatchStatsWindow::BatchStatsWindow(BatchStats stats, StatLimitSet limits, QWidge
     exportButton->setObjectName(QStringLiteral("exportCsv"));
     layout->addWidget(exportButton, 0, Qt::AlignRight);
     connect(exportButton, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Export Batch Statistics"),
-                                                          QString(), QStringLiteral("CSV files (*.csv)"));
-        if (!name.isEmpty()) ExportCsv(name);
+        if (const std::optional<QString> name = FileNameDialog::GetFileName(this, kFileBatchStats)) ExportCsv(*name);
     });
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { RowChosen(row); });
     if (m_table->rowCount() > 0) m_table->setCurrentCell(0, 0);
