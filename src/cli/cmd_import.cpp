@@ -1,6 +1,7 @@
 // ridgeline-cli import: converts foreign lobe files into lobe data files, as the open-lobes
 // dialog's conversion modes do, and prints the path of the file written.
 
+#include <algorithm>
 #include <ostream>
 
 #include "cli/cli_command.h"
@@ -11,6 +12,7 @@
 #include "convert/tracer_import.h"
 #include "setup/setup_file.h"
 #include "util/file_names.h"
+#include "util/numbers.h"
 
 namespace ridgeline::cli {
 namespace {
@@ -32,6 +34,14 @@ bool ReadSetupArgument(CliContext& ctx, MeasurementSetup& setup, ValveTrainPair&
     return !path.empty() && !CdfRW(path, kCdfRead, setup, valveTrains);
 }
 
+// Lift tables carry no base circle: --base-circle IN gives it (else 0: pressure angle and radius of
+// curvature are not available for the lobes).
+ConversionContext LiftTableContext(CliContext& ctx, CliConvertUi& ui) {
+    ConversionContext conv{ui, nullptr, ctx.Settings};
+    if (ctx.Args.Has("--base-circle")) conv.BaseCircleRadius = static_cast<float>(std::max(0.0, SafeDouble(ctx.Args.Value("--base-circle"))));
+    return conv;
+}
+
 int ImportLiftText(CliContext& ctx, const std::vector<std::string>& files, CliConvertUi& ui) {
     if (files.size() != 1) return UsageError(ctx, "import drdr|s96 takes one SRC");
     const std::string dest = LbfBesideSource(files[0]);
@@ -40,7 +50,7 @@ int ImportLiftText(CliContext& ctx, const std::vector<std::string>& files, CliCo
     options.OpenAfter = false;
     options.Metric = ctx.Args.Has("--metric");
     options.Swap = ctx.Args.Has("--swap");
-    ConversionContext conv{ui, nullptr, ctx.Settings};
+    ConversionContext conv = LiftTableContext(ctx, ui);
     if (ConvertLiftTextFiles(files, options, conv) != 1) return NotWritten(ctx, ui, files[0]);
     return Written(ctx, dest);
 }
@@ -75,7 +85,7 @@ int ImportQuillon(CliContext& ctx, const std::vector<std::string>& files, CliCon
 
 int ImportContour(CliContext& ctx, const std::vector<std::string>& files, CliConvertUi& ui) {
     if (files.size() != 1) return UsageError(ctx, "import contour takes one FILE");
-    ConversionContext conv{ui, nullptr, ctx.Settings};
+    ConversionContext conv = LiftTableContext(ctx, ui);
     if (!ConvertContourFile(files[0], false, conv))
         return FileError(ctx, kNothingWritten, files[0] + ": not a readable Contour file, or the write failed");
     const PathParts parts = SplitPathFromFileName(files[0]);
@@ -97,8 +107,8 @@ int RunImport(CliContext& ctx) {
 
 const CommandRegistrar kImport{
     {"import",
-     "drdr|s96 SRC [--metric] [--swap] | tracer BASE --setup FILE.CDF [--reverse] | quillon FILE... --setup FILE.CDF"
-     " | contour FILE  [--force]",
+     "drdr|s96 SRC [--metric] [--swap] [--base-circle IN] | tracer BASE --setup FILE.CDF [--reverse] | quillon FILE... "
+     "--setup FILE.CDF | contour FILE [--base-circle IN]  [--force]",
      "converts foreign lift files into a lobe data file beside the source and prints its path; an existing "
      "destination is replaced only with --force",
      {"--swap", "--reverse", "--force"},

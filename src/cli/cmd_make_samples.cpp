@@ -8,6 +8,7 @@
 #include "lobe/cam_lobe.h"
 #include "setup/cam_def_conversion.h"
 #include "setup/setup_file.h"
+#include "reports/report_defaults.h"
 #include "storage/project_file.h"
 #include "storage/project_settings.h"
 #include "util/user_interface.h"
@@ -156,13 +157,12 @@ int WriteSampleProject(CliContext& ctx, const DataFolders& folders) {
     options.DataRoot = folders.Root;
     ApplyProjectKeyDefaults(settings, folders.Root);
     settings.Paths.MeasurementSetup = cdf;
-    // A first look that shows something: both lift curves on the graph and the cam card's
-    // checking heights filled in (shop figures in the unit shown, kept in inches).
+    // A first look that shows something: both lift curves on the graph and checking heights for
+    // the cam card and the by-lobe and by-lift reports (shop figures in the unit shown).
     settings.Graph.CurveTags[kCLift - 1] = true;
     settings.Graph.CurveTags[kVLift - 1] = true;
-    settings.Reports.CamCardHeights = settings.Measuring.UseMM
-                                          ? std::array<float, 3>{0.15f / 25.4f, 1.27f / 25.4f, 5.0f / 25.4f}
-                                          : std::array<float, 3>{0.006f, 0.050f, 0.200f};
+    SetStarterHeights(settings.Reports, settings.Measuring.UseMM);
+    settings.Measuring.RawEnabled = false;  // raw data files only for those who ask for them
     WorkspaceProjectLobes lobes(ws);
     SilentUi ui;
     if (!ProjectFileRw(prj, false, false, settings, lobes, ui, options)) return FileError(ctx, -1, "cannot write " + prj);

@@ -259,7 +259,7 @@ void GraphControl::DrawPrintCurve(const QPolygonF& points, const QColor& color, 
 
 void GraphControl::BlinkCurve(const QPolygonF& points, const QColor& color, int scale, int lineStyle) {
     m_blink = GraphCurve{points, color, GraphView::ValidScale(scale), lineStyle};
-    m_blinkHidden = false;
+    m_blinkOver = true;
     if (points.isEmpty()) {
         m_blinkTimer.stop();
     } else if (!m_blinkTimer.isActive()) {
@@ -269,7 +269,7 @@ void GraphControl::BlinkCurve(const QPolygonF& points, const QColor& color, int 
 }
 
 void GraphControl::OnBlinkTimer() {
-    m_blinkHidden = !m_blinkHidden;
+    m_blinkOver = !m_blinkOver;
     if (!m_hold) update();
 }
 
@@ -405,7 +405,7 @@ void GraphControl::paintEvent(QPaintEvent*) {
     EnsureCache();
     p.drawImage(0, 0, m_cache);
     const GraphRenderer renderer = MakeRenderer();
-    if (IsBlinking() && m_blinkHidden) renderer.PaintBlinkOff(p, m_blink);
+    if (IsBlinking() && m_blinkOver) renderer.PaintBlinkOver(p, m_blink);
     renderer.PaintLines(p);
     renderer.PaintKey(p);
     if (m_banding) {

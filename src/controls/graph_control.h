@@ -181,7 +181,7 @@ private:
     std::vector<GraphLegendEntry> m_legend;
     std::optional<std::vector<GraphKeyEntry>> m_printKey;
     GraphCurve m_blink;
-    bool m_blinkHidden = false;
+    bool m_blinkOver = true;
     QTimer m_blinkTimer;
     double m_lineStep = 1;
     bool m_hold = false;

@@ -428,12 +428,15 @@ void GraphRenderer::PaintCurves(QPainter& p, const std::vector<GraphCurve>& curv
     p.restore();
 }
 
-void GraphRenderer::PaintBlinkOff(QPainter& p, const GraphCurve& curve) const {
+void GraphRenderer::PaintBlinkOver(QPainter& p, const GraphCurve& curve) const {
     const QPolygonF mapped = MapCurve(curve);
     if (mapped.size() < 2) return;
     p.save();
     p.setClipRect(m_plot.adjusted(1, 1, -1, -1));
-    p.setPen(QPen(m_view.BackColor, (m_view.ThickLines ? 2 : 1) + 2));
+    // One pixel wider than the curve itself, so that it stands out even where it lies on another.
+    QPen pen = CurvePen(curve);
+    pen.setWidthF((pen.widthF() + 1) * PenScale(p));
+    p.setPen(pen);
     p.drawPolyline(mapped);
     p.restore();
 }

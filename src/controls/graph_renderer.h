@@ -47,8 +47,9 @@ public:
     void PaintFrame(QPainter& p) const;
     void PaintCurve(QPainter& p, const GraphCurve& curve) const;
     void PaintCurves(QPainter& p, const std::vector<GraphCurve>& curves) const;
-    // The blinking curve: drawn over the curve in the background colour, so it vanishes.
-    void PaintBlinkOff(QPainter& p, const GraphCurve& curve) const;
+    // The blinking curve in its "on" phase: drawn over every other curve, a little wider. Its "off"
+    // phase is the plot as it is; nothing is ever erased, so overlapping curves stay whole.
+    void PaintBlinkOver(QPainter& p, const GraphCurve& curve) const;
     void PaintLines(QPainter& p) const;
     // The key (which colour is which lobe, which stroke which curve kind) in the plot's top right corner.
     void PaintKey(QPainter& p) const;

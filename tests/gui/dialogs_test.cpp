@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -37,6 +38,7 @@
 #include "app/lobes/convert_files_dialog.h"
 #include "app/lobes/curve_editor.h"
 #include "app/lobes/early_export_dialog.h"
+#include "app/lobes/base_circle_box.h"
 #include "app/lobes/keyboard_entry_window.h"
 #include "app/lobes/lobe_editor_dialog.h"
 #include "app/lobes/lobe_picker.h"
@@ -113,6 +115,7 @@ private slots:
     void optionsClampSwitchUnitsAndValidate();
     void optionsInRestrictedMode();
     void enterInAnOptionsOrReportSetupBoxMovesOn();
+    void enterWalksEveryHeightBoxAndCtrlEnterAccepts();
     void reportSetupHeightsSpacingAndLists();
     void reportSetupInsertAndDeleteAnalysisLines();
     void reportSetupInRestrictedMode();
@@ -126,6 +129,7 @@ private slots:
     void saveAsPickerCopiesChosenLobes();
     void openLobesFromAFolder();
     void advanceRetardMovesTheShaft();
+    void retardIsAChoiceWithAnAmount();
     void advanceRetardRefusesAFileStillBeingMeasured();
     void lobeEditorCancelAndHeelToNose();
     void earlyVersionExport();
@@ -133,6 +137,7 @@ private slots:
     void numbersUnderACommaLocale();
     void convertDoctorDoctorWithOverwriteNoAndYes();
     void keyboardEntryOfANewLobe();
+    void newKeyedLobeAsksForItsBaseCircle();
     void keyboardEntryEscapeAsksWhenTheTableChanged();
     void loadMeasurementSetup();
     void saveGraphThroughTheFileNameDialog();
@@ -389,6 +394,32 @@ void DialogsTest::enterInAnOptionsOrReportSetupBoxMovesOn() {
         QVERIFY(typeAndEnter(dialog, dialog.OpenCloseSpacing(), QStringLiteral("2"), Qt::Key_Enter));
         dialog.reject();
     }
+}
+
+// Enter in a height box of Report Setup goes to the very next height box (it used to skip one),
+// and Ctrl+Enter accepts the dialog with what was typed last.
+void DialogsTest::enterWalksEveryHeightBoxAndCtrlEnterAccepts() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    ReportSetupDialog dialog(*env.session, false, &w);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.Tabs()->setCurrentIndex(ReportSetupDialog::kByLobe);
+    dialog.HeightBox(1)->setFocus();
+    for (int slot = 1; slot < 6; ++slot) {
+        QCOMPARE(QApplication::focusWidget(), dialog.HeightBox(slot));
+        QTest::keyClick(dialog.HeightBox(slot), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+    }
+    QLineEdit* box = dialog.HeightBox(6);
+    QCOMPARE(QApplication::focusWidget(), box);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("0.321"));
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(std::abs(env.session->Settings().Reports.CheckHeights[6] - 0.321f) < 1e-6f);
 }
 
 void DialogsTest::reportSetupHeightsSpacingAndLists() {
@@ -748,6 +779,42 @@ void DialogsTest::advanceRetardMovesTheShaft() {
     }
 }
 
+// Retard is chosen with its button and a plain amount; the dialog opens again on that choice.
+void DialogsTest::retardIsAChoiceWithAnAmount() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    const float before = ws.Lobe(1).Centerline();
+    w.Graph()->TestsList()->SetRow(1);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<AdvanceDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QVERIFY(dialog->AdvanceButton()->isChecked());
+        QTest::mouseClick(dialog->RetardButton(), Qt::LeftButton, {}, QPoint(6, dialog->RetardButton()->height() / 2));
+        QVERIFY(dialog->RetardButton()->isChecked());
+        dialog->Extents()->button(static_cast<int>(AdvanceExtent::ThisLobe))->setChecked(true);
+        dialog->AmountBox()->setFocus();
+        dialog->AmountBox()->selectAll();
+        QTest::keyClicks(dialog->AmountBox(), QStringLiteral("2.5"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    w.AdvanceRetard();
+    QCOMPARE(w.Advance().Amount, -2.5f);
+    QVERIFY(std::abs(ws.Lobe(1).Centerline() - (before + 2.5f)) < 1e-3f);
+    bool retardShown = false;
+    QString amountShown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<AdvanceDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        retardShown = dialog->RetardButton()->isChecked();
+        amountShown = dialog->AmountBox()->text();
+        dialog->reject();
+    });
+    w.AdvanceRetard();
+    QVERIFY(retardShown);
+    QCOMPARE(amountShown, QStringLiteral("2.50"));
+}
+
 void DialogsTest::advanceRetardRefusesAFileStillBeingMeasured() {
     Environment env;
     MainWindow& w = StartWithProject(env);
@@ -991,6 +1058,46 @@ void DialogsTest::keyboardEntryOfANewLobe() {
     QCOMPARE(QString::fromStdString(ws.Lobe(ws.Count()).PathFile), path);
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(std::abs(ws.Lobe(ws.Count()).CamDataValue(0, 0) - 0.3) < 1e-3);
+}
+
+// A lift table carries no base circle: keyboard entry asks for it, starting from the current
+// setup's, and without one the lobe's pressure angle and radius of curvature are not shown.
+void DialogsTest::newKeyedLobeAsksForItsBaseCircle() {
+    Environment env;
+    MainWindow& w = StartWithProject(env);
+    Workspace& ws = env.session->Lobes();
+    env.session->SetupValveTrain()[0].BaseCircleRadius = 0.625f;
+    QString path;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+        return path.toStdString();
+    });
+    for (const QString& typed : {QStringLiteral("0.7"), QStringLiteral("0")}) {
+        path = env.dir.filePath(QStringLiteral("TYPED%1.LBF").arg(typed == QStringLiteral("0") ? 0 : 1));
+        auto window = KeyboardEntryWindow::ForNewLobe(*env.session, &w);
+        QCOMPARE(window->BaseCircle()->text().trimmed(), QStringLiteral("0.6250"));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->BaseCircle()->setFocus();
+        window->BaseCircle()->selectAll();
+        QTest::keyClicks(window->BaseCircle(), typed);
+        QTest::keyClick(window->BaseCircle(), Qt::Key_Tab);
+        for (int r = 121; r <= 241; ++r) window->SetLift(r, 0.3 * std::pow(std::cos((r - 181) / 60.0 * M_PI / 2), 2));
+        window->accept();
+        QCOMPARE(window->result(), int(QDialog::Accepted));
+        window.reset();
+        const CamLobe& keyed = ws.Lobe(ws.Count());
+        QVERIFY(std::abs(keyed.MeasurementBaseCircleRadius - typed.toDouble()) < 1e-6);
+        QCOMPARE(CurveAvailable(&keyed, kPressAng), typed != QStringLiteral("0"));
+        QCOMPARE(CurveAvailable(&keyed, kRadCurve), typed != QStringLiteral("0"));
+    }
+    // In the lists the curves of the lobe without a base circle are blank.
+    GraphWindow* g = w.Graph();
+    g->ReBindlstTests();
+    g->TestsList()->SetRow(ws.Count());
+    g->CurvesList()->SetRow(kPressAng);
+    QVERIFY(g->CurveValueText(kPressAng, GraphWindow::kCurveValue).trimmed().isEmpty());
+    QVERIFY(!g->CurveValueText(kCLift, GraphWindow::kCurveValue).trimmed().isEmpty());
+    FileNameDialog::SetDialogOverride({});
 }
 
 void DialogsTest::keyboardEntryEscapeAsksWhenTheTableChanged() {

@@ -1,5 +1,6 @@
 // The graph control and its renderer: mappings, lines, zoom, redraw, printing and pictures.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -61,6 +62,7 @@ private slots:
     void lineCommands();
     void redrawAsksForEveryCurveAgain();
     void blinkingStartsAndStops();
+    void blinkingDrawsOverAndNeverErases();
     void renderedPictureShowsTheCurves();
     void lineStylesAreDistinctPatterns();
     void dashedCurvesHaveGapsOnEveryPaintPath();
@@ -232,6 +234,39 @@ void GraphControlTest::blinkingStartsAndStops() {
     QCOMPARE(g.BlinkingCurve().Color, QColor(Qt::red));
     g.BlinkCurve(QPolygonF(), Qt::red, 1);
     QVERIFY(!g.IsBlinking());
+}
+
+// The highlighted curve is drawn first; another lobe's curve lies on it (as the rising flanks of a
+// set of intakes do). Over a few blink phases, the curve's pixels are never all background, and the
+// highlighted colour shows on top at least once.
+void GraphControlTest::blinkingDrawsOverAndNeverErases() {
+    GraphControl g;
+    SetUp(g);
+    g.SetGridLines(false);
+    g.SetLines(-1000, -1000, -1000, -1000, false);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    connect(&g, &GraphControl::DrawAllGraphs, &g, [&g] {
+        g.DrawCurve(Bump(0.5), Qt::red, 1);
+        g.DrawCurve(Bump(0.5), Qt::blue, 1);
+    });
+    g.Redraw();
+    const int drawn = CountColor(g.grab().toImage(), Qt::blue);
+    QVERIFY(drawn > 100);
+    g.BlinkCurve(Bump(0.5), Qt::red, 1);
+    int leastShown = drawn;
+    int mostRed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) {
+        const QImage frame = g.grab().toImage();
+        const int red = CountColor(frame, Qt::red);
+        leastShown = std::min(leastShown, red + CountColor(frame, Qt::blue));
+        mostRed = std::max(mostRed, red);
+        QTest::qWait(40);
+    }
+    QVERIFY2(leastShown >= drawn * 9 / 10, qPrintable(QStringLiteral("%1 of %2 pixels shown").arg(leastShown).arg(drawn)));
+    QVERIFY2(mostRed >= drawn * 9 / 10, qPrintable(QStringLiteral("%1 red of %2").arg(mostRed).arg(drawn)));
 }
 
 void GraphControlTest::renderedPictureShowsTheCurves() {

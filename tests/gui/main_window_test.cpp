@@ -3,25 +3,33 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QUndoStack>
+#include <cmath>
 #include <deque>
 #include <memory>
 
@@ -29,7 +37,17 @@
 #include "app/frame/lobe_file_undo.h"
 #include "app/frame/main_window.h"
 #include "app/frame/qt_settings_store.h"
+#include "app/frame/help_window.h"
 #include "app/frame/splash_window.h"
+#include "app/inspection/batch_stats_window.h"
+#include "app/inspection/end_view_window.h"
+#include "app/inspection/tolerance_dialog.h"
+#include "app/lobes/keyboard_entry_window.h"
+#include "app/lobes/lobe_editor_dialog.h"
+#include "entry/keyboard_entry_session.h"
+#include "lobe/cam_lobe.h"
+#include "lobe/lbf_error.h"
+#include "workspace/workspace.h"
 #include "app/graph/graph_window.h"
 #include "app/measuring/upload_window.h"
 #include "program/app_session.h"
@@ -74,6 +92,12 @@ private slots:
     void uploadNeedsTheUsbBoxAndALobe();
     void recentProjectEntryOpensTheProject();
     void toolbarButtonsAndListTitlesShowTooltips();
+    void cancelledKeyboardEntryKeepsTheHighlight();
+    void keyboardEntryDetailsKeepTheNotes();
+    void inspectionFileDialogsStartInTheirFoldersAndAddTheExtension();
+    void splitterSizesSurviveOptionsOkAndARestart();
+    void restrictedModeIsCalledSoInTheEditMenu();
+    void helpSearchListsTheTopicsThatMentionTheWords();
 };
 
 namespace {
@@ -499,7 +523,7 @@ void MainWindowTest::menuRulesInRestrictedMode() {
                              QStringLiteral("&Load Measurement Setup"), QStringLiteral("Devia&tion Report"),
                              QStringLiteral("&Toolbar"), QStringLiteral("&Status Window")};
     w.ToolBar()->hide();
-    w.SetRureDuridizevMode(true);
+    w.SetRestrictedMode(true);
     for (const QString& c : hidden) QVERIFY2(!w.Action(c)->isVisible(), qPrintable(c));
     QVERIFY(!w.Action(QStringLiteral("Exit -- No PR&J write"))->isEnabled());
     QVERIFY(w.Action(QStringLiteral("&Cam Lift by Lobe "))->isVisible());
@@ -509,12 +533,12 @@ void MainWindowTest::menuRulesInRestrictedMode() {
     bool projectMenuShown = false;
     for (QAction* a : w.menuBar()->actions()) projectMenuShown |= a->text() == QStringLiteral(" &Project ") && a->isVisible();
     QVERIFY(!projectMenuShown);
-    w.SetRureDuridizevMode(false);
+    w.SetRestrictedMode(false);
     for (const QString& c : hidden) QVERIFY(w.Action(c)->isVisible());
     QVERIFY(w.statusBar()->isVisible());
     QVERIFY(w.Action(QStringLiteral("&Status Window"))->isChecked());
     // The mode is kept for the next start.
-    w.SetRureDuridizevMode(true);
+    w.SetRestrictedMode(true);
     w.close();
     QCOMPARE(ReadRegistryLong(*env.store, "Mode", 0), 1);
 }
@@ -803,6 +827,276 @@ void MainWindowTest::toolbarButtonsAndListTitlesShowTooltips() {
     QApplication::sendEvent(tests->viewport(), &help);
     QVERIFY(!help.isAccepted());
     QToolTip::hideText();
+}
+
+namespace {
+
+QPushButton* ButtonNamed(QWidget* parent, const QString& text) {
+    for (QPushButton* b : parent->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+// Any action of the window by its text (the inspection commands build their own menus).
+QAction* AnyAction(QWidget& w, const QString& text) {
+    for (QAction* a : w.findChildren<QAction*>())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+void ClickRow(GraphWindow* g, int row) {
+    GridList* tests = g->TestsList();
+    QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, tests->CellRect(row, g->TestsCol(GraphWindow::kTestLobe)).center());
+}
+
+const QString kNewKeyedLobe = QStringLiteral("&New Cam via Keyboard Data Entry");
+
+}  // namespace
+
+// Cancelling a new keyed lobe used to leave the highlight on the last lobe, so the next Ctrl+E
+// edited a lobe the user had not picked.
+void MainWindowTest::cancelledKeyboardEntryKeepsTheHighlight() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    QApplication::setActiveWindow(&w);
+    GraphWindow* g = w.Graph();
+    ClickRow(g, 2);
+    QCOMPARE(g->TestsList()->Row(), 2);
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        auto* entry = qobject_cast<KeyboardEntryWindow*>(QApplication::activeModalWidget());
+        if (!entry) return;
+        QTest::mouseClick(ButtonNamed(entry, QStringLiteral("Cancel")), Qt::LeftButton);
+        cancelled = !entry->isVisible();
+    });
+    w.Action(kNewKeyedLobe)->trigger();
+    QVERIFY(cancelled);
+    Workspace& ws = env.session->Lobes();
+    QCOMPARE(ws.Count(), 4);
+    QCOMPARE(g->TestsList()->Row(), 2);
+    QCOMPARE(ws.Highlighted(), 2);
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            caption = d->windowTitle();
+            d->reject();
+        }
+    });
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY2(caption.endsWith(QString::fromStdString(CNo2LobeIDString(ws.Lobe(2).LobeNumber))), qPrintable(caption));
+}
+
+// Notes typed in "Details" of a new keyed lobe reach its file, as its rocker ratio and lash do.
+void MainWindowTest::keyboardEntryDetailsKeepTheNotes() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    QApplication::setActiveWindow(&w);
+    const QString path = env.dir.filePath(QStringLiteral("KEYED.LBF"));
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+        return path.toStdString();
+    });
+    bool accepted = false;
+    QTimer::singleShot(0, [&] {
+        auto* entry = qobject_cast<KeyboardEntryWindow*>(QApplication::activeModalWidget());
+        if (!entry) return;
+        QTimer::singleShot(0, [&] {
+            auto* details = qobject_cast<LobeEditorDialog*>(QApplication::activeModalWidget());
+            if (!details) return;
+            auto* notes = details->findChild<QPlainTextEdit*>();
+            notes->setFocus();
+            QTest::keyClicks(notes, QStringLiteral("Regrind 1234"));
+            QTest::keyClick(notes, Qt::Key_Return);
+            QTest::keyClicks(notes, QStringLiteral("customer copy"));
+            QTest::mouseClick(details->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(ButtonNamed(entry, QStringLiteral("Details")), Qt::LeftButton);
+        for (int r = 121; r <= 241; ++r) {
+            const double x = (r - 181) / 60.0;
+            entry->SetLift(r, 0.3 * std::pow(std::cos(x * M_PI / 2), 2));
+        }
+        QTest::mouseClick(ButtonNamed(entry, QStringLiteral("OK")), Qt::LeftButton);
+        accepted = entry->result() == QDialog::Accepted;
+    });
+    w.Action(kNewKeyedLobe)->trigger();
+    FileNameDialog::SetDialogOverride({});
+    QVERIFY(accepted);
+    Workspace& ws = env.session->Lobes();
+    QCOMPARE(QString::fromStdString(ws.Lobe(ws.Count()).PathFile), path);
+    QVERIFY(QString::fromStdString(ws.Lobe(ws.Count()).Notes()).startsWith(QStringLiteral("Regrind 1234\r\ncustomer copy\r\n")));
+    Workspace again;
+    QCOMPARE(again.LoadLBFFile(path.toStdString(), 1, ws.Lobe(ws.Count()).LobeNumber), kLbfOk);
+    QVERIFY(QString::fromStdString(again.Lobe(1).Notes()).startsWith(QStringLiteral("Regrind 1234\r\ncustomer copy")));
+}
+
+// The tolerance band, end view, batch statistics and certificate dialogs start in their own folders
+// of the data root (not wherever the last dialog was), and a bare name gets the extension the
+// matching open dialog lists.
+void MainWindowTest::inspectionFileDialogsStartInTheirFoldersAndAddTheExtension() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    MainWindow& w = env.Start();
+    QApplication::setActiveWindow(&w);
+    std::vector<std::pair<QString, QString>> shown;  // title, start
+    QString answer;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind& kind, const std::string& start) -> std::optional<std::string> {
+        shown.emplace_back(QString::fromStdString(kind.Title), QString::fromStdString(start));
+        if (answer.isEmpty()) return std::nullopt;
+        return answer.toStdString();
+    });
+    const auto startedIn = [&](const QString& folder) {
+        return !shown.empty() && shown.back().second.startsWith(env.root + folder);
+    };
+
+    // Tolerance band: Save with a bare name, then Load (cancelled).
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ToleranceDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answer = env.root + QStringLiteral("Tolerances/SHOP");
+        QTest::mouseClick(ButtonNamed(dialog, QStringLiteral("&Save .TOL...")), Qt::LeftButton);
+        answer.clear();
+        QTest::mouseClick(ButtonNamed(dialog, QStringLiteral("&Load .TOL...")), Qt::LeftButton);
+        dialog->reject();
+    });
+    AnyAction(w, QStringLiteral("T&olerance Band..."))->trigger();
+    QCOMPARE(shown.size(), std::size_t{2});
+    QCOMPARE(shown[0].first, QStringLiteral("Save Tolerance Band"));
+    QVERIFY2(startedIn(QStringLiteral("Tolerances/")), qPrintable(shown.back().second));
+    QVERIFY(shown[0].second.startsWith(env.root + QStringLiteral("Tolerances/")));
+    QVERIFY(QFileInfo::exists(env.root + QStringLiteral("Tolerances/SHOP.TOL")));
+
+    // End view of the highlighted camshaft: Save Picture.
+    ClickRow(w.Graph(), 1);
+    w.Action(QStringLiteral("&End View of Highlighted Camshaft"))->trigger();
+    auto* endView = w.findChild<EndViewWindow*>();
+    QVERIFY(endView);
+    answer = env.root + QStringLiteral("End Views/front");
+    QTest::mouseClick(endView->findChild<QPushButton*>(QStringLiteral("savePicture")), Qt::LeftButton);
+    QVERIFY2(startedIn(QStringLiteral("End Views/")), qPrintable(shown.back().second));
+    QVERIFY(ReadAll(env.root + QStringLiteral("End Views/front.png")).startsWith("\x89PNG"));
+
+    // Batch statistics: Export CSV.
+    BatchStatsWindow* batch = w.OpenBatchStats({env.SampleFile()});
+    answer = env.root + QStringLiteral("Statistics/batch");
+    QTest::mouseClick(batch->findChild<QPushButton*>(QStringLiteral("exportCsv")), Qt::LeftButton);
+    QVERIFY2(startedIn(QStringLiteral("Statistics/")), qPrintable(shown.back().second));
+    QVERIFY(QFileInfo::exists(env.root + QStringLiteral("Statistics/batch.csv")));
+
+    // Certificates: a folder, offered in the data root's certificates folder (cancelled here).
+    answer.clear();
+    AnyAction(w, QStringLiteral("&Print Inspection Certificates..."))->trigger();
+    QCOMPARE(shown.back().second, env.root + QStringLiteral("Certificates/"));
+    FileNameDialog::SetDialogOverride({});
+}
+
+// The user's pane sizes stay: after Options OK, after the window grows (as a maximised start does),
+// and in the next start.
+void MainWindowTest::splitterSizesSurviveOptionsOkAndARestart() {
+    Environment env;
+    WriteRegistryText(*env.store, kSettingsKey, "ProjectFile", env.WriteProject().toStdString());
+    const auto start = [&env]() -> MainWindow& {
+        MainWindow& w = env.Start();
+        w.resize(900, 600);
+        QApplication::processEvents();
+        w.resize(1500, 1050);
+        QApplication::processEvents();
+        return w;
+    };
+    const auto listsSplitter = [](MainWindow& w) { return qobject_cast<QSplitter*>(w.Graph()->TestsList()->parentWidget()); };
+    MainWindow& w = start();
+    QSplitter* lists = listsSplitter(w);
+    QVERIFY(lists);
+    // The user drags the handle between the lists 60 pixels down.
+    QSplitterHandle* handle = lists->handle(1);
+    const QPoint grip = handle->rect().center();
+    const QList<int> before = lists->sizes();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(0, 30));
+    QTest::mouseMove(handle, grip + QPoint(0, 60));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 60));
+    const QList<int> dragged = lists->sizes();
+    QVERIFY2(std::abs(dragged[0] - before[0] - 60) <= 2, qPrintable(QStringLiteral("%1 -> %2").arg(before[0]).arg(dragged[0])));
+    // The window shrinks and grows back, then Options OK.
+    w.resize(1100, 800);
+    QApplication::processEvents();
+    w.resize(1500, 1050);
+    QApplication::processEvents();
+    QCOMPARE(lists->sizes(), dragged);
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(ButtonNamed(d, QStringLiteral("OK")), Qt::LeftButton);
+    });
+    w.Action(QStringLiteral("&Graph and Measuring Options"))->trigger();
+    QApplication::processEvents();
+    QCOMPARE(lists->sizes(), dragged);
+    const QList<int> outer = qobject_cast<QSplitter*>(lists->parentWidget())->sizes();
+    w.close();
+    env.window.reset();
+
+    MainWindow& again = start();
+    QSplitter* listsAgain = listsSplitter(again);
+    const QList<int> restarted = listsAgain->sizes();
+    QVERIFY2(std::abs(restarted[0] - dragged[0]) <= 2 && std::abs(restarted[1] - dragged[1]) <= 2,
+             qPrintable(QStringLiteral("%1/%2 after the restart, %3/%4 before")
+                            .arg(restarted[0]).arg(restarted[1]).arg(dragged[0]).arg(dragged[1])));
+    const QList<int> outerAgain = qobject_cast<QSplitter*>(listsAgain->parentWidget())->sizes();
+    QVERIFY(std::abs(outerAgain[0] - outer[0]) <= 2);
+}
+
+// The Edit menu's command says what it does; its mnemonic reaches it and the mode is kept under the
+// settings key it always had.
+void MainWindowTest::restrictedModeIsCalledSoInTheEditMenu() {
+    Environment env;
+    MainWindow& w = env.Start();
+    QApplication::setActiveWindow(&w);
+    QAction* mode = w.Action(QStringLiteral("&Restricted Mode"));
+    QVERIFY(mode);
+    QMenu* edit = nullptr;
+    for (QAction* a : w.menuBar()->actions())
+        if (a->text() == QStringLiteral("&Edit")) edit = a->menu();
+    QVERIFY(edit && edit->actions().contains(mode));
+    for (QAction* a : edit->actions()) QVERIFY2(!a->text().contains(QStringLiteral("Rure")), qPrintable(a->text()));
+    edit->popup(w.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    QTest::keyClick(edit, Qt::Key_R);
+    QVERIFY(w.RestrictedMode());
+    QVERIFY(mode->isChecked());
+    w.close();
+    QCOMPARE(ReadRegistryLong(*env.store, "Mode", 0), 1);
+}
+
+// "Search For Help On..." searches: the words typed go through the manual's text and the topics
+// that hold them are listed; choosing one shows it.
+void MainWindowTest::helpSearchListsTheTopicsThatMentionTheWords() {
+    Environment env;
+    MainWindow& w = env.Start();
+    QApplication::setActiveWindow(&w);
+    w.Action(QStringLiteral("&Search For Help On..."))->trigger();
+    auto* help = w.findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QApplication::setActiveWindow(help);
+    QCOMPARE(help->focusWidget(), help->SearchBox());
+    QTest::keyClicks(help->SearchBox(), QStringLiteral("tolerance file"));
+    QTest::keyClick(help->SearchBox(), Qt::Key_Return);
+    QListWidget* results = help->Results();
+    QVERIFY(results->isVisible());
+    QStringList anchors;
+    for (int i = 0; i < results->count(); ++i) anchors << results->item(i)->data(Qt::UserRole).toString();
+    QVERIFY2(anchors.contains(QStringLiteral("tol-file")), qPrintable(anchors.join(QLatin1Char(' '))));
+    QVERIFY(!anchors.contains(QStringLiteral("topic-29")));  // keyboard entry says nothing of tolerances
+    const int row = static_cast<int>(anchors.indexOf(QStringLiteral("tol-file")));
+    help->Browser()->verticalScrollBar()->setValue(0);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(row)).center());
+    QVERIFY(help->Browser()->verticalScrollBar()->value() > 0);
+    // Words no topic holds: one line that says so.
+    help->SearchBox()->selectAll();
+    QTest::keyClicks(help->SearchBox(), QStringLiteral("zebra"));
+    QTest::keyClick(help->SearchBox(), Qt::Key_Return);
+    QCOMPARE(results->count(), 1);
+    QVERIFY(results->item(0)->text().contains(QStringLiteral("zebra")));
+    QCOMPARE(results->item(0)->flags(), Qt::NoItemFlags);
 }
 
 QTEST_MAIN(MainWindowTest)

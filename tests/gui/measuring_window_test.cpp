@@ -630,11 +630,12 @@ void MeasuringWindowTest::rawDataOutputOkReachesTheSessionCancelLeavesIt() {
     QCOMPARE(app.Settings().Measuring.RawFormat, 2);
     QCOMPARE(app.Settings().Measuring.RawOffset, 0.5f);
 
-    // The next lobe measured writes its raw data file.
+    // The next lobe measured writes its raw data file, into the data root's own folder for them.
     Zero();
     Measure(2);
+    QVERIFY(!QFileInfo::exists(m_env->root + QStringLiteral("LBF/MEASUREDIntake 3B.TXT")));
     const std::vector<std::string> lines =
-        TextLines(m_env->root + QStringLiteral("LBF/MEASUREDIntake 3B.TXT"));
+        TextLines(m_env->root + QStringLiteral("Raw/MEASUREDIntake 3B.TXT"));
     QVERIFY(lines.size() > 1000);
     QCOMPARE(
         lines[0],
@@ -926,9 +927,9 @@ void MeasuringWindowTest::whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff() {
         return std::count(m_env->ui.messages.begin(), m_env->ui.messages.end(), std::string(kSetupInUseWarning));
     };
     QCOMPARE(warnings(), 0);
-    w.SetRureDuridizevMode(true);
+    w.SetRestrictedMode(true);
     QCOMPARE(warnings(), 1);
-    w.SetRureDuridizevMode(false);
+    w.SetRestrictedMode(false);
     QCOMPARE(warnings(), 2);
     const std::string cdf = (m_env->root + QStringLiteral("OTHER.CDF")).toStdString();
     MeasurementSetup other = EngineSetup();
@@ -943,9 +944,9 @@ void MeasuringWindowTest::whileTheWindowIsOpenNewSetupsWarnAndUploadIsOff() {
     SubWindow()->close();
     Settle();
     QVERIFY(!m_window);
-    w.SetRureDuridizevMode(true);
+    w.SetRestrictedMode(true);
     QCOMPARE(warnings(), 3);
-    w.SetRureDuridizevMode(false);
+    w.SetRestrictedMode(false);
     w.ApplyMenuRules();
     QVERIFY(upload->isEnabled());
 }

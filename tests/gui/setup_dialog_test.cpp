@@ -76,6 +76,7 @@ class SetupDialogTest : public QObject {
     void camCountOneReservesTheOtherDiagrams();
     void okWhileTypingSavesTheFileAndMakesItCurrent();
     void enterInABoxMovesOnAndTheDialogStaysOpen();
+    void enterOnARadioButtonMovesOnAndCtrlEnterAccepts();
     void failingCheckSwitchesToItsPage();
     void cancelAsksOnlyAfterAChange();
     void menuCommandUpdatesTheStatusBar();
@@ -224,6 +225,41 @@ void SetupDialogTest::enterInABoxMovesOnAndTheDialogStaysOpen() {
     QVERIFY(!dialog.Saved());
     QCOMPARE(QString::fromStdString(env.session->Setup().Name), QStringLiteral("Bench V6"));
     env.ui.answers = {Answer::Yes};  // abandon the changes
+    dialog.reject();
+}
+
+// Enter on a radio button used to press OK (and so bring up the save dialog and "Over-write existing
+// file?"); it moves on as in a box. Only Ctrl+Enter (or the OK button) accepts.
+void SetupDialogTest::enterOnARadioButtonMovesOnAndCtrlEnterAccepts() {
+    Environment env;
+    env.Start();
+    env.session->Setup() = VSix();
+    int asked = 0;
+    FileNameDialog::SetDialogOverride([&](const FileNameKind&, const std::string&) -> std::optional<std::string> {
+        ++asked;
+        return std::nullopt;
+    });
+    SetupDialog dialog(*env.session, [] { return false; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QRadioButton* vBlock = dialog.VBlockButton();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        vBlock->setFocus();
+        QWidget* before = QApplication::focusWidget();
+        QCOMPARE(before, vBlock);
+        QTest::keyClick(before, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(asked, 0);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != before && dialog.isAncestorOf(focus));
+    }
+    // Ctrl+Enter is OK: the setup is checked and saved (here the save dialog is cancelled).
+    vBlock->setFocus();
+    QTest::keyClick(vBlock, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    env.ui.answers = {Answer::Yes};
     dialog.reject();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/frame/ask_file_name.h"
 #include "app/frame/latin_text.h"
+#include "app/frame/qt_user_interface.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,6 +30,13 @@ StartFolders& Starts() {
 
 std::optional<std::string> RunQtDialog(QWidget* parent, const FileNameKind& kind, const std::string& start) {
     QFileDialog dialog(parent, Latin(kind.Title));
+    if (kind.Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        dialog.setDirectory(Latin(start));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().constFirst().toStdString();
+    }
     dialog.setAcceptMode(kind.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(kind.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The checks of the core ask about overwriting, read-only files and missing files themselves.
@@ -81,6 +89,11 @@ std::optional<QString> FileNameDialog::GetFileName(QWidget* parent, int kind, co
     const std::optional<std::string> chosen = ridgeline::GetFileName(kind, StartName(kind, proposed.toStdString()), Chooser(parent), ui);
     if (!chosen) return std::nullopt;
     return QString::fromStdString(*chosen);
+}
+
+std::optional<QString> FileNameDialog::GetFileName(QWidget* parent, int kind, const QString& proposed) {
+    QtUserInterface ui(parent);
+    return GetFileName(parent, kind, proposed, ui);
 }
 
 std::optional<std::string> AskFileName(QWidget* parent, int kind, const std::string& proposed, UserInterface& ui) {

@@ -18,6 +18,9 @@ class FileNameDialog {
 public:
     // The chosen path, or nothing when the user cancelled.
     static std::optional<QString> GetFileName(QWidget* parent, int kind, const QString& proposed, UserInterface& ui);
+    // The same for windows that have no user interface of the session at hand: questions and
+    // warnings are message boxes over `parent`.
+    static std::optional<QString> GetFileName(QWidget* parent, int kind, const QString& proposed = QString());
 
     // The dialog function the core's file-name checks call: the override when one is set, else the
     // platform's dialog over `parent`.

@@ -272,7 +272,7 @@ void MainWindow::BuildMenus() {
     saveAs->setVisible(false);
     m_editMenu->addSeparator();
     Add(m_editMenu, QStringLiteral("&Graph and Measuring Options"), [this] { ShowOptions(); }, QKeySequence(QStringLiteral("Ctrl+G")));
-    m_modeAction = Add(m_editMenu, QStringLiteral("&Rure Duridizev Mode"), [this] { SetRureDuridizevMode(!m_restricted); });
+    m_modeAction = Add(m_editMenu, QStringLiteral("&Restricted Mode"), [this] { SetRestrictedMode(!m_restricted); });
     m_modeAction->setCheckable(true);
     m_editMenu->addSeparator();
     Add(m_editMenu, QStringLiteral("&New Cam via Keyboard Data Entry"), [this] { KeyboardEntry(true); });
@@ -370,7 +370,10 @@ void MainWindow::BuildMenus() {
         m_englishHelp->setChecked(!spanish);
     });
     Add(help, QStringLiteral("&Contents"), [this] { ShowHelp(0); });
-    Add(help, QStringLiteral("&Search For Help On..."), [this] { ShowHelp(0); });
+    Add(help, QStringLiteral("&Search For Help On..."), [this] {
+        ShowHelp(0);
+        if (m_help) m_help->StartSearch();
+    });
     help->addSeparator();
     Add(help, QStringLiteral("&About Ridgeline"), [this] { ShowAbout(); });
 
@@ -494,7 +497,7 @@ void MainWindow::LoadWindow(const std::function<void(const QString&)>& progress)
     m_advance.Extent = static_cast<AdvanceExtent>(std::clamp(m_session.AdvanceExtent(), 0, 3));
     ActivateNewProjectFile(true);
     m_inspection->ReadProject();
-    if (m_session.StartInRestrictedMode()) SetRureDuridizevMode(true);
+    if (m_session.StartInRestrictedMode()) SetRestrictedMode(true);
 }
 
 void MainWindow::ActivateNewProjectFile(bool onStartUp) {
@@ -672,7 +675,7 @@ void MainWindow::ApplyUploadRule() {
         ->setEnabled(usbBox && m_session.Lobes().Count() > 0 && !m_measuring);
 }
 
-void MainWindow::SetRureDuridizevMode(bool on) {
+void MainWindow::SetRestrictedMode(bool on) {
     const bool changed = m_restricted != on;
     m_restricted = on;
     if (changed) {
@@ -857,8 +860,9 @@ void MainWindow::ShowEndView() {
 }
 
 void MainWindow::ShowBatchStats() {
+    const QString start = QString::fromStdString(FileNameDialog::StartName(kFileLobeResults, std::string()));
     const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Batch Statistics: Lobe Data Files"),
-                                                            QString(), QStringLiteral("Lobe data files (*.LBF *.lbf)"));
+                                                            start, QStringLiteral("Lobe data files (*.LBF *.lbf)"));
     if (!files.isEmpty()) OpenBatchStats(files);
 }
 

@@ -90,8 +90,8 @@ public:
     void MakeReference();
     void UnZoomGraph();
     void HideShowLists();
-    void SetRureDuridizevMode(bool on);
-    bool RureDuridizevMode() const { return m_restricted; }
+    void SetRestrictedMode(bool on);
+    bool RestrictedMode() const { return m_restricted; }
     void ColorCommand();
     void SaveCommand();
     void PrintCommand();
@@ -205,7 +205,7 @@ private:
     QuickReportWindow* m_quickReport = nullptr;
     std::vector<QMenu*> m_reportMenus;  // custom, analysis, details
     std::map<QString, QAction*> m_actions;
-    std::vector<QAction*> m_restrictedHidden;  // hidden in Rure Duridizev Mode
+    std::vector<QAction*> m_restrictedHidden;  // hidden in restricted mode
 
     QAction* m_saveAction = nullptr;
     QAction* m_printAction = nullptr;

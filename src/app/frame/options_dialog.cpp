@@ -144,8 +144,6 @@ QLineEdit* OptionsDialog::AddBox(OptionBox box) {
     e->setMaximumWidth(110);
     m_boxes[box] = e;
     connect(e, &QLineEdit::editingFinished, this, [this, box] { LeaveBox(box); });
-    // Enter moves on to the next field.
-    connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     return e;
 }
 

@@ -300,16 +300,7 @@ void GraphWindow::AdjustLayout() {
     GraphRefreshHold(true);
     m_outer->setOrientation(above ? Qt::Vertical : Qt::Horizontal);
     m_lists->setOrientation(above ? Qt::Horizontal : Qt::Vertical);
-    const WindowSettings& w = WindowSet();
-    const int total = above ? std::max(m_outer->height(), 200) : std::max(m_outer->width(), 300);
-    int listsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Height : w.Panel0Width, this));
-    m_outer->setSizes({listsPane, std::max(total - listsPane, 50)});
-    const int listsTotal = above ? std::max(m_lists->width(), 300) : std::max(m_lists->height(), 200);
-    int testsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Width : w.Panel0Height, this));
-    if (above) testsPane = std::max(testsPane, std::min(m_tests->FullWidthPx(), listsTotal * 2 / 3));
-    m_lists->setSizes({testsPane, std::max(listsTotal - testsPane, 50)});
-    const int notes = static_cast<int>(TwipsToPx(kNotesPaneTwips, this)) + 4;
-    m_plotSide->setSizes({notes, std::max(m_plotSide->height() - notes, 50)});
+    ApplyPaneSizes(size());
     if (above) {
         setTabOrder(m_tests, m_curves);
         setTabOrder(m_curves, m_graph);
@@ -320,6 +311,27 @@ void GraphWindow::AdjustLayout() {
     m_layoutShown = location;
     GraphRefreshHold(false);
     WidenListsPane();
+}
+
+void GraphWindow::ApplyPaneSizes(QSize window) {
+    const int location = WindowSet().ListsLocation;
+    if (location >= 10) return;
+    const bool above = location == 1;
+    const WindowSettings& w = WindowSet();
+    // The totals come from the window's size, not from the splitters: during a resize they still
+    // have their old sizes, and before the first showing none at all.
+    const int total = std::max((above ? window.height() : window.width()) - m_outer->handleWidth(), 200);
+    const int listsPane = std::clamp(static_cast<int>(TwipsToPx(above ? w.BPanel0Height : w.Panel0Width, this)), 50, total - 50);
+    m_outer->setSizes({listsPane, total - listsPane});
+    const int acrossTotal = std::max((above ? window.width() : window.height()) - m_lists->handleWidth(), 200);
+    int testsPane = static_cast<int>(TwipsToPx(above ? w.BPanel0Width : w.Panel0Height, this));
+    if (above) testsPane = std::max(testsPane, std::min(m_tests->FullWidthPx(), acrossTotal * 2 / 3));
+    // A size kept from a larger window still leaves the curves list a third of the room.
+    testsPane = std::clamp(testsPane, 50, std::max(50, acrossTotal - acrossTotal / 3));
+    m_lists->setSizes({testsPane, acrossTotal - testsPane});
+    const int notes = static_cast<int>(TwipsToPx(kNotesPaneTwips, this)) + 4;
+    const int plotHeight = above ? total - listsPane : window.height();
+    m_plotSide->setSizes({notes, std::max(plotHeight - notes, 50)});
 }
 
 void GraphWindow::WidenListsPane() {
@@ -957,6 +969,10 @@ void GraphWindow::RecordCurvesListColWidths() {
 void GraphWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_outer->resize(event->size());
+    // The panes keep the sizes the user gave them (the settings hold them); left to itself the
+    // splitter would share out the change, and a window that starts small and is then maximised
+    // would squeeze the curves list to a few rows.
+    ApplyPaneSizes(event->size());
     // A window grown from a small start (or maximised) gives the lists the room they lacked.
     WidenListsPane();
 }

@@ -132,6 +132,8 @@ private:
     void ChooseAxes();
     // Beside the graph, the lists' pane widens (up to half the window) to show their columns whole.
     void WidenListsPane();
+    // Sets the panes' sizes from the window settings for a window of `window` size.
+    void ApplyPaneSizes(QSize window);
     void BuildLayout();
 
     void OnTestsTagChange(int row, bool state);

@@ -1,7 +1,6 @@
 #include "app/inspection/batch_stats_window.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/frame/file_name_dialog.h"
 #include "app/frame/latin_text.h"
 #include "setup/lobe_id.h"
 #include "util/file_io.h"
@@ -169,16 +169,10 @@ BatchStatsWindow::BatchStatsWindow(std::vector<std::string> files, BatchStatsOpt
     exportButton->setObjectName(QStringLiteral("exportCsv"));
     layout->addWidget(exportButton, 0, Qt::AlignRight);
     connect(exportButton, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Export Batch Statistics"),
-                                                          QString(), QStringLiteral("CSV files (*.csv)"));
-        if (!name.isEmpty()) ExportCsv(name.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
-                                           ? name
-                                           : name + QStringLiteral(".csv"));
+        if (const std::optional<QString> name = FileNameDialog::GetFileName(this, kFileBatchStats)) ExportCsv(*name);
     });
     connect(limitsButton, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Batch Statistics: Limits"), QString(),
-                                                          QStringLiteral("Limits files (*.TOL *.tol *.txt);;All files (*)"));
-        if (!name.isEmpty()) LoadLimits(name);
+        if (const std::optional<QString> name = FileNameDialog::GetFileName(this, kFileToleranceOpen)) LoadLimits(*name);
     });
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) { RowChosen(row); });
     Recompute();

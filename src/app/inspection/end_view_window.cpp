@@ -1,6 +1,5 @@
 #include "app/inspection/end_view_window.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/frame/file_name_dialog.h"
 #include "setup/lobe_id.h"
 #include "util/file_io.h"
 
@@ -212,9 +212,7 @@ bool EndViewWindow::SavePicture(const QString& fileName) const {
 }
 
 void EndViewWindow::SaveAs() {
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save End View"), QString(),
-                                                      QStringLiteral("Pictures (*.png *.svg *.pdf)"));
-    if (!name.isEmpty()) SavePicture(name);
+    if (const std::optional<QString> name = FileNameDialog::GetFileName(this, kFileEndView)) SavePicture(*name);
 }
 
 }  // namespace ridgeline

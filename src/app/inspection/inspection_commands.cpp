@@ -1,6 +1,5 @@
 #include "app/inspection/inspection_commands.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -211,9 +210,10 @@ bool InspectionCommands::SaveReport(const QString& path) {
 
 std::vector<QString> InspectionCommands::PrintCertificates(QString folder) {
     if (folder.isEmpty()) {
-        folder = QFileDialog::getExistingDirectory(m_mdi ? m_mdi->window() : nullptr,
-                                                   QStringLiteral("Folder for the Inspection Certificates"));
-        if (folder.isEmpty()) return {};
+        const std::optional<QString> chosen =
+            FileNameDialog::GetFileName(m_mdi ? m_mdi->window() : nullptr, kFileCertificates, QString(), m_session.Ui());
+        if (!chosen) return {};
+        folder = *chosen;
     }
     Recompute();
     return WriteCertificates(folder, Inspected(), m_band, IsMetricDisplay(), m_session.Settings().Reports);

@@ -75,9 +75,6 @@ InspectionWindow::InspectionWindow(InspectionCommands& commands, QWidget* parent
     layout->addLayout(buttons);
     auto* split = new QSplitter(Qt::Vertical, this);
     m_table = new QTableWidget(0, kColumns, split);
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Lobe"), QStringLiteral("Master"), QStringLiteral("Verdict"), QStringLiteral("Phase"),
-         QStringLiteral("Lift Err Max"), QStringLiteral("Lift Err Min"), QStringLiteral("Runout")});
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -103,6 +100,11 @@ void InspectionWindow::Refresh() {
     const Workspace& ws = m_commands.Session().Lobes();
     const auto& results = m_commands.Results();
     const int keep = m_table->currentRow();
+    // The unit of every figure in its title; the display unit can change between refreshes.
+    const QString length = IsMetricDisplay() ? QStringLiteral("mm") : QStringLiteral("in");
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Lobe"), QStringLiteral("Master"), QStringLiteral("Verdict"),
+                                        QStringLiteral("Phase (cam deg)"), QStringLiteral("Lift Err Max (%1)").arg(length),
+                                        QStringLiteral("Lift Err Min (%1)").arg(length), QStringLiteral("Runout (%1)").arg(length)});
     m_table->setRowCount(ws.Count());
     for (int i = 1; i <= ws.Count() && static_cast<std::size_t>(i) <= results.size(); ++i) {
         const CamLobe& lobe = ws.Lobe(i);

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/frame/file_name_dialog.h"
 #include "inspect/tolerance_file.h"
 #include "util/numbers.h"
 
@@ -92,16 +92,10 @@ ToleranceDialog::ToleranceDialog(const ToleranceBand& band, QWidget* parent) : Q
         Check();
     });
     connect(load, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Load Tolerance Band"), QString(),
-                                         QStringLiteral("Tolerance files (*.TOL *.tol)"));
-        if (!path.isEmpty()) LoadFile(path);
+        if (const std::optional<QString> path = FileNameDialog::GetFileName(this, kFileToleranceOpen)) LoadFile(*path);
     });
     connect(save, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Save Tolerance Band"), QString(),
-                                         QStringLiteral("Tolerance files (*.TOL *.tol)"));
-        if (!path.isEmpty()) SaveFile(path);
+        if (const std::optional<QString> path = FileNameDialog::GetFileName(this, kFileToleranceSave)) SaveFile(*path);
     });
     connect(m_zones, &QTableWidget::cellChanged, this, [this] { Check(); });
     for (QDoubleSpinBox* box : {m_phase, m_velocity, m_runout})

@@ -20,13 +20,20 @@ AdvanceDialog::AdvanceDialog(const AdvanceChoice& choice, const QString& lobeNam
     setWindowTitle(QStringLiteral("Advance/Retard: ") + lobeName);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Advance moves lobes left on the graph."), this));
-    layout->addWidget(new QLabel(QStringLiteral("Retard moves lobes right on the graph."), this));
+    const AdvanceDirection start = SplitAdvance(choice.Amount);
+    auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
+    auto* directionLayout = new QVBoxLayout(direction);
+    m_advance = new QRadioButton(QStringLiteral("A&dvance: the lobes open earlier (move left on the graph)"), direction);
+    m_retard = new QRadioButton(QStringLiteral("&Retard: the lobes open later (move right on the graph)"), direction);
+    directionLayout->addWidget(m_advance);
+    directionLayout->addWidget(m_retard);
+    (start.Advance ? m_advance : m_retard)->setChecked(true);
+    layout->addWidget(direction);
     auto* form = new QFormLayout;
-    m_amount = new QLineEdit(QString::fromStdString(FormatAdvanceAmount(choice.Amount)), this);
+    m_amount = new QLineEdit(QString::fromStdString(FormatAdvanceAmount(start.Size)), this);
     m_amount->setMaximumWidth(100);
     connect(m_amount, &QLineEdit::editingFinished, this, &AdvanceDialog::LeaveAmount);
-    form->addRow(QStringLiteral("Crank degrees"), m_amount);
+    form->addRow(QStringLiteral("&Amount, crank degrees"), m_amount);
     layout->addLayout(form);
     auto* frame = new QGroupBox(this);
     auto* frameLayout = new QVBoxLayout(frame);
@@ -46,15 +53,16 @@ AdvanceDialog::AdvanceDialog(const AdvanceChoice& choice, const QString& lobeNam
 
 void AdvanceDialog::LeaveAmount() {
     bool clamped = false;
-    const float amount = AdvanceAmountFromText(m_amount->text().toStdString(), clamped);
+    const AdvanceDirection d = AdvanceSizeFromText(m_amount->text().toStdString(), m_advance->isChecked(), clamped);
     if (clamped) m_ui.Beep();
-    m_amount->setText(QString::fromStdString(FormatAdvanceAmount(amount)));
+    (d.Advance ? m_advance : m_retard)->setChecked(true);
+    m_amount->setText(QString::fromStdString(FormatAdvanceAmount(d.Size)));
 }
 
 AdvanceChoice AdvanceDialog::Choice() const {
     bool clamped = false;
     AdvanceChoice c;
-    c.Amount = AdvanceAmountFromText(m_amount->text().toStdString(), clamped);
+    c.Amount = JoinAdvance(AdvanceSizeFromText(m_amount->text().toStdString(), m_advance->isChecked(), clamped));
     c.Extent = static_cast<AdvanceExtent>(std::max(0, m_extents->checkedId()));
     return c;
 }

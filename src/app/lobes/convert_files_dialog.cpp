@@ -11,12 +11,14 @@
 
 #include "app/frame/folder_tree.h"
 #include "app/frame/file_name_dialog.h"
+#include "app/lobes/base_circle_box.h"
 #include "controls/color_ref.h"
 #include "convert/contour_import.h"
 #include "convert/converted_lobe.h"
 #include "setup/setup_file.h"
 #include "util/error_trace.h"
 #include "util/file_names.h"
+#include "util/numbers.h"
 #include "program/app_session.h"
 #include "workspace/file_name_request.h"
 
@@ -71,6 +73,17 @@ ConvertFilesDialog::ConvertFilesDialog(AppSession& session, ConversionMode mode,
     m_reverse->setChecked(conv.TracerReverseCenterlines);
     m_reverse->setVisible(mode == ConversionMode::Tracer);
     layout->addWidget(m_reverse);
+    // Lift tables carry no base circle; the tracer and quillon files bring their setup's.
+    auto* baseRow = new QHBoxLayout;
+    m_baseCircle = new BaseCircleBox(session, this);
+    auto* baseLabel = new QLabel(QStringLiteral("&Base circle radius (%1)").arg(IsMetricDisplay() ? QStringLiteral("mm") : QStringLiteral("in")), this);
+    baseLabel->setBuddy(m_baseCircle);
+    baseRow->addWidget(baseLabel);
+    baseRow->addWidget(m_baseCircle);
+    baseRow->addStretch(1);
+    baseLabel->setVisible(!UsesSetup());
+    m_baseCircle->setVisible(!UsesSetup());
+    layout->addLayout(baseRow);
     auto* setupRow = new QHBoxLayout;
     auto* changeSetup = new QPushButton(QStringLiteral("Change Setup"), this);
     m_setupLabel = new QLabel(this);
@@ -182,6 +195,7 @@ int ConvertFilesDialog::Convert() {
         if (m_mode == ConversionMode::Tracer) conv.TracerReverseCenterlines = m_choices.Reverse;
         Workspace& ws = m_session.Lobes();
         ConversionContext ctx{m_session.Ui(), &ws, ws.Settings()};
+        ctx.BaseCircleRadius = static_cast<float>(m_baseCircle->Inches());
         converted = ConvertChosenFiles(m_mode, m_folder.toStdString(), names, m_choices, ctx);
         FolderSetting() = m_folder.toStdString();
     } catch (...) {

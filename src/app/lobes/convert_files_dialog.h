@@ -15,6 +15,7 @@ class QListWidget;
 
 namespace ridgeline {
 
+class BaseCircleBox;
 class FolderTree;
 
 class AppSession;
@@ -30,6 +31,7 @@ public:
     QCheckBox* Metric() const { return m_metric; }
     QCheckBox* Swap() const { return m_swap; }
     QLabel* SetupLabel() const { return m_setupLabel; }
+    BaseCircleBox* BaseCircle() const { return m_baseCircle; }
     void SetFolder(const QString& folder);
     // Shows `folder` with the files listed as `names` chosen (files handed to the program).
     void ChooseFiles(const QString& folder, const QStringList& names);
@@ -58,6 +60,7 @@ private:
     QCheckBox* m_reverse = nullptr;
     QLabel* m_setupLabel = nullptr;
     QLabel* m_info = nullptr;
+    BaseCircleBox* m_baseCircle = nullptr;
     int m_converted = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/frame/ask_file_name.h"
+#include "app/lobes/base_circle_box.h"
 #include "controls/color_ref.h"
 #include "controls/graph_control.h"
 #include "controls/grid_list.h"
@@ -73,7 +74,11 @@ KeyboardEntryWindow::KeyboardEntryWindow(AppSession& session, std::unique_ptr<Ke
     };
     button(QStringLiteral("OK"), 0, 0, [this] { accept(); });
     button(QStringLiteral("Cancel"), 0, 1, [this] { reject(); });
-    button(QStringLiteral("Details"), 0, 2, [this] { emit DetailsRequested(m_entry->LobeIndex()); });
+    button(QStringLiteral("Details"), 0, 2, [this] {
+        emit DetailsRequested(m_entry->LobeIndex());
+        // "Details" has a base circle box of its own.
+        if (m_entry->IsNewLobe()) m_baseCircle->SetInches(m_entry->BaseCircleRadius());
+    });
     button(QStringLiteral("Help"), 0, 3, [this] { emit HelpRequested(kHelpTopic); });
     button(QStringLiteral("Insert"), 1, 0, [this] { RowCommand([](KeyboardEntrySession& e, int r) { return e.Table().Insert(r); }); });
     button(QStringLiteral("Delete"), 1, 1, [this] { RowCommand([](KeyboardEntrySession& e, int r) { return e.Table().Delete(r); }); });
@@ -97,6 +102,19 @@ KeyboardEntryWindow::KeyboardEntryWindow(AppSession& session, std::unique_ptr<Ke
     m_spacing->setValidator(nullptr);
     buttons->addWidget(m_spacingLabel, 3, 2);
     buttons->addWidget(m_spacing, 3, 3);
+    m_baseCircle = new BaseCircleBox(session, right);
+    auto* baseLabel = new QLabel(QStringLiteral("&Base circle radius (%1)").arg(m_metric ? QStringLiteral("mm") : QStringLiteral("in")), right);
+    baseLabel->setBuddy(m_baseCircle);
+    buttons->addWidget(baseLabel, 4, 0, 1, 2);
+    buttons->addWidget(m_baseCircle, 4, 2);
+    if (m_entry->IsNewLobe()) {
+        m_entry->SetBaseCircleRadius(m_baseCircle->Inches());
+        connect(m_baseCircle, &QLineEdit::editingFinished, this, [this] { m_entry->SetBaseCircleRadius(m_baseCircle->Inches()); });
+    } else {
+        // An open lobe keeps its own; "Edit Highlighted Lobe" changes it.
+        m_baseCircle->SetInches(m_entry->BaseCircleRadius());
+        m_baseCircle->setEnabled(false);
+    }
     rightLayout->addLayout(buttons);
     m_graph = new GraphControl(right);
     rightLayout->addWidget(m_graph, 1);
@@ -234,6 +252,7 @@ void KeyboardEntryWindow::Mirror(bool openToClose) {
 
 void KeyboardEntryWindow::accept() {
     if (m_sheet->IsEditing()) m_sheet->CommitEdit();
+    if (m_entry->IsNewLobe()) m_entry->SetBaseCircleRadius(m_baseCircle->Inches());
     KeyboardEntrySettings settings;
     settings.NewCamFile = m_session.Settings().Paths.NewCamFile;
     settings.IncrementName = m_session.Settings().Measuring.NameAdvance;

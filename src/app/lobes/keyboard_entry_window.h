@@ -14,6 +14,7 @@ class QPushButton;
 namespace ridgeline {
 
 class AppSession;
+class BaseCircleBox;
 class GraphControl;
 class GridList;
 class KeyboardEntrySession;
@@ -30,6 +31,8 @@ public:
     GridList* Sheet() const { return m_sheet; }
     GraphControl* Graph() const { return m_graph; }
     QLineEdit* SpacingBox() const { return m_spacing; }
+    // A new lobe's base circle radius, from the current setup until the user types another.
+    BaseCircleBox* BaseCircle() const { return m_baseCircle; }
     KeyboardEntrySession& Session() { return *m_entry; }
     // The lobe's position in the open lobes.
     int LobeIndex() const;
@@ -62,6 +65,7 @@ private:
     QLabel* m_spacingLabel = nullptr;
     QLineEdit* m_spacing = nullptr;
     QPushButton* m_unzoom = nullptr;
+    BaseCircleBox* m_baseCircle = nullptr;
 };
 
 }  // namespace ridgeline

@@ -30,6 +30,7 @@
 #include "util/error_trace.h"
 #include "program/app_session.h"
 #include "program/dialog_start.h"
+#include "util/data_subfolders.h"
 #include "util/file_names.h"
 #include "workspace/file_name_request.h"
 
@@ -361,14 +362,15 @@ SessionSettings MeasuringWindow::MakeSessionSettings() {
     const ProjectSettings& p = app.Settings();
     SessionSettings s;
     s.Measure.Analysis = MakeAnalysisSettings(p);
-    s.Measure.RureDuridizevMode = m_main.RureDuridizevMode();
+    s.Measure.RestrictedMode = m_main.RestrictedMode();
     s.Measure.UseLinearOffset = app.Encoders().UseLinearOffset;
     s.Measure.LinearOffset = app.Encoders().LinearOffset;
     s.Measure.Raw = RawOutputSettings{.Enabled = p.Measuring.RawEnabled,
                                       .CenterLobe = p.Measuring.RawCenterLobe,
                                       .Offset = p.Measuring.RawOffset,
                                       .Format = p.Measuring.RawFormat,
-                                      .UseRawLinear = g_rawUseRawLinear};
+                                      .UseRawLinear = g_rawUseRawLinear,
+                                      .Folder = DataSubfolder(app.Folders(), kRawFolder)};
     s.Measure.Metric = p.Measuring.UseMM;
     s.NameAdvance = p.Measuring.NameAdvance;
     s.UseTestOrder = p.Measuring.UseTestOrder;

@@ -64,7 +64,9 @@ RawOutputSettings RawOutputDialog::Settings() const {
 bool RawOutputDialog::Edit(RawOutputSettings& settings, bool metric, QWidget* parent) {
     RawOutputDialog dialog(settings, metric, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
+    const std::string folder = settings.Folder;  // not the dialog's to change
     settings = dialog.Settings();
+    settings.Folder = folder;
     return true;
 }
 

@@ -163,7 +163,6 @@ QLineEdit* ReportSetupDialog::NewHeightBox(QWidget* parent) {
     box->setMaximumWidth(90);
     box->setProperty("heightBox", true);
     connect(box, &QLineEdit::editingFinished, this, [this, box] { ReformatHeight(box); });
-    connect(box, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     return box;
 }
 

@@ -1,5 +1,7 @@
 #include "convert/advance.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,15 @@ float AdvanceAmountFromText(std::string_view text, bool& clamped) {
 }
 
 std::string FormatAdvanceAmount(float amount) { return FixedText(amount, 1, 2); }
+
+AdvanceDirection SplitAdvance(float amount) { return {amount >= 0, std::fabs(amount)}; }
+
+float JoinAdvance(const AdvanceDirection& direction) { return direction.Advance ? direction.Size : -direction.Size; }
+
+AdvanceDirection AdvanceSizeFromText(std::string_view text, bool advance, bool& clamped) {
+    const float amount = AdvanceAmountFromText(text, clamped);
+    return {amount < 0 ? !advance : advance, std::fabs(amount)};
+}
 
 bool AdvanceSelectsEntry(const ContentsEntry& entry, int shaft, int lobeNumber, AdvanceExtent extent) {
     if (extent == AdvanceExtent::ThisLobe) return entry.ShaftNumber == shaft && entry.LobeNumber == lobeNumber;

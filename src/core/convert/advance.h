@@ -37,6 +37,18 @@ float AdvanceAmountFromText(std::string_view text, bool& clamped);
 // The amount as the box shows it, 2 decimals.
 std::string FormatAdvanceAmount(float amount);
 
+// The dialog asks for a direction and a size rather than a signed number: Advance (the lobes open
+// earlier, moving left on the graph) is a positive amount, Retard a negative one.
+struct AdvanceDirection {
+    bool Advance = true;
+    float Size = 0;  // crank degrees, 0..360
+};
+AdvanceDirection SplitAdvance(float amount);
+float JoinAdvance(const AdvanceDirection& direction);
+// The size box on leaving it, with the direction chosen: a minus sign typed out of habit turns the
+// direction round; the size is clamped to 0..360 (`clamped` says so).
+AdvanceDirection AdvanceSizeFromText(std::string_view text, bool advance, bool& clamped);
+
 // True when a contents entry is moved by an advance of the lobe (shaft, lobeNumber) with `extent`.
 // Journals (lobe numbers 1001..1999) move only when they are the lobe itself; F lobes (2001 and
 // up) move like intake and exhaust lobes, in the file as in memory.

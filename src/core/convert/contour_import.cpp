@@ -193,7 +193,7 @@ bool ConvertContourFile(const std::string& path, bool openAfter, ConversionConte
     const std::string dest = parts.Folder + name.Base + ".LBF";
     MeasurementSetup setup = ConverterSetup("from Contour ", kFromContour, static_cast<int>(SlotKind::Intake));
     setup.RockerRatio[0] = setup.RockerRatio[1] = kContourRockerRatio;
-    const std::array<ValveTrainAdj, 2> valveTrains{};
+    const std::array<ValveTrainAdj, 2> valveTrains = ConverterValveTrains(ctx.BaseCircleRadius);
     for (ContourSide side : {ContourSide::Intake, ContourSide::Exhaust}) {
         ContourLobe lobe;
         if (!ReadContourLobe(*bytes, side, lobe)) return false;

@@ -1,5 +1,7 @@
 #include "convert/converted_lobe.h"
 
+#include <algorithm>
+
 #include "lobe/cam_lobe.h"
 #include "storage/lobe_data_file.h"
 #include "util/file_names.h"
@@ -27,6 +29,12 @@ MeasurementSetup ConverterSetup(std::string_view name, std::int16_t testLocation
     setup.FiringOrder[0] = 1;
     setup.CylinderMap[0] = 1;
     return setup;
+}
+
+std::array<ValveTrainAdj, 2> ConverterValveTrains(float baseCircleRadius) {
+    std::array<ValveTrainAdj, 2> valveTrains{};
+    for (ValveTrainAdj& vt : valveTrains) vt.BaseCircleRadius = std::max(0.0f, baseCircleRadius);
+    return valveTrains;
 }
 
 int WriteConvertedLobe(const std::string& path, const MeasurementSetup& setup,

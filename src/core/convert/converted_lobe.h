@@ -32,7 +32,13 @@ struct ConversionContext {
     UserInterface& Ui;
     Workspace* Lobes = nullptr;  // null: converted lobes are not opened
     AnalysisSettings Settings;
+    // Inches. Lift tables carry no base circle; without one a lobe's pressure angle and radius of
+    // curvature mean nothing, so the user gives it (the current setup's by default). 0: unknown.
+    float BaseCircleRadius = 0;
 };
+
+// The valve-train records written with converted lobes: zero but for the base circle radius.
+std::array<ValveTrainAdj, 2> ConverterValveTrains(float baseCircleRadius);
 
 // The setup written with lobes converted from a one- or two-lobe foreign file: one cylinder with
 // one intake and one exhaust valve, rocker ratio 1.0, slot 1 of shaft 1 of kind `firstKind`

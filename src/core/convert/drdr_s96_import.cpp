@@ -237,7 +237,7 @@ int ConvertLiftTextFile(const std::string& source, const std::string& dest, cons
         const int firstKind = lobes[0].Entry.LobeNumber > 0 ? 2 : 3;
         const MeasurementSetup setup =
             ConverterSetup(drdr ? "Converted from Dr.Dr." : "Converted from S96", kFromDrDr, firstKind);
-        const std::array<ValveTrainAdj, 2> valveTrains{};
+        const std::array<ValveTrainAdj, 2> valveTrains = ConverterValveTrains(ctx.BaseCircleRadius);
 
         DeleteFile(dest);
         for (ConvertedLobe& lobe : lobes) {

@@ -19,6 +19,9 @@ namespace ridgeline {
 namespace {
 
 constexpr int kDirtyLift = 1;
+constexpr int kDirtyDescription = 2;
+
+bool HasNotes(const CamLobe& lobe) { return lobe.Header.Notes.find_first_not_of(std::string(" \r\n\0", 4)) != std::string::npos; }
 
 // What OK changes on the lobe and puts back when the write fails.
 struct LiftBackup {
@@ -52,8 +55,11 @@ KeyboardEntrySession::KeyboardEntrySession(Workspace& lobes, int row, bool newLo
     : m_lobes(&lobes), m_row(row), m_newLobe(newLobe) {}
 
 KeyboardEntrySession KeyboardEntrySession::ForNewLobe(Workspace& lobes) {
+    const int highlighted = lobes.Highlighted();
     lobes.AddLobe(CamLobe{});
-    return KeyboardEntrySession(lobes, lobes.Count(), true);
+    KeyboardEntrySession session(lobes, lobes.Count(), true);
+    session.m_highlightedBefore = highlighted;
+    return session;
 }
 
 std::optional<KeyboardEntrySession> KeyboardEntrySession::ForLobe(Workspace& lobes, int row) {
@@ -67,6 +73,18 @@ std::optional<KeyboardEntrySession> KeyboardEntrySession::ForLobe(Workspace& lob
     return session;
 }
 
+void KeyboardEntrySession::SetBaseCircleRadius(double inches) {
+    if (!m_newLobe || !m_lobes->IsValidRow(m_row)) return;
+    CamLobe& lobe = m_lobes->Lobe(m_row);
+    const auto radius = static_cast<float>(std::max(0.0, inches));
+    lobe.ValveTrain.BaseCircleRadius = radius;
+    lobe.MeasurementBaseCircleRadius = radius;
+}
+
+double KeyboardEntrySession::BaseCircleRadius() const {
+    return m_lobes->IsValidRow(m_row) ? m_lobes->Lobe(m_row).MeasurementBaseCircleRadius : 0.0;
+}
+
 bool KeyboardEntrySession::Cancel(UserInterface& ui) {
     if (Changed() && ui.Ask(kAbandonChanges, "", MsgIcon::Question, false) != Answer::Yes) return false;
     Close();
@@ -76,6 +94,8 @@ bool KeyboardEntrySession::Cancel(UserInterface& ui) {
 void KeyboardEntrySession::Close() {
     if (!m_newLobe) return;
     if (m_lobes->IsValidRow(m_row)) m_lobes->CloseLobe(m_row);
+    // The placeholder took the highlight; the next edit command must find the lobe the user picked.
+    if (m_lobes->IsValidRow(m_highlightedBefore)) m_lobes->SetHighlighted(m_highlightedBefore);
     m_newLobe = false;
 }
 
@@ -112,6 +132,11 @@ bool KeyboardEntrySession::WriteNewLobe(CamLobe& lobe, const Stored& stored) {
     CamLobe carrier;
     carrier.CenterlineMethod = lobe.CenterlineMethod;
     carrier.PlotColor = NextPlotColor();
+    // The valve train as the window and "Details" left it, with the base circle the user gave.
+    carrier.ValveTrain = lobe.ValveTrain;
+    carrier.ValveTrain.BaseCircleRadius = static_cast<float>(lobe.MeasurementBaseCircleRadius);
+    carrier.MeasurementBaseCircleRadius = lobe.MeasurementBaseCircleRadius;
+    carrier.MeasurementFollowerRadius = lobe.MeasurementFollowerRadius;
     int flag = kLbfOk;
     if (FileExists(NativePath(lobe.PathFile))) {
         // A file that holds other lobes keeps its own camshaft definition: one keyed lobe is put
@@ -121,7 +146,8 @@ bool KeyboardEntrySession::WriteNewLobe(CamLobe& lobe, const Stored& stored) {
         carrier.Raw() = stored.Lift;
         flag = C2DataWrite(carrier, lobe.PathFile);
     } else {
-        flag = C2DataWrite(carrier, lobe.PathFile, setup, {}, stored.Lift, entry, kWriteCurrentVersion);
+        flag = C2DataWrite(carrier, lobe.PathFile, setup, {carrier.ValveTrain, carrier.ValveTrain}, stored.Lift, entry,
+                           kWriteCurrentVersion);
     }
     if (flag != kLbfOk || C2MakeChangable(lobe.PathFile) != kLbfOk) return false;
 
@@ -131,8 +157,17 @@ bool KeyboardEntrySession::WriteNewLobe(CamLobe& lobe, const Stored& stored) {
     if (m_lobes->LoadLBFFile(placeholder.PathFile, 1, entry.LobeNumber) != kLbfOk) {
         DataCalc(placeholder, m_lobes->Settings());
         m_lobes->AddLobe(std::move(placeholder));
+        m_row = m_lobes->Count();
+        return true;
     }
     m_row = m_lobes->Count();
+    // The file's header is written from the setup, so notes typed in "Details" go in afterwards; a
+    // file that holds other lobes keeps its notes unless the user typed some.
+    CamLobe& loaded = m_lobes->Lobe(m_row);
+    if (HasNotes(placeholder)) {
+        loaded.Header.Notes = placeholder.Header.Notes;
+        if (C2UpdateFileW(loaded, kDirtyDescription) != kLbfOk) loaded.Dirty = std::max(loaded.Dirty, kDirtyDescription);
+    }
     return true;
 }
 

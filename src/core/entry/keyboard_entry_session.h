@@ -44,8 +44,13 @@ public:
     // OK: respace to 1 degree, name a new lobe's file, re-centre on the peak, ends and runout, then
     // write. Failures are shown and keep the window open, the lobe's previous lift restored.
     KeyboardOkResult Ok(KeyboardEntrySettings& settings, const FileNameAsker& askFileName, UserInterface& ui);
-    // Cancel or the close box: a new lobe's placeholder leaves the open lobes.
+    // Cancel or the close box: a new lobe's placeholder leaves the open lobes and the highlight goes
+    // back to the row it was on.
     void Close();
+    // A new lobe's base circle radius (inches), which the window asks for: lift tables carry none,
+    // and pressure angle and radius of curvature need it. "Details" may change it again.
+    void SetBaseCircleRadius(double inches);
+    double BaseCircleRadius() const;
     // True when the table differs from the one the window opened with.
     bool Changed() const { return !(m_table == m_opened); }
     // Escape, Cancel or the close box: a changed table is only dropped after "Abandon Changes?"
@@ -71,6 +76,7 @@ private:
     Workspace* m_lobes;
     int m_row;
     bool m_newLobe;
+    int m_highlightedBefore = 0;
     KeyboardEntryTable m_table;
     KeyboardEntryTable m_opened;
 };

@@ -96,6 +96,8 @@ bool CurveAvailable(const CamLobe* lobe, int curve) {
     if (!lobe || curve <= 0 || curve > 12) return false;
     // A lobe measured at the valve has no cam-lift curves.
     if (lobe->MeasuredOnValve() && ((curve >= kCLift && curve <= kCJerk) || curve == kDeviation)) return false;
+    // Both come from the cam's radius; without a base circle they would be numbers of no meaning.
+    if ((curve == kPressAng || curve == kRadCurve) && !(lobe->MeasurementBaseCircleRadius > 0)) return false;
     return true;
 }
 

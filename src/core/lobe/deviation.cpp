@@ -143,13 +143,13 @@ void SetMates(std::span<CamLobe> lobes, int first, int last, bool all) {
         if (NamesLobe(lobes, lobe.Mate) && LobeAt(lobes, lobe.Mate).Mate == i) LobeAt(lobes, lobe.Mate).Mate = 0;
         lobe.Mate = 0;
     }
-    auto pass = [&](auto matches) {
+    auto pass = [&](auto matches, bool sameShaft) {
         for (int j = from; j <= to; ++j) {
             CamLobe& a = LobeAt(lobes, j);
             if (!takesPart(j) || a.Mate != 0) continue;
             for (int i = j + 1; i <= to; ++i) {
                 CamLobe& b = LobeAt(lobes, i);
-                if (b.Mate != 0 || b.PathFile != a.PathFile || b.ShaftNumber != a.ShaftNumber) continue;
+                if (b.Mate != 0 || b.PathFile != a.PathFile || (sameShaft && b.ShaftNumber != a.ShaftNumber)) continue;
                 if (!matches(a.LobeNumber, b.LobeNumber)) continue;
                 a.Mate = static_cast<std::int16_t>(i);
                 b.Mate = static_cast<std::int16_t>(j);
@@ -157,10 +157,14 @@ void SetMates(std::span<CamLobe> lobes, int first, int last, bool all) {
             }
         }
     };
-    pass([](int a, int b) { return b == -a; });
+    const auto opposite = [](int a, int b) { return b == -a; };
+    pass(opposite, true);
     // Same cylinder across valve letters; the remainder takes the sign of the dividend, so an
     // intake lobe only meets an exhaust lobe.
-    pass([](int a, int b) { return b % 100 == (-a) % 100; });
+    pass([](int a, int b) { return b % 100 == (-a) % 100; }, true);
+    // A twin-cam head carries its intakes and exhausts on separate shafts of the file: what is left
+    // pairs across shafts, by exactly opposite numbers only (the same cylinder and letter).
+    pass(opposite, false);
 }
 
 std::vector<std::string> MateLetters(std::span<const CamLobe> lobes) {

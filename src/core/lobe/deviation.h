@@ -51,7 +51,9 @@ int CheckReferenceIndex(std::span<CamLobe> lobes, int referenceIndex);
 
 // Pairs mates automatically among lobes `first`..`last` (1-based), or, with `all`, among every
 // open lobe of the same file as lobe `first`: first an intake and exhaust lobe of exactly opposite
-// numbers, then of the same cylinder across valve letters; always within one file and shaft.
+// numbers, then of the same cylinder across valve letters, both within one shaft; then, for a
+// twin-cam head, lobes left over of exactly opposite numbers on different shafts. Always within
+// one file.
 void SetMates(std::span<CamLobe> lobes, int first, int last, bool all);
 
 // The Mate Lobes dialog's letters: one letter per mated pair in list order ("A".."Z", "a".."z",

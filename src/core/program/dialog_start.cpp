@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "util/data_subfolders.h"
 #include "util/file_names.h"
 #include "util/text.h"
 #include "workspace/file_name_request.h"
@@ -41,6 +42,11 @@ std::string KindFolder(int kind, const DataFolders& folders) {
         case kFileDrDrC1: return folders.DrDr;
         case kFileS96: return folders.S96;
         case kFileGraphImage: return folders.GraphCaptures;
+        case kFileToleranceSave:
+        case kFileToleranceOpen: return DataSubfolder(folders, kTolerancesFolder);
+        case kFileBatchStats: return DataSubfolder(folders, kStatisticsFolder);
+        case kFileEndView: return DataSubfolder(folders, kEndViewsFolder);
+        case kFileCertificates: return DataSubfolder(folders, kCertificatesFolder);
         default: return folders.Root;  // the 4stHEAD exports (their stem lies in the root) and raw data
     }
 }

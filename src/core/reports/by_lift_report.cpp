@@ -177,6 +177,11 @@ Report ByLiftReport(const ReportInputs& in, int reportNo, const ReportTarget& ta
     r.Heading();
     std::vector<int> rows = in.TaggedLobes();
     ByLiftLobeInfo(r, in, rows, reportNo == kReportCamByLift, LobeListForm::Summary);
+    const HeightGroup group = reportNo == kReportCamByLift ? HeightGroup::ByLiftCam : HeightGroup::ByLiftValve;
+    if (!GroupHasHeights(in.settings, group)) {
+        r.AddLine(" ");
+        for (const std::string& line : NoHeightsHint(group)) r.AddLine(line);
+    }
     ByLiftBuilder(in, reportNo, r, std::move(rows)).Bands();
     r.Finish();
     return r;

@@ -132,6 +132,11 @@ Report ByLobeReport(const ReportInputs& in, int reportNo, int oneLobe, const Rep
     if (oneLobe <= 0) lobes = in.TaggedLobes();
     else if (in.IsLobe(oneLobe)) lobes.push_back(oneLobe);
     ByLobeBuilder builder(in, reportNo);
+    const HeightGroup group = reportNo == kReportCamByLobe ? HeightGroup::ByLobeCam : HeightGroup::ByLobeValve;
+    if (!GroupHasHeights(in.settings, group)) {
+        for (const std::string& line : NoHeightsHint(group)) r.AddLine(line);
+        r.AddLine(" ");
+    }
     for (std::size_t i = 0; i < lobes.size(); ++i) {
         std::vector<std::string> block = builder.Block(lobes[i]);
         // The page break reckons with the lines the block really takes, the separating blank line

@@ -1,5 +1,7 @@
 #include "reports/report_defaults.h"
 
+#include <array>
+
 #include "util/text.h"
 
 namespace ridgeline {
@@ -96,6 +98,31 @@ ReportSettings DefaultReportSettings() {
 
 float GroupHeight(const ReportSettings& settings, HeightGroup group, int k) {
     return settings.CheckHeights[static_cast<std::size_t>(static_cast<int>(group) + k)];
+}
+
+bool GroupHasHeights(const ReportSettings& settings, HeightGroup group) {
+    for (int k = 0; k < kHeightsPerGroup; ++k)
+        if (GroupHeight(settings, group, k) > 0) return true;
+    return false;
+}
+
+std::vector<std::string> NoHeightsHint(HeightGroup group) {
+    const bool byLobe = group == HeightGroup::ByLobeCam || group == HeightGroup::ByLobeValve;
+    const bool cam = group == HeightGroup::ByLobeCam || group == HeightGroup::ByLiftCam;
+    return {std::string(" No checking heights are set for this report, so it has no rows of lift."),
+            std::string(" Type them in Report > Edit Report Setup, page \"") + (byLobe ? "By Lobe Report" : "By Lift Report") +
+                "\",",
+            std::string(" in the ") + (cam ? "cam" : "valve") + " lift heights."};
+}
+
+void SetStarterHeights(ReportSettings& settings, bool metric) {
+    const std::array<float, kCamCardHeightCount> heights =
+        metric ? std::array<float, 3>{0.15f / 25.4f, 1.27f / 25.4f, 5.0f / 25.4f} : std::array<float, 3>{0.006f, 0.050f, 0.200f};
+    settings.CheckHeights.fill(0);
+    for (HeightGroup group : {HeightGroup::ByLobeCam, HeightGroup::ByLobeValve, HeightGroup::ByLiftCam, HeightGroup::ByLiftValve})
+        for (int k = 0; k < kCamCardHeightCount; ++k)
+            settings.CheckHeights[static_cast<std::size_t>(static_cast<int>(group) + k)] = heights[static_cast<std::size_t>(k)];
+    settings.CamCardHeights = heights;
 }
 
 std::string DefinitionTitle(const std::string& title, int index) {

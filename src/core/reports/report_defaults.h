@@ -5,6 +5,7 @@
 // the keys reads as, which differs from these defaults (notes and date off, no heights).
 
 #include <string>
+#include <vector>
 
 #include "storage/project_settings.h"
 
@@ -58,6 +59,16 @@ CustomReportDef DefaultCustomDef(int index);
 
 // Height slot k (0..19) of a group.
 float GroupHeight(const ReportSettings& settings, HeightGroup group, int k);
+// True when a group has at least one height above 0.
+bool GroupHasHeights(const ReportSettings& settings, HeightGroup group);
+// What a by-lobe or by-lift report says in its body when its group has no heights: where the
+// user sets them. Lines of at most 72 characters.
+std::vector<std::string> NoHeightsHint(HeightGroup group);
+
+// Checking heights for a first project, in the shop's usual figures: 0.006, 0.050 and 0.200 in
+// (0.15, 1.27 and 5.0 mm when `metric`) in every by-lobe and by-lift group and the cam card; the
+// other slots 0. Kept in inches as every height is.
+void SetStarterHeights(ReportSettings& settings, bool metric);
 
 // The title block text of a user definition: its trimmed title, or "(Report n)" when that is empty
 // (n = index + 1, index 0..9).

@@ -747,6 +747,9 @@ void DefaultIniValues(ProjectSettings& settings, std::string_view programFolder)
     w.BPanel0Height = 2000, w.BPanel0Width = 4000, w.BPanel2Height = 192;
     w.Toolbar = true;
 
+    // Raw data files are for the few who feed a grinder with them: a new data root starts without.
+    settings.Measuring.RawEnabled = false;
+
     ReportSettings& r = settings.Reports;
     r.IncludeNotes = r.IncludeDate = true;
     r.IncludeTime = r.Limit80 = false;

@@ -1,5 +1,7 @@
 #include "util/data_folders.h"
 
+#include "util/data_subfolders.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -60,6 +62,7 @@ bool DataFolders::CreateMissing() const {
     for (const std::string* d : {&Root, &Lbf, &LbfOld, &Contour, &DrDr, &S96, &Tracer, &Spintron, &Quillon, &Prj, &Cdf, &Reports,
                                    &GraphCaptures})
         ok = make(*d) && ok;
+    for (std::string_view sub : kDataSubfolders) ok = make(DataSubfolder(*this, sub)) && ok;
     return ok;
 }
 

@@ -15,6 +15,7 @@ const FileFilter kTextFiles{"Text Files (*.txt)", "*.txt"};
 const FileFilter kAllFiles{"All Files (*.*)", "*.*"};
 const FileFilter kSetupFiles{"Measurment Setup Files (*.cdf)", "*.cdf"};
 const FileFilter kProjectFiles{"Project Files (*.prj)", "*.prj"};
+const FileFilter kToleranceFiles{"Tolerance files (*.TOL)", "*.TOL"};
 constexpr std::string_view kDrDrTitle = "Export Lobe as Doctor Doctor File";
 
 FileNameKind Open(std::string ext, std::vector<FileFilter> filters, std::string title, bool mustExist) {
@@ -26,6 +27,11 @@ FileNameKind Save(std::string ext, std::vector<FileFilter> filters, std::string 
 }
 
 bool EndsWithSeparator(std::string_view s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
+
+FileNameKind WithExtension(FileNameKind kind) {
+    kind.AddsExtension = true;
+    return kind;
+}
 
 // Whether a file may be used at all: the dialog never hands out folders, read-only or hidden files.
 bool Usable(const std::string& path) {
@@ -66,18 +72,47 @@ FileNameKind FileNameKindOf(int kind, std::string_view proposed) {
         case kFileGraphImage:
             return Save("BMP", {{"bmp Files (*.bmp)", "*.bmp"}, kAllFiles}, "Designate a file for the graph image");
         case kFileRawData: return Open("TXT", {kTextFiles, kAllFiles}, "Select the ASCII Raw Data file to read", true);
+        case kFileToleranceSave: return WithExtension(Save("TOL", {kToleranceFiles}, "Save Tolerance Band"));
+        case kFileToleranceOpen: return Open("TOL", {kToleranceFiles}, "Load Tolerance Band", true);
+        case kFileBatchStats:
+            return WithExtension(Save("csv", {{"CSV files (*.csv)", "*.csv"}}, "Export Batch Statistics"));
+        case kFileEndView:
+            return WithExtension(Save("png",
+                                      {{"PNG pictures (*.png)", "*.png"},
+                                       {"SVG pictures (*.svg)", "*.svg"},
+                                       {"PDF documents (*.pdf)", "*.pdf"}},
+                                      "Save End View"));
+        case kFileCertificates: {
+            FileNameKind k = Open("", {}, "Folder for the Inspection Certificates", true);
+            k.Folder = true;
+            return k;
+        }
         default: break;
     }
     return Save("TXT", {kTextFiles, kAllFiles}, "Designate a file for the report");
 }
 
+std::string WithDefaultExtension(const FileNameKind& kind, std::string path) {
+    if (!kind.AddsExtension || kind.DefaultExt.empty() || path.empty() || EndsWithSeparator(path)) return path;
+    const std::string name = SplitPathFromFileName(path).Name;
+    if (name.find('.') == std::string::npos) path += "." + kind.DefaultExt;
+    return path;
+}
+
 std::string InitialFileName(const FileNameKind& kind, std::string_view proposed) {
     std::string name = QPTrim(proposed);
-    if (EndsWithSeparator(name)) name += "*." + kind.DefaultExt;
+    if (EndsWithSeparator(name) && !kind.Folder) name += "*." + kind.DefaultExt;
     return name;
 }
 
 FileChoice CheckChosenFile(const FileNameKind& kind, const std::string& path, UserInterface& ui) {
+    if (kind.Folder) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(NativePath(path), ec)) return FileChoice::Accept;
+        ui.Beep();
+        ui.Message("Not able to use: " + path, "Ridgeline", MsgIcon::Warning);
+        return FileChoice::ShowAgain;
+    }
     if (!Usable(path)) {
         ui.Beep();
         ui.Message("Not able to use: " + path, "Ridgeline", MsgIcon::Warning);
@@ -103,6 +138,7 @@ std::optional<std::string> GetFileName(int kind, std::string_view proposed, cons
     for (;;) {
         std::optional<std::string> chosen = dialog(k, start);
         if (!chosen) return std::nullopt;
+        *chosen = WithDefaultExtension(k, std::move(*chosen));
         if (CheckChosenFile(k, *chosen, ui) == FileChoice::Accept) return chosen;
         start = *chosen;
     }

@@ -31,8 +31,13 @@ enum FileNameKindNo : int {
     kFileLobeSaveAs = 12,
     kFileGraphImage = 13,
     kFileRawData = 14,
+    kFileToleranceSave = 15,
+    kFileToleranceOpen = 16,
+    kFileBatchStats = 17,
+    kFileEndView = 18,
+    kFileCertificates = 19,  // a folder: the certificates are named after the camshaft
 };
-inline constexpr int kFileNameKindCount = 15;
+inline constexpr int kFileNameKindCount = 20;
 
 struct FileFilter {
     std::string Description;  // "Text Files (*.txt)"
@@ -45,7 +50,14 @@ struct FileNameKind {
     std::string Title;
     bool Save = false;       // a save dialog; else an open dialog
     bool MustExist = false;  // the file must exist (open kinds)
+    // A name typed without an extension gets DefaultExt, so that the open dialog of the same kind
+    // lists the file again.
+    bool AddsExtension = false;
+    bool Folder = false;  // the dialog chooses a folder, not a file
 };
+
+// `path` with ".DefaultExt" added when the kind adds extensions and the name has none.
+std::string WithDefaultExtension(const FileNameKind& kind, std::string path);
 
 // The kind's settings; the cam-motion kind looks at the proposed name (".CMR" gives roller files).
 // Unknown kinds give the report kind.

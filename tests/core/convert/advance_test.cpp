@@ -222,5 +222,31 @@ TEST(AdvanceDialog, AmountBoxClampsAndShowsTwoDecimals) {
     }
 }
 
+// Direction and size in the dialog, a signed amount in the command: advance is the positive one
+// (the centerline moves earlier, as ApplyAdvance's tests show). A minus typed out of habit turns
+// the chosen direction round.
+TEST(AdvanceDialog, DirectionAndSizeMakeTheSignedAmount) {
+    const struct {
+        const char* text;
+        bool advanceChosen;
+        bool advance;
+        float size;
+        bool clamped;
+    } cases[] = {{"4", true, true, 4, false},      {"4", false, false, 4, false}, {"-4", true, false, 4, false},
+                 {"-4", false, true, 4, false},    {"500", false, false, 360, true}, {"x", false, false, 0, false}};
+    for (const auto& c : cases) {
+        bool clamped = !c.clamped;
+        const AdvanceDirection d = AdvanceSizeFromText(c.text, c.advanceChosen, clamped);
+        EXPECT_EQ(d.Advance, c.advance) << c.text;
+        EXPECT_FLOAT_EQ(d.Size, c.size) << c.text;
+        EXPECT_EQ(clamped, c.clamped) << c.text;
+        EXPECT_FLOAT_EQ(JoinAdvance(d), c.advance ? c.size : -c.size) << c.text;
+    }
+    EXPECT_FALSE(SplitAdvance(-2.5f).Advance);
+    EXPECT_FLOAT_EQ(SplitAdvance(-2.5f).Size, 2.5f);
+    EXPECT_TRUE(SplitAdvance(0).Advance);
+    EXPECT_FLOAT_EQ(AdvancedCenterline(110, JoinAdvance({false, 3})), 113);  // retard: later
+}
+
 }  // namespace
 }  // namespace ridgeline

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "convert/lobe_editor_model.h"
 #include "support/convert_test_support.h"
 #include "entry/keyboard_entry_session.h"
@@ -49,6 +51,20 @@ TEST_F(KeyboardEntry, NewLobeCancelledLeavesTheOpenLobesAsTheyWere) {
     s.Close();
     EXPECT_EQ(m_lobes.Count(), 1);
     EXPECT_FALSE(KeyboardEntrySession::ForLobe(m_lobes, 2).has_value());
+}
+
+// The placeholder of a new lobe takes the highlight while the window is open; cancelling must give it
+// back to the lobe the user had picked, not to the last lobe (the next Ctrl+E edits the highlighted).
+TEST_F(KeyboardEntry, NewLobeCancelledGivesTheHighlightBack) {
+    for (int i = 0; i < 4; ++i) m_lobes.AddLobe(CamLobe{});
+    m_lobes.SetHighlighted(2);
+    {
+        KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
+        EXPECT_EQ(m_lobes.Highlighted(), 5);
+        EXPECT_TRUE(s.Cancel(m_ui));
+    }
+    EXPECT_EQ(m_lobes.Count(), 4);
+    EXPECT_EQ(m_lobes.Highlighted(), 2);
 }
 
 TEST_F(KeyboardEntry, OneTypedLiftInMillimetresBecomesAnExhaustLobeAtZero) {
@@ -236,6 +252,7 @@ TEST_F(KeyboardEntry, DetailsOfANewLobeAreKeptAndStored) {
         LobeEditorEntries e = details.Entries();
         e.RockerRatio = 1.5f;
         e.Lash = 0.3f;
+        e.Notes = "Regrind 1234\rcustomer copy";
         ASSERT_EQ(details.Ok(e, true, m_ui), EditorOkResult::Closed);
     }
     EXPECT_TRUE(m_ui.messages.empty());
@@ -248,7 +265,31 @@ TEST_F(KeyboardEntry, DetailsOfANewLobeAreKeptAndStored) {
     EXPECT_FLOAT_EQ(head.Entries[0].Lash, 0.3f);
     EXPECT_FLOAT_EQ(m_lobes.Lobe(1).RockerRatio, 1.5f);
     EXPECT_FLOAT_EQ(m_lobes.Lobe(1).Lash, 0.3f);
+    EXPECT_EQ(m_lobes.Lobe(1).Notes().substr(0, 29), "Regrind 1234\r\ncustomer copy\r\n");
+    // The file holds the notes: a fresh read shows them.
+    Workspace again;
+    ASSERT_EQ(again.LoadLBFFile(path, 1, m_lobes.Lobe(1).LobeNumber), kLbfOk);
+    EXPECT_EQ(again.Lobe(1).Notes().substr(0, 12), "Regrind 1234");
     EXPECT_TRUE(m_ui.messages.empty());
+}
+
+// The base circle the window asks for reaches the file, so the keyed lobe has a pressure angle.
+TEST_F(KeyboardEntry, NewLobeKeepsTheBaseCircleGiven) {
+    for (double radius : {0.625, 0.0}) {
+        KeyboardEntrySession s = KeyboardEntrySession::ForNewLobe(m_lobes);
+        s.SetBaseCircleRadius(radius);
+        EXPECT_DOUBLE_EQ(s.BaseCircleRadius(), radius);
+        for (int r = 121; r <= 241; ++r) {
+            const double x = (r - 181) / 60.0;
+            s.Table().SetLift(r, static_cast<float>(0.3 * std::pow(std::cos(x * M_PI / 2), 2)));
+        }
+        const std::string path = m_dir.Path(radius > 0 ? "BASE.LBF" : "NOBASE.LBF");
+        ASSERT_EQ(s.Ok(m_settings, Choose(path), m_ui), KeyboardOkResult::Closed);
+        Workspace again;
+        ASSERT_EQ(again.LoadLBFFile(path, 1, m_lobes.Lobe(m_lobes.Count()).LobeNumber), kLbfOk);
+        EXPECT_NEAR(again.Lobe(1).MeasurementBaseCircleRadius, radius, 1e-6);
+        EXPECT_EQ(CurveAvailable(&again.Lobe(1), kPressAng), radius > 0);
+    }
 }
 
 TEST_F(KeyboardEntry, ProposedNameStepsPastTakenFiles) {

@@ -109,6 +109,12 @@ TEST(LobeRecord, CurveValues) {
     }
     lobe.LinearLoc = 95;  // Spintron valve lift: cam lift is derived from it
     EXPECT_TRUE(CurveAvailable(&lobe, 1));
+    // Pressure angle and radius of curvature need a base circle (lift tables come without one).
+    lobe.MeasurementBaseCircleRadius = 0;
+    for (int c : {kPressAng, kRadCurve}) EXPECT_FALSE(CurveAvailable(&lobe, c)) << c;
+    for (int c : {kCLift, kVLift, kRunout}) EXPECT_TRUE(CurveAvailable(&lobe, c)) << c;
+    lobe.MeasurementBaseCircleRadius = 0.75;
+    for (int c : {kPressAng, kRadCurve}) EXPECT_TRUE(CurveAvailable(&lobe, c)) << c;
 }
 
 TEST(LobeRecord, CentrelineProperty) {

@@ -33,6 +33,9 @@ TEST_F(DialogStartTest, EachKindStartsInItsFolderOfTheDataRoot) {
         {kFileProjectSave, root + "PRJ/"},        {kFileDrDrExhaust, root + "DrDr/"},
         {kFileS96, root + "S96/"},                {kFileGraphImage, root + "Graph Captures/"},
         {kFileCamMotion, root},                   {kFileRawData, root},
+        {kFileToleranceSave, root + "Tolerances/"}, {kFileToleranceOpen, root + "Tolerances/"},
+        {kFileBatchStats, root + "Statistics/"},  {kFileEndView, root + "End Views/"},
+        {kFileCertificates, root + "Certificates/"},
     };
     for (const auto& [kind, folder] : kinds) {
         SCOPED_TRACE(kind);

@@ -4,6 +4,9 @@
 
 #include <cctype>
 
+#include "lobe/deviation.h"
+#include "reports/by_lift_report.h"
+#include "reports/report_defaults.h"
 #include "support/report_test_support.h"
 
 namespace ridgeline {
@@ -49,6 +52,63 @@ TEST_F(ReportByLobe, TableStopsAtTheLastHeightReached) {
             lifts.push_back(line.substr(33, 5));
     }
     EXPECT_EQ(lifts, (std::vector<std::string>{"0.050", "0.300", "0.330", "0.483"}));  // then the two peak lifts
+}
+
+// A by-lobe or by-lift report whose group has no heights used to be headings without rows; it
+// says where the heights are set. The starter heights of a first project give every group rows
+// at 0.006, 0.050 and 0.200 in (0.15, 1.27 and 5.0 mm).
+TEST_F(ReportByLobe, ReportsWithoutHeightsSayWhereToSetThem) {
+    struct Case {
+        int reportNo;
+        const char* page;
+        const char* kind;
+    } cases[] = {{kReportCamByLobe, "\"By Lobe Report\"", "cam"},
+                 {kReportValveByLobe, "\"By Lobe Report\"", "valve"},
+                 {kReportCamByLift, "\"By Lift Report\"", "cam"},
+                 {kReportValveByLift, "\"By Lift Report\"", "valve"}};
+    const auto build = [this](int reportNo) {
+        const ReportTarget target{OutDevice::File, {60, 80}, ""};
+        const bool byLobe = reportNo == kReportCamByLobe || reportNo == kReportValveByLobe;
+        return byLobe ? ByLobeReport(p.Inputs(), reportNo, 1, target).Output() : ByLiftReport(p.Inputs(), reportNo, target).Output();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reportNo);
+        p.settings.CheckHeights.fill(0);
+        const std::string text = build(c.reportNo);
+        EXPECT_NE(text.find("No checking heights are set for this report"), std::string::npos);
+        EXPECT_NE(text.find(std::string("Report > Edit Report Setup, page ") + c.page), std::string::npos);
+        EXPECT_NE(text.find(std::string("in the ") + c.kind + " lift heights."), std::string::npos);
+
+        SetStarterHeights(p.settings, false);
+        const std::string filled = build(c.reportNo);
+        EXPECT_EQ(filled.find("No checking heights"), std::string::npos);
+        EXPECT_NE(filled.find("0.050"), std::string::npos);
+    }
+    for (HeightGroup group : {HeightGroup::ByLobeCam, HeightGroup::ByLiftValve})
+        for (const std::string& line : NoHeightsHint(group)) EXPECT_LE(line.size(), 72u) << line;
+    SetStarterHeights(p.settings, true);
+    EXPECT_FLOAT_EQ(p.settings.CheckHeights[0] * 25.4f, 0.15f);
+    EXPECT_FLOAT_EQ(p.settings.CheckHeights[21] * 25.4f, 1.27f);
+    EXPECT_FLOAT_EQ(p.settings.CheckHeights[62] * 25.4f, 5.0f);
+    EXPECT_EQ(p.settings.CheckHeights[3], 0.0f);
+    EXPECT_FLOAT_EQ(p.settings.CamCardHeights[2] * 25.4f, 5.0f);
+    SetStarterHeights(p.settings, false);
+    EXPECT_EQ(p.settings.CheckHeights[41], 0.050f);
+    EXPECT_EQ(p.settings.CamCardHeights[2], 0.200f);
+}
+
+// A twin-cam head: the intake on shaft 1 and the exhaust on shaft 2 of one file are mates, so the
+// report gives their lobe separation (half the difference of the centerlines) instead of nothing.
+TEST_F(ReportByLobe, TwinCamLobesOnTwoShaftsHaveALobeSeparation) {
+    p.lobes = {report_test::MakeLobe({"/shop/LBF/TWIN.LBF", 101, 110}), report_test::MakeLobe({"/shop/LBF/TWIN.LBF", -101, -106})};
+    p.lobes[0].ShaftNumber = 1;
+    p.lobes[1].ShaftNumber = 2;
+    p.tagged = {true, true};
+    SetMates(p.lobes, 1, 2, false);
+    ASSERT_EQ(p.lobes[0].Mate, 2);
+    p.settings.ByLobeOptions[kOptLobeSep] = true;
+    const std::string text = Build(kReportCamByLobe, 1, OutDevice::File);
+    EXPECT_NE(text.find(" Lobe Separation   108.0"), std::string::npos) << text;
 }
 
 TEST_F(ReportByLobe, LeftColumnItems) {

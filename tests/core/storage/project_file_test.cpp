@@ -522,6 +522,7 @@ TEST(ProjectFileDefaults, DefaultIniValuesInstallsTheProgramDefaults) {
     EXPECT_FLOAT_EQ(s.Reports.CheckHeights[0], 0.006f);
     EXPECT_FLOAT_EQ(s.Reports.CheckHeights[22], 0.04f);
     EXPECT_FLOAT_EQ(s.Reports.CheckHeights[79], 0.85f);
+    EXPECT_FALSE(s.Measuring.RawEnabled);  // a new data root writes no raw data files
     EXPECT_TRUE(s.Reports.ByLiftOptions[13]);
     EXPECT_EQ(s.Reports.CustomDefs[2].Title, "Cam Lift Variation");
     EXPECT_EQ(s.Reports.CustomDefs[2].CustomColumns[1], 12);

@@ -87,6 +87,34 @@ TEST_F(FileNameRequestTest, NewFileIsAcceptedWithoutQuestionAndCancelGivesNothin
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The inspection files: a name typed bare gets the kind's extension, so that the matching open
+// dialog lists it again; a name with any extension, and the older kinds, are left as typed.
+TEST_F(FileNameRequestTest, NewerKindsAddTheirExtension) {
+    const std::string bare = (root / "SHOP").string();
+    const std::pair<int, std::string> cases[] = {
+        {kFileToleranceSave, bare + ".TOL"}, {kFileBatchStats, bare + ".csv"}, {kFileEndView, bare + ".png"},
+        {kFileReport, bare},  // older kinds keep what the user typed
+    };
+    for (const auto& [kind, want] : cases) EXPECT_EQ(GetFileName(kind, "", dialog.Answering({bare}), ui), want) << kind;
+    const std::string svg = (root / "view.svg").string();
+    EXPECT_EQ(GetFileName(kFileEndView, "", dialog.Answering({svg}), ui), svg);
+    // Adding the extension can meet an existing file: it is asked about as any other.
+    Make("SHOP.TOL");
+    ui.answers = {Answer::Yes};
+    EXPECT_EQ(GetFileName(kFileToleranceSave, "", dialog.Answering({bare}), ui), bare + ".TOL");
+    EXPECT_EQ(ui.questions, std::vector<std::string>{"Over-write existing file?"});
+    EXPECT_EQ(FileNameKindOf(kFileToleranceOpen, "").Filters[0].Pattern, "*.TOL");
+}
+
+TEST_F(FileNameRequestTest, CertificatesAskForAFolder) {
+    const FileNameKind k = FileNameKindOf(kFileCertificates, "");
+    EXPECT_TRUE(k.Folder);
+    EXPECT_EQ(InitialFileName(k, root.string() + "/"), root.string() + "/");
+    const std::string file = Make("a.txt");
+    EXPECT_EQ(GetFileName(kFileCertificates, "", dialog.Answering({file, root.string()}), ui), root.string());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Not able to use: " + file});
+}
+
 TEST_F(FileNameRequestTest, MustExistKindRefusesMissingFile) {
     const std::string missing = (root / "none.PRJ").string();
     const std::string there = Make("there.PRJ");

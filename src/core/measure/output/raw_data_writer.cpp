@@ -1,6 +1,7 @@
 #include "measure/output/raw_data_writer.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "lobe/measurement_helpers.h"
 #include "util/file_names.h"
@@ -61,9 +62,19 @@ std::string RawDataText(const RawOutputSettings& s, bool metric, std::string_vie
     return text;
 }
 
+std::string RawDataBaseName(const RawOutputSettings& settings, const std::string& lobeFile) {
+    if (settings.Folder.empty()) return SplitOffFileExt(lobeFile).Base;
+    std::string folder = settings.Folder;
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder + SplitOffFileExt(SplitPathFromFileName(lobeFile).Name).Base;
+}
+
 bool WriteRawData(const RawOutputSettings& settings, bool metric, const std::string& baseName,
                   std::string_view lobeName, const RawRun& run) {
     if (run.Lift == nullptr || run.Lift->N() <= 0) return false;
+    const std::string folder = SplitPathFromFileName(baseName).Folder;
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(NativePath(folder), ec);
     return WriteTextFile(baseName + std::string(lobeName) + ".TXT", RawDataText(settings, metric, lobeName, run));
 }
 

@@ -15,7 +15,14 @@ struct RawOutputSettings {
     double Offset = 0;          // inches added to every lift ("Linear Offset")
     int Format = 0;             // 0..6, see RawFormatNames; others write format 0
     bool UseRawLinear = false;  // list the raw linear readings instead of lift + offset
+    // Where the files go (ends in "/"): the program gives them a folder of their own so that they
+    // do not crowd the lobe data files. Empty: beside the lobe data file.
+    std::string Folder = {};
 };
+
+// The name stem of a lobe data file's raw data files: the file's path without its extension, or
+// its bare name in `settings.Folder` when one is set.
+std::string RawDataBaseName(const RawOutputSettings& settings, const std::string& lobeFile);
 
 inline constexpr std::string_view kRawFormatNames[] = {
     "Original",
@@ -43,7 +50,8 @@ struct RawRun {
 
 // The text of the file.
 std::string RawDataText(const RawOutputSettings& settings, bool metric, std::string_view lobeName, const RawRun& run);
-// Writes baseName + lobeName + ".TXT" (replacing it). False when the file could not be written.
+// Writes baseName + lobeName + ".TXT" (replacing it), making its folder when missing. False when
+// the file could not be written.
 bool WriteRawData(const RawOutputSettings& settings, bool metric, const std::string& baseName,
                   std::string_view lobeName, const RawRun& run);
 

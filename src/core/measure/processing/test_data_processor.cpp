@@ -142,13 +142,13 @@ void StoreLobe(SessionData& session, ScanResult& scan, const RunRecord& run, int
     in.DualRev = run.Scale.DualRev;
     in.CenterlineMethod = settings.Analysis.DefaultCenterlineMethod;
     in.Custom = settings.Analysis.CustomValues;
-    in.RunoutMethod = settings.RureDuridizevMode ? 0 : settings.Analysis.RunoutMethod;
+    in.RunoutMethod = settings.RestrictedMode ? 0 : settings.Analysis.RunoutMethod;
     in.Journals = &session.Journals;
     const LobeRunResult r = BuildLobeRun(scan, in);
 
     const bool reverseLinear = (session.Setup.MotionFlags & 0x0001) != 0;
     if (settings.Raw.Enabled)
-        WriteRawData(settings.Raw, settings.Metric, SplitOffFileExt(session.LobeFile).Base,
+        WriteRawData(settings.Raw, settings.Metric, RawDataBaseName(settings.Raw, session.LobeFile),
                      RawLobeName(KindOf(slot) == SlotKind::Exhaust, slot.Cylinder, slot.ValveLetter),
                      RawRun{&scan.Lift, r.CentredStart, r.ZeroIdx, scan.BaseLift, reverseLinear});
     if (r.StartWarning) {

@@ -28,7 +28,7 @@ class Workspace;
 // Program-wide settings that measuring reads.
 struct MeasureSettings {
     AnalysisSettings Analysis;  // current centerline method, custom values, runout method, smoothing
-    bool RureDuridizevMode = false;  // runout method 0, quick report after every lobe
+    bool RestrictedMode = false;  // runout method 0, quick report after every lobe
     bool UseLinearOffset = false;
     double LinearOffset = 0;  // inches from the camshaft centre to the linear zero
     RawOutputSettings Raw{.Enabled = false};

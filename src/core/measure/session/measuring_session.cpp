@@ -442,7 +442,7 @@ void MeasuringSession::FinishRun() {
     }
     m_controlsEnabled = true;
     if (!m_lastOutcome.Good) return;
-    const int action = m_settings.Measure.RureDuridizevMode ? kAfterQuickReport : m_settings.AfterMeasuring;
+    const int action = m_settings.Measure.RestrictedMode ? kAfterQuickReport : m_settings.AfterMeasuring;
     const bool journal =
         m_data.Setup.Shaft(measured.Shaft).Slot(measured.Slot).Kind == static_cast<std::int16_t>(SlotKind::Journal);
     if (action == kAfterQuickReport && !journal)

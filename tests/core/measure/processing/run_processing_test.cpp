@@ -301,6 +301,16 @@ TEST(LobeRun, KeywayAngleToTheNearest200th) {
     EXPECT_FLOAT_EQ(KeywayAngle(scan, 3, kDefaultCustomCenterlineValues), 100.005f);
 }
 
+// The program gives raw data files a folder of their own; without one they lie beside the lobe file.
+TEST(RawData, FilesGoToTheirOwnFolderWhenGivenOne) {
+    RawOutputSettings s;
+    EXPECT_EQ(RawDataBaseName(s, "/data/LBF/MEASURED.LBF"), "/data/LBF/MEASURED");
+    s.Folder = "/data/Raw/";
+    EXPECT_EQ(RawDataBaseName(s, "/data/LBF/MEASURED.LBF"), "/data/Raw/MEASURED");
+    s.Folder = "/data/Raw";
+    EXPECT_EQ(RawDataBaseName(s, "C:\\SHOP\\CAM.LBF"), "/data/Raw/CAM");
+}
+
 TEST(RawData, FormatsAndStart) {
     FixedLift lift(360);
     for (int e = 1; e <= 360; ++e) lift[e] = static_cast<float>(e) / 1024;
