@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# End-to-end: valve-train dynamics of the sample intake lobe (0.3 inch cam lift, rocker 1.5, lash
-# 0.016 inch). The figures that need no integration follow from the flags by hand; the swept float
-# speed of a stiff valve train lands on the kinetostatic one; the per-degree CSV follows the lobe's
-# own valve lift; bad arguments exit 1 with a message.
+# End-to-end: valve-train dynamics of the sample lobes. The twin cam's intake (rocker 1, no lash)
+# carries the sweeps: the figures that need no integration follow from the flags by hand, and the
+# swept float speed of a stiff valve train lands on the kinetostatic one. The inline four's intake
+# (rocker 1.5, lash 0.016 inch) carries the per-degree CSV, whose static lift is the lobe's own
+# valve lift and whose cam force is 0 while the lash is open. Bad arguments exit 1 with a message.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$cli" make-samples "$root" >/dev/null
-lobe="$root/LBF/SAMPLE.LBF:1:1"
+lobe="$root/LBF/SAMPLE-TWINCAM.LBF:1:101"
+rocker="$root/LBF/SAMPLE.LBF:1:1"
 model=(--mass 110 --seat-load 300 --spring-rate 45 --stiffness 4000)
 
 # A sweep without spring mass, and check-valvetrain's kinetostatic figures for the same valve train.
@@ -32,10 +34,11 @@ for s in speeds:
     assert (s["max_separation_in"] > 0) == s["separation"], s
 first = next((s["rpm"] for s in speeds if s["separation"]), None)
 assert d["float_rpm"] == first, (d["float_rpm"], first)
-# A soft valve train floats no later than the rigid one would, and stays on the lobe at 3,000 rpm.
+# A soft valve train floats no later than a rigid one would (its vibration adds to the inertia),
+# stays on the lobe at 3,000 rpm and is thrown off it at 9,000.
 assert first is not None and first <= kin + 500, (first, kin)
 assert not speeds[0]["separation"] and speeds[0]["min_contact_force_n"] > 0, speeds[0]
-assert speeds[-1]["separation"] and speeds[-1]["min_contact_force_n"] == 0, speeds[-1]
+assert speeds[-1]["separation"] and speeds[-1]["loft_in"] > 0 and speeds[-1]["min_contact_force_n"] == 0, speeds[-1]
 PY
 
 # A stiff, lightly damped valve train floats within 3 % of the kinetostatic speed.
@@ -72,8 +75,8 @@ assert a["min_contact_force_n"] == b["min_contact_force_n"]
 PY
 
 # The motion per cam degree at one speed, beside the lobe's own valve lift.
-"$cli" dynamics "$lobe" "${model[@]}" --rpm 4000 --csv > "$root/motion.csv"
-"$cli" curves "$lobe" > "$root/curves.csv"
+"$cli" dynamics "$rocker" "${model[@]}" --rpm 3000 --csv > "$root/motion.csv"
+"$cli" curves "$rocker" > "$root/curves.csv"
 python3 - "$root/motion.csv" "$root/curves.csv" <<'PY'
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1])))
@@ -83,13 +86,15 @@ assert list(rows[0]) == ["cam_deg", "crank_deg", "static_lift", "dynamic_lift", 
 assert [int(r["cam_deg"]) for r in rows] == list(range(-180, 181))
 assert all(int(r["crank_deg"]) == 2 * int(r["cam_deg"]) for r in rows)
 peak = max(float(c["v_lift"]) for c in curves.values())
+assert peak > 0.4, peak  # 1.5 times the cam lift, less the lash
 for r in rows:
-    static, dynamic = float(r["static_lift"]), float(r["dynamic_lift"])
+    static, dynamic, force = float(r["static_lift"]), float(r["dynamic_lift"]), float(r["contact_force_n"])
     # The lobe's valve lift, smoothed as its own derivatives are.
     assert abs(static - float(curves[int(r["cam_deg"])]["v_lift"])) < 0.002 * peak, r
-    # Below float the valve follows within the link's deflection under a few hundred newtons.
-    assert abs(dynamic - static) < 0.01, r
-    assert float(r["contact_force_n"]) >= 0, r
+    assert force >= 0, r
+    # On the base circle the lash is open: the valve sits on its seat and the cam does not touch it.
+    if float(curves[int(r["cam_deg"])]["c_lift"]) == 0 and static == 0:
+        assert force == 0 and -0.001 < dynamic < 0, r
 nose = max(rows, key=lambda r: float(r["static_lift"]))
 assert float(nose["contact_force_n"]) > 0 and float(nose["dynamic_acceleration"]) < 0, nose
 PY

@@ -15,11 +15,12 @@ constexpr int kSettlingTurns = 2;
 // Watches every step of the recorded turn for separation, loft, bounce, contact force and surge.
 class TurnWatch final : public StepObserver {
 public:
-    TurnWatch(const ValveDrive& drive, double noseDeg) : m_noseDeg(noseDeg), m_halfPeak(drive.PeakLift() * kMetresPerInch / 2) {}
+    TurnWatch(const ValveDrive& drive, double noseDeg)
+        : m_noseDeg(noseDeg), m_halfPeak(drive.PeakLift() * kMetresPerInch / 2) {}
 
     void OnStep(const StepState& s) override {
         const double gap = s.Lift - s.Commanded;
-        if (s.Commanded > 0 && gap > kSeparationTolerance * kMetresPerInch) {
+        if (s.Commanded > m_lifting && gap > kSeparationTolerance * kMetresPerInch) {
             if (!Result.Separation) Result.SeparationDeg = WrapAngle(s.CamDeg);
             Result.Separation = true;
             Result.MaxSeparation = std::max(Result.MaxSeparation, gap / kMetresPerInch);
@@ -27,7 +28,7 @@ public:
         if (s.Commanded >= m_halfPeak) Result.Loft = std::max(Result.Loft, gap / kMetresPerInch);
         if (s.CamDeg >= m_noseDeg && s.Lift < 0) m_landed = true;
         if (m_landed) Result.Bounce = std::max(Result.Bounce, (s.Lift - std::max(0.0, s.Commanded)) / kMetresPerInch);
-        if (s.Commanded > 0 && s.CommandedAccel < 0 && s.Lift > 0)
+        if (s.Commanded > m_lifting && s.CommandedAccel < 0 && s.Lift > 0)
             Result.MinContactForce = std::min(Result.MinContactForce.value_or(s.CamForce), s.CamForce);
         if (!s.Joints.empty()) {
             const double coils = static_cast<double>(s.Joints.size() + 1);
@@ -46,6 +47,7 @@ private:
 
     double m_noseDeg;
     double m_halfPeak;
+    double m_lifting = kLiftingThreshold * kMetresPerInch;
     bool m_landed = false;
 };
 

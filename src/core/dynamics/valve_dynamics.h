@@ -19,6 +19,10 @@ namespace ridgeline {
 
 // A gap smaller than this between the valve and the lift the cam commands is not a separation.
 inline constexpr double kSeparationTolerance = 1e-6;  // in
+// The cam lifts the valve where it commands more than this; below it the valve is about its seat
+// (where the spline through the whole degrees wavers by a little around the base circle) and a
+// valve above the commanded lift is bouncing, not separated.
+inline constexpr double kLiftingThreshold = 0.001;  // in
 
 struct DynamicsFigures {
     double NaturalFrequency = 0;        // Hz, spring massless
@@ -36,7 +40,7 @@ struct DynamicsSample {
 
 struct SpeedResult {
     double Rpm = 0;
-    bool Separation = false;      // the valve rose above the commanded lift while the cam lifted it
+    bool Separation = false;  // the valve rose above the commanded lift while the cam lifted it
     std::optional<double> SeparationDeg;  // cam degree where it first did, on the recorded turn
     double MaxSeparation = 0;     // in, the largest such gap
     double Loft = 0;              // in, valve above the commanded lift where that is above half the peak

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <complex>
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "dynamics/valve_dynamics.h"
@@ -26,6 +27,13 @@ CamLobe ValveLobe(const std::function<double(double)>& lift, float rockerRatio =
     lobe.Lash = lash;
     DataCalc(lobe);
     return lobe;
+}
+
+// A lobe whose acceleration is continuous where it leaves the base circle: the cosine bump squared,
+// h ((1 + cos(pi x / w)) / 2)^2, so opening and closing excite little vibration.
+std::function<double(double)> SmoothBump(double h, double halfWidth) {
+    const auto bump = testing::CosineBump(1, halfWidth);
+    return [=](double deg) { return h * bump(deg) * bump(deg); };
 }
 
 double CamOmega(double engineRpm) { return engineRpm / 2 * 2 * kPiExact / 60; }
@@ -118,9 +126,13 @@ TEST(ValveTrainResponse, UndampedChainKeepsItsEnergyOverARevolution) {
     EXPECT_LT(worst, 0.005 * start);
 }
 
-// At low speed the valve follows the lobe less the link's deflection under the spring and inertia
-// load: x = y - (F0 + k x + m y'' w^2) / k_l. The lobe goes through a rocker of 1.5 and a lash of
-// 0.012 inch at the valve, so the valve lift is 1.5 C - 0.012.
+// At low speed the valve follows the lobe less the link's deflection under the spring, inertia and
+// damping loads: m y'' w^2 = k_l (y - x) + c (y' - x') - F0 - k x with x = y - d, so
+// d = (F0 + k y + m (y'' - d'') w^2 - c d') / (k_l + k), where to first order
+// d' ~ w (k dy/dtheta + m w^2 d3y/dtheta3) / (k_l + k) and d'' ~ (k y'' + m w^2 d4y/dtheta4) / (k_l + k).
+// The lobe goes through a rocker of 1.5 and a lash of 0.012 inch at the valve, so the valve lift is
+// 1.5 C - 0.012. Checked over the middle of the lobe, where the ring from the opening (the lash
+// closing on the moving cam, the cosine bump's acceleration step) has died away.
 TEST(ValveTrainResponse, LowSpeedFollowsTheLobeThroughRockerAndLash) {
     const double camPeak = 0.3, halfWidth = 70, lash = 0.012;
     const CamLobe lobe = ValveLobe(testing::CosineBump(camPeak, halfWidth), 1.5f, static_cast<float>(lash));
@@ -128,24 +140,26 @@ TEST(ValveTrainResponse, LowSpeedFollowsTheLobeThroughRockerAndLash) {
     in.DampingRatio = 0.2;
     const double rpm = 1500;
     const SpeedResult r = ValveDynamics(lobe, in).Run(rpm);
-    const double kl = 2e6, k = 4e4, m = 0.12, w = CamOmega(rpm), hw = halfWidth * kPiExact / 180;
-    int checked = 0;
+    const double kl = 2e6, k = 4e4, m = 0.12, c = 2 * 0.2 * std::sqrt(kl * m), w = CamOmega(rpm);
+    const double p = kPiExact / (halfWidth * kPiExact / 180), a = 1.5 * camPeak * kMetresPerInch / 2;
     for (int deg = -180; deg <= 180; ++deg) {
-        const double camLift = testing::CosineBump(camPeak, halfWidth)(deg);
-        const double y = (1.5 * camLift - lash) * kMetresPerInch;
+        const double u = kPiExact * deg / halfWidth;
+        const double y = (1.5 * testing::CosineBump(camPeak, halfWidth)(deg) - lash) * kMetresPerInch;
         const DynamicsSample& s = r.Samples[static_cast<std::size_t>(deg + 180)];
         EXPECT_NEAR(s.StaticLift, std::max(0.0, y / kMetresPerInch), 2e-6) << deg;
-        if (y < 0.05 * kMetresPerInch) continue;
-        const double acc = -1.5 * camPeak * kMetresPerInch / 2 * (kPiExact / hw) * (kPiExact / hw) *
-                           std::cos(kPiExact * deg / halfWidth);
-        const double x = (kl * y - 250 - m * acc * w * w) / (kl + k);
-        EXPECT_NEAR(s.Lift, x / kMetresPerInch, 2e-5) << deg;
-        EXPECT_NEAR(s.ContactForce, kl * (y - x), 5) << deg;
-        ++checked;
+        if (std::abs(deg) > 25) continue;
+        const double y1 = -a * p * std::sin(u), y2 = -a * p * p * std::cos(u), y3 = a * p * p * p * std::sin(u);
+        const double y4 = a * p * p * p * p * std::cos(u);
+        const double rate = w * (k * y1 + m * w * w * y3) / (kl + k);
+        const double bend = (k * y2 + m * w * w * y4) / (kl + k);
+        const double d = (250 + k * y + m * (y2 - bend) * w * w - c * rate) / (kl + k);
+        EXPECT_NEAR(s.Lift, (y - d) / kMetresPerInch, 1e-5) << deg;
+        EXPECT_NEAR(s.ContactForce, kl * d + c * rate, 2) << deg;
     }
-    EXPECT_GT(checked, 60);
-    // The valve sits on its seat where the lobe does not lift it.
-    EXPECT_NEAR(r.Samples[0].Lift, 0, 1e-4);
+    // Where the lobe does not lift it the valve sits on its seat, pressed in by the seat load
+    // against the seat and the spring together.
+    EXPECT_NEAR(r.Samples[0].Lift, -250 / (5e7 + k) / kMetresPerInch, 1e-9);
+    EXPECT_EQ(r.Samples[0].ContactForce, 0);  // the lash is open
     EXPECT_FALSE(r.Separation);
     EXPECT_EQ(r.Bounce, 0);
 }
@@ -164,37 +178,42 @@ TEST(ValveTrainResponse, StiffValveTrainFloatsAtTheKinetostaticSpeed) {
     const SweepResult sweep = dynamics.Sweep(speeds);
     ASSERT_TRUE(sweep.FloatRpm.has_value());
     EXPECT_NEAR(*sweep.FloatRpm, *kinetostatic, 0.03 * *kinetostatic);
-    // Past the float speed the valve leaves the nose: separation there grows with speed.
-    const SpeedResult& last = sweep.Speeds.back();
-    EXPECT_TRUE(last.Separation);
-    EXPECT_GT(last.Loft, 0);
-    EXPECT_GT(last.MaxSeparation, sweep.Speeds[sweep.Speeds.size() - 5].MaxSeparation);
-    ASSERT_TRUE(last.SeparationDeg.has_value());
-    EXPECT_LT(std::abs(*last.SeparationDeg), 30);
+    // At the float speed the valve leaves the lobe over the nose; faster, it flies further.
+    const auto floating = std::find_if(sweep.Speeds.begin(), sweep.Speeds.end(),
+                                       [](const SpeedResult& r) { return r.Separation; });
+    ASSERT_TRUE(floating->SeparationDeg.has_value());
+    EXPECT_LT(std::abs(*floating->SeparationDeg), 30);
+    EXPECT_GT(floating->Loft, 0);
+    EXPECT_GT(sweep.Speeds.back().MaxSeparation, floating->MaxSeparation);
+    for (auto below = sweep.Speeds.begin(); below != floating; ++below) EXPECT_EQ(below->Loft, 0) << below->Rpm;
 }
 
-// Well past float on a soft valve train the valve lofts off the nose and, landing on its seat ahead
-// of the cam, bounces; below float it does neither and the contact force stays positive.
+// Past float the valve lofts off the nose and, landing ahead of the cam, bounces on its seat; at
+// half the float speed it does neither, the contact force keeps a margin and the coils barely surge.
 TEST(ValveTrainResponse, OverspeedLoftsAndBounces) {
-    const CamLobe lobe = ValveLobe(testing::CosineBump(0.4, 55));
-    DynamicsInputs in{150, 250, 35, 3000};
-    in.DampingRatio = 0.05;
+    const CamLobe lobe = ValveLobe(SmoothBump(0.4, 70));
+    DynamicsInputs in{150, 250, 35, 6000};
     in.SpringMass = 45;
     in.SpringCoils = 8;
     const ValveDynamics dynamics(lobe, in);
     const double kinetostatic = dynamics.Figures().KinetostaticFloatRpm.value_or(0);
+    ASSERT_GT(kinetostatic, 1000);
     const SpeedResult slow = dynamics.Run(0.5 * kinetostatic);
     EXPECT_FALSE(slow.Separation);
+    EXPECT_EQ(slow.Loft, 0);
     EXPECT_EQ(slow.Bounce, 0);
     ASSERT_TRUE(slow.MinContactForce.has_value());
-    EXPECT_GT(*slow.MinContactForce, 100);
+    EXPECT_GT(*slow.MinContactForce, 200);
     ASSERT_TRUE(slow.SurgeAmplitude.has_value());
-    const SpeedResult fast = dynamics.Run(1.4 * kinetostatic);
+    const SpeedResult fast = dynamics.Run(1.15 * kinetostatic);
     EXPECT_TRUE(fast.Separation);
-    EXPECT_GT(fast.Loft, 0.001);
-    EXPECT_GT(fast.Bounce, 0.0005);
-    EXPECT_EQ(fast.MinContactForce.value_or(0), 0);
-    EXPECT_GT(fast.SurgeAmplitude.value_or(0), slow.SurgeAmplitude.value_or(0));
+    ASSERT_TRUE(fast.SeparationDeg.has_value());
+    EXPECT_LT(std::abs(*fast.SeparationDeg), 30);
+    EXPECT_GT(fast.Loft, 0.01);
+    EXPECT_GE(fast.MaxSeparation, fast.Loft);
+    EXPECT_GT(fast.Bounce, 0.005);
+    EXPECT_EQ(fast.MinContactForce.value_or(-1), 0);
+    EXPECT_GT(fast.SurgeAmplitude.value_or(0), 10 * *slow.SurgeAmplitude);
 }
 
 }  // namespace
