@@ -17,6 +17,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq "${missing[@]}"
 fi
 
+# The comma-decimal tests take the German locale from the system; compiling it on the fly instead
+# (their fallback) leaves glibc's search path allocated, which the leak checker reports.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && [ -w /etc/locale.gen ]; then
+  sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null || echo "warning: the German locale could not be generated"
+fi
+
 build=${RIDGELINE_TEST_BUILD:-build-test}
 # ccache is part of the packages above, so both builds always have the same launcher and ./run.sh after
 # ./test.sh (or the other way round) reuses what it can. Paths below this folder are hashed relative to

@@ -7,6 +7,7 @@
 #include "setup/cam_def_conversion.h"
 #include "setup/lobe_id.h"
 #include "util/numbers.h"
+#include "util/text.h"
 
 namespace ridgeline {
 namespace {
@@ -57,7 +58,8 @@ void FillResultLobes(ResultSet& set, const std::vector<CamLobe>& lobes, Inspecti
     set.Height1 = options.Heights[0];
     set.Height2 = options.Heights[1];
     set.Lobes.clear();
-    if (!lobes.empty()) set.SetupName = GetMeasurementSetup(lobes.front().Header.Def).Name;
+    // The name is a fixed-width field of the file, blank-padded.
+    if (!lobes.empty()) set.SetupName = TrimRight(GetMeasurementSetup(lobes.front().Header.Def).Name);
     const auto [bandLower, bandUpper] = BandLiftLimits(options.Band);
     const auto limit = [&](StatParameter p) { return options.Limits[static_cast<std::size_t>(p)]; };
 

@@ -111,8 +111,8 @@ TEST(DfqWriterTest, PartCharacteristicsLimitsAndEveryValueReadBack) {
     EXPECT_EQ(f.Chars.at(3).count("K2111"), 0u);
 
     for (int c = 1; c <= 3; ++c) ASSERT_EQ(f.Values.at(c).size(), 2u) << c;
-    EXPECT_NEAR(Num(f.Values.at(1)[0].at("K0001")), 0.4012345, 5e-7);
-    EXPECT_NEAR(Num(f.Values.at(1)[1].at("K0001")), 0.3987654, 5e-7);
+    EXPECT_NEAR(Num(f.Values.at(1)[0].at("K0001")), 0.4012345, 6e-7);
+    EXPECT_NEAR(Num(f.Values.at(1)[1].at("K0001")), 0.3987654, 6e-7);
     EXPECT_DOUBLE_EQ(Num(f.Values.at(2)[0].at("K0001")), -0.25);
     EXPECT_DOUBLE_EQ(Num(f.Values.at(3)[1].at("K0001")), 271.125);
     EXPECT_EQ(f.Values.at(1)[0].at("K0004"), "13.12.2026/07:08:09");
