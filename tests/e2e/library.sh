@@ -35,7 +35,8 @@ for key in ("id", "shaft", "lobe", "max_cam_lift", "max_valve_lift", "duration_0
             "centerline", "lsa", "lash", "rocker_ratio", "measured"):
     assert key in lobes[0], key
 assert abs(lobes[0]["lsa"] - 111) < 1, lobes[0]["lsa"]
-assert abs(lobes[0]["max_valve_lift"] / lobes[0]["max_cam_lift"] - 1.5) < 0.01, lobes[0]
+l = lobes[0]
+assert abs(l["max_valve_lift"] - (1.5 * l["max_cam_lift"] - l["lash"])) < 1e-4, l   # rocker ratio 1.5
 PY
 "$cli" library search --db "$db" --duration-050 0:1 | python3 -c '
 import json, sys; assert json.load(sys.stdin)["lobes"] == []' || fail "empty range"

@@ -84,9 +84,11 @@ TEST(LobeLibrary, IndexesTheFiguresOfEveryLobe) {
     EXPECT_NEAR(i1->Figure(LibraryFigure::RockerRatio), 1, 1e-6);
     const std::pair<LibraryFigure, double> heights[] = {
         {LibraryFigure::Duration006, 0.006}, {LibraryFigure::Duration050, 0.050}, {LibraryFigure::Duration200, 0.200}};
+    // Crossings are interpolated linearly between whole degrees; on the flat foot of a flank (at
+    // 0.006 inch) the chord of the curve misses by up to about 0.03 cam degrees a side.
     for (const auto& [figure, h] : heights) {
-        EXPECT_NEAR(i1->Figure(figure), CosineDuration(60, 0.40, h), 0.05) << h;
-        EXPECT_NEAR(e1->Figure(figure), CosineDuration(64, 0.38, h), 0.05) << h;
+        EXPECT_NEAR(i1->Figure(figure), CosineDuration(60, 0.40, h), 0.12) << h;
+        EXPECT_NEAR(e1->Figure(figure), CosineDuration(64, 0.38, h), 0.12) << h;
     }
     // A lobe of 0.15 inch never reaches 0.200; I2 has no exhaust mate, so no LSA either.
     EXPECT_TRUE(std::isnan(i2->Figure(LibraryFigure::Duration200)));
@@ -288,10 +290,10 @@ TEST(LobeLibrary, SearchFiltersByRangesKindAndTextAndSortsByAnyFigure) {
     EXPECT_EQ(lobesOf(lib->Search(intakes)),
               (Hits{{"CUSTOMER-A.LBF", 1}, {"CUSTOMER-B.LBF", 1}, {"CUSTOMER-A.LBF", 2}}));
 
-    // Duration at 0.050 between 200 and 260 crank degrees: the two lobes of half width 60 and 64
-    // (about 223 and 238), not 70 (about 263) nor the small one (about 160).
+    // Duration at 0.050 between 180 and 200 crank degrees: the lobes of half width 60 and 64
+    // (184.8 and 193.5), not 70 (205.0) nor the small one (121.6).
     LibraryQuery range;
-    range.Ranges.push_back({LibraryFigure::Duration050, 200, 260});
+    range.Ranges.push_back({LibraryFigure::Duration050, 180, 200});
     range.Sort = *LibrarySortFromKey("duration_050");
     EXPECT_EQ(lobesOf(lib->Search(range)), (Hits{{"CUSTOMER-A.LBF", 1}, {"CUSTOMER-A.LBF", -1}}));
 
