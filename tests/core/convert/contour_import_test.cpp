@@ -10,6 +10,7 @@
 
 #include "convert/contour_import.h"
 #include "support/convert_test_support.h"
+#include "support/foreign_test_files.h"
 #include "lobe/cam_lobe.h"
 #include "setup/cam_def_conversion.h"
 #include "storage/lobe_data_file.h"
@@ -21,79 +22,6 @@ namespace ridgeline {
 namespace {
 
 using namespace convert_testing;
-
-// The lift a block holds: a lobe peaking at degree 0 once placed, with a step of 1e-5 per file
-// position so that every position can be told apart.
-double PlacedLift(int deg, double height) { return LobeLift(deg, 0, height, 50, 60); }
-
-struct ContourSpec {
-    float Version = 1.21f;
-    bool LongForm = false;
-    std::string Notes = "CONTOUR NOTES";
-    float IntakeCl = 10, ExhaustCl = -20;  // block centerlines c
-    float Count = 3;                       // block count (read by versions 1.01 and 1.02)
-    float Offset = 4;                      // A
-    float IntakeRunout = 0.0012f, ExhaustRunout = 0.0021f;
-    float SpeedCl = 0;                     // versions 100.1 and 100.22
-    float StoredIntake = 0, StoredExhaust = 0;  // versions 1.23 and 100.23
-    long Length = 0;                       // 0: blocks plus 80 bytes
-};
-
-void PutF32(std::vector<std::uint8_t>& b, long pos, float v) {
-    ByteWriter w(b, static_cast<std::size_t>(pos));
-    w.F32(v);
-}
-
-// Blocks are written back to back, as the files hold them: the intake block's "E" is then the
-// exhaust block's centerline.
-std::vector<std::uint8_t> BuildContour(const ContourSpec& s, std::size_t* intakeAt = nullptr,
-                                       std::size_t* exhaustAt = nullptr) {
-    const bool fixed = s.Version > 1.02f;
-    const std::size_t c0 = s.LongForm ? 1444 : 960;
-    const std::size_t skip = fixed ? 1440 : 4 * static_cast<std::size_t>(s.Count) + 4;
-    const std::size_t blockSize = 16 + skip + 1440;
-    const std::size_t in = c0 + 4, ex = in + blockSize;
-    std::size_t length = s.Length ? static_cast<std::size_t>(s.Length) : ex + blockSize + 80;
-    for (long stored : {6788L, 7300L})
-        if ((s.Version == 1.23f || s.Version == 100.23f) && length < static_cast<std::size_t>(stored) + 8)
-            length = static_cast<std::size_t>(stored) + 80;
-    std::vector<std::uint8_t> b(length, 0);
-    if (s.LongForm) b[0] = 0x1E, b[1] = 0x1E, b[2] = 0x41, b[3] = 0x1E;
-    for (std::size_t i = 0; i < s.Notes.size(); ++i) b[(s.LongForm ? 4 : 0) + i] = static_cast<std::uint8_t>(s.Notes[i]);
-    PutF32(b, static_cast<long>(c0), s.Version);
-    for (auto [at, c, height] : {std::tuple{in, s.IntakeCl, 0.3}, std::tuple{ex, s.ExhaustCl, 0.28}}) {
-        PutF32(b, static_cast<long>(at), s.Count);
-        PutF32(b, static_cast<long>(at + 4), c);
-        const double wrapped = WrapAngle180(c);  // a not-a-number centerline places nothing
-        const long o = std::isfinite(wrapped) ? static_cast<long>(std::floor(-wrapped)) : 0;
-        for (int i = -179; i <= 180; ++i)
-            PutF32(b, static_cast<long>(at + 16 + skip + 4 * static_cast<std::size_t>(i + 179)),
-                   static_cast<float>(PlacedLift(NormAngle(static_cast<int>(o + i)), height)));
-    }
-    const long L = static_cast<long>(length);
-    struct Tail {
-        float v;
-        long d, r, speed;
-    };
-    const std::map<float, Tail> tails = {{1.01f, {0, 0, -1, -1}},   {1.02f, {0, 8, 0, -1}},
-                                         {1.20f, {0, 0, -1, -1}},   {1.21f, {0, 8, 0, -1}},
-                                         {1.22f, {0, 24, 16, -1}},  {1.23f, {0, 28, 24, -1}},
-                                         {100.1f, {0, 12, 4, 4}},   {100.22f, {0, 56, 48, 48}},
-                                         {100.23f, {0, 60, 52, -1}}};
-    if (auto t = tails.find(s.Version); t != tails.end()) {
-        PutF32(b, L - 4 - t->second.d, s.Offset);
-        if (t->second.r >= 0) {
-            PutF32(b, L - 4 - t->second.r, s.ExhaustRunout);
-            PutF32(b, L - 8 - t->second.r, s.IntakeRunout);
-        }
-        if (t->second.speed >= 0) PutF32(b, L - t->second.speed, s.SpeedCl);
-    }
-    if (s.Version == 1.23f) PutF32(b, 6784, s.StoredIntake), PutF32(b, 6788, s.StoredExhaust);
-    if (s.Version == 100.23f) PutF32(b, 7252, s.StoredIntake), PutF32(b, 7300, s.StoredExhaust);
-    if (intakeAt) *intakeAt = in;
-    if (exhaustAt) *exhaustAt = ex;
-    return b;
-}
 
 struct VersionCase {
     const char* name;

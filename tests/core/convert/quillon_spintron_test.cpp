@@ -8,6 +8,7 @@
 #include "convert/quillon_import.h"
 #include "convert/spintron_import.h"
 #include "support/convert_test_support.h"
+#include "support/foreign_test_files.h"
 #include "lobe/cam_lobe.h"
 #include "lobe/centerline.h"
 #include "storage/lobe_data_file.h"
@@ -19,12 +20,6 @@ namespace ridgeline {
 namespace {
 
 using namespace convert_testing;
-
-std::string Value(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    return buf;
-}
 
 struct NameCase {
     const char* path;
@@ -137,16 +132,6 @@ TEST(QuillonBatch, ThreeFilesGoIntoTheFileNamedByTheFirst) {
 // ---- Spintron ----------------------------------------------------------------------------------
 
 // Valve lift peaking at crank degree 460 (cam 230), recorded every `step` crank degrees from 0 to 720.
-std::string SpintronText(int step = 2, const std::string& header = "Degree,4000,6000,") {
-    std::string text = "RUN 12\r\nHEAD A\r\n\r\nSPRINGS 3\r\nFIFTH NOTE\r\n" + header + "\r\n";
-    for (int crank = 0; crank <= 720 + 4 * step; crank += step) {
-        const double cam = crank / 2.0;
-        text += std::to_string(crank) + "," + Value(LobeLift(cam, 230, 0.5, 55, 55)) + "," +
-                Value(LobeLift(cam, 231, 0.52, 55, 55)) + ",\r\n";
-    }
-    return text;
-}
-
 TEST(SpintronCsv, HeaderNamesColumnsByRpmAndKeepsFourNotes) {
     const SpintronCsv csv = ReadSpintronHeader(SpintronText());
     EXPECT_TRUE(csv.HasHeader);

@@ -7,6 +7,7 @@
 
 #include "convert/tracer_import.h"
 #include "support/convert_test_support.h"
+#include "support/foreign_test_files.h"
 #include "lobe/cam_lobe.h"
 #include "lobe/centerline.h"
 #include "storage/lobe_data_file.h"
@@ -17,20 +18,6 @@ namespace ridgeline {
 namespace {
 
 using namespace convert_testing;
-
-// A lobe file: header, then `count` samples "lift angle" every `step` degrees from 0, the lobe
-// peaking at `peakDeg` above a base circle of `base`.
-std::string LobeFile(const std::string& header, int count, double step, double peakDeg = 120, double base = 0.1,
-                     double height = 0.4) {
-    std::string text = header + "\r\n";
-    for (int i = 0; i < count; ++i) {
-        const double angle = i * step;
-        char line[64];
-        std::snprintf(line, sizeof line, "%.5f %.3f\r\n", LobeLift(angle, peakDeg, height, 60, 70, base), angle);
-        text += line;
-    }
-    return text;
-}
 
 struct ReadCase {
     const char* name;
