@@ -56,21 +56,6 @@ void WriteResult(JsonWriter& json, const std::string& name, const CamLobe& lobe,
     json.EndObject();
 }
 
-// The lobes an argument names: one lobe (FILE.LBF:SHAFT:LOBE), or every listed lobe of a file.
-int CollectNames(CliContext& ctx, const std::string& arg, std::vector<std::string>& names) {
-    LobeRef ref;
-    if (ParseLobeRef(arg, ref)) {
-        names.push_back(arg);
-        return kExitOk;
-    }
-    std::vector<LobeDescription> lobes;
-    if (int flag = C2DataDescriptionRead(arg, lobes, true); flag != kLbfOk)
-        return FileError(ctx, flag, std::string(LbfErrorText(flag)) + ": " + arg);
-    for (const LobeDescription& d : lobes)
-        names.push_back(arg + ":" + std::to_string(d.ShaftNumber) + ":" + std::to_string(d.LobeNumber));
-    return kExitOk;
-}
-
 int RunInspect(CliContext& ctx) {
     const auto& pos = ctx.Args.Positional();
     if (!ctx.Args.Has("--master")) return UsageError(ctx, "inspect needs --master FILE.LBF:SHAFT:LOBE");
@@ -98,7 +83,7 @@ int RunInspect(CliContext& ctx) {
 
     std::vector<std::string> names;
     for (const std::string& arg : pos)
-        if (int rc = CollectNames(ctx, arg, names); rc != kExitOk) return rc;
+        if (int rc = CollectLobeNames(ctx, arg, names); rc != kExitOk) return rc;
     // Every lobe is read before anything is printed, so a file error leaves no half document.
     std::vector<CamLobe> lobes(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)

@@ -21,4 +21,18 @@ int LoadLobeArgument(CliContext& ctx, std::string_view name, CamLobe& lobe) {
     return kExitOk;
 }
 
+int CollectLobeNames(CliContext& ctx, const std::string& arg, std::vector<std::string>& names) {
+    LobeRef ref;
+    if (ParseLobeRef(arg, ref)) {
+        names.push_back(arg);
+        return kExitOk;
+    }
+    std::vector<LobeDescription> lobes;
+    if (int flag = C2DataDescriptionRead(arg, lobes, true); flag != kLbfOk)
+        return FileError(ctx, flag, std::string(LbfErrorText(flag)) + ": " + arg);
+    for (const LobeDescription& d : lobes)
+        names.push_back(arg + ":" + std::to_string(d.ShaftNumber) + ":" + std::to_string(d.LobeNumber));
+    return kExitOk;
+}
+
 }  // namespace ridgeline::cli
