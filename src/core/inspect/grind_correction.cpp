@@ -134,6 +134,8 @@ GrindCorrection CorrectGrindingMaster(const CamLobe& master, const CamLobe& sent
     r.Used = errors.size();
     if (errors.empty()) {
         r.Problem = "every measured lobe was refused";
+        for (const RefusedLobe& refused : r.Refused)
+            r.Problem += (&refused == &r.Refused.front() ? ": " : "; ") + refused.Reason;
         return r;
     }
     r.PhaseError /= static_cast<double>(r.Used);

@@ -62,18 +62,19 @@ TEST(CorrectionFilter, TaperIsZeroOnTheBaseCircleAndOneAboveTheRamps) {
 
 TEST(LiftFromOwnBaseCircle, KeepsWhatClippingDropsAndTakesOutTheBaseLevel) {
     // A base circle 0.003 above zero carrying a wave that dips below its level, a runout offset
-    // that clips the troughs out of C LIFT.
-    auto lift = [](double deg) { return 0.003 + 0.0002 * std::cos(Rad(5 * deg)) + CosineBump(0.3, 60)(deg); };
+    // that clips the troughs out of C LIFT. Order 3 runs whole periods over the base circle
+    // (|angle| >= 60), so the base circle's median is its level.
+    auto lift = [](double deg) { return 0.003 + 0.0002 * std::cos(Rad(3 * deg)) + CosineBump(0.3, 60)(deg); };
     CamLobe lobe = PlainLobe(lift, 0);
     lobe.BCRunout = 0.003f;
     DataCalc(lobe);
     const TurnValues u = LiftFromOwnBaseCircle(lobe);
     // Raw angle r is grid angle r with a centerline of 0.
     for (int r : {-180, -120, -90, 90, 150}) {
-        const double want = 0.0002 * std::cos(Rad(5 * r));
+        const double want = 0.0002 * std::cos(Rad(3 * r));
         EXPECT_NEAR(u[static_cast<std::size_t>(r + 180)], want, 0.00003) << r;
     }
-    EXPECT_NEAR(u[180], 0.3002, 0.00003);
+    EXPECT_NEAR(u[180], 0.3002, 0.00003);  // the nose, wave crest included
     EXPECT_EQ(lobe.Curves[kCLift][-180], 0.0f) << "the clipped curve loses the trough";
 }
 
