@@ -100,7 +100,13 @@ TEST_F(ReportByLobe, ReportsWithoutHeightsSayWhereToSetThem) {
 // A twin-cam head: the intake on shaft 1 and the exhaust on shaft 2 of one file are mates, so the
 // report gives their lobe separation (half the difference of the centerlines) instead of nothing.
 TEST_F(ReportByLobe, TwinCamLobesOnTwoShaftsHaveALobeSeparation) {
-    p.lobes = {report_test::MakeLobe({"/shop/LBF/TWIN.LBF", 101, 110}), report_test::MakeLobe({"/shop/LBF/TWIN.LBF", -101, -106})};
+    report_test::SampleLobe intake, exhaust;
+    intake.file = exhaust.file = "/shop/LBF/TWIN.LBF";
+    intake.lobeNumber = 101;
+    intake.camCenterLine = 110;
+    exhaust.lobeNumber = -101;
+    exhaust.camCenterLine = -106;
+    p.lobes = {report_test::MakeLobe(intake), report_test::MakeLobe(exhaust)};
     p.lobes[0].ShaftNumber = 1;
     p.lobes[1].ShaftNumber = 2;
     p.tagged = {true, true};
