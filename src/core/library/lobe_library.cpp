@@ -195,6 +195,11 @@ IndexReport LobeLibrary::Index(const std::vector<std::string>& folders) {
             ok = ok && m_store->RemoveFile(stamp.Id);
             ++report.FilesRemoved;
         }
+    // Nothing read and nothing gone: no write to commit and nothing new to load.
+    if (ok && report.FilesRead == 0 && report.FilesRemoved == 0) {
+        m_store->Rollback();
+        return report;
+    }
     if (!ok || !m_store->Commit()) {
         report.Skipped.push_back({"", "the library cannot be written: " + m_store->LastError()});
         m_store->Rollback();
