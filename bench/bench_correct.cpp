@@ -38,7 +38,8 @@ void BM_CorrectFromSixteenLobes(benchmark::State& state) {
     const CamLobe master = GroundLobe(1, 0, 0);
     std::vector<CamLobe> measured;
     for (int i = 0; i < kMeasured; ++i)
-        measured.push_back(GroundLobe(1.004 + 0.0002 * (i % 3), 0.3 + 0.01 * (i % 5), 0.0001 + 0.00001 * (i % 4)));
+        measured.push_back(
+            GroundLobe(1.004 + 0.0002 * (i % 3), 0.3 + 0.01 * (i % 5), 0.0001 + 0.00001 * (i % 4)));
     GrindCorrectionOptions options;
     options.WheelRadius = 1.5;
     for (auto _ : state) {

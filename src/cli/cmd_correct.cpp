@@ -41,7 +41,8 @@ std::string ParseArguments(CliContext& ctx, CorrectArguments& a) {
     a.Options.Settings = ctx.Settings;
     if (ctx.Args.Has("--gain")) {
         const auto gain = WholeNumber(ctx.Args.Value("--gain"));
-        if (!gain) return "--gain takes a number above 0 and at most 1, not \"" + ctx.Args.Value("--gain") + "\"";
+        if (!gain)
+            return "--gain takes a number above 0 and at most 1, not \"" + ctx.Args.Value("--gain") + "\"";
         a.Options.Gain = *gain;
     }
     if (ctx.Args.Has("--max-order")) {
@@ -104,7 +105,8 @@ int RunCorrect(CliContext& ctx) {
     if (const std::string problem = ParseArguments(ctx, a); !problem.empty()) return UsageError(ctx, problem);
     std::vector<std::string> given = ctx.Args.Values("--measured");
     for (const std::string& p : ctx.Args.Positional()) given.push_back(p);
-    if (given.empty()) return UsageError(ctx, "correct needs --measured LOBE|FILE.LBF... (the lobes ground and measured)");
+    if (given.empty())
+        return UsageError(ctx, "correct needs --measured LOBE|FILE.LBF... (the lobes ground and measured)");
     // As export does: nobody is there to answer whether the file may be replaced.
     if (!ctx.Args.Has("--force") && FileExists(NativePath(a.Out)))
         return FileError(ctx, kWriteFailed, a.Out + " exists (give --force to replace it)");

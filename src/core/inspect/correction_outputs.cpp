@@ -69,7 +69,8 @@ std::string WriteCorrectedTable(const CamLobe& lobe, const std::string& path, do
     const auto kind = CorrectionOutputKindOf(path);
     if (!kind) return "the corrected table is written as a .LBF, .S96 or .CSV file, not " + path;
     if (*kind == CorrectionOutputKind::Lbf) return WriteLobeFile(lobe, path);
-    const std::string text = *kind == CorrectionOutputKind::S96 ? S96ExportText(lobe, false) : LiftTableCsv(lobe, step, metric);
+    const std::string text =
+        *kind == CorrectionOutputKind::S96 ? S96ExportText(lobe, false) : LiftTableCsv(lobe, step, metric);
     if (!WriteTextFile(path, text)) return "cannot write " + path;
     return {};
 }

@@ -18,7 +18,9 @@ namespace {
 // A lobe whose largest lift is below this share of the master's has no lift event to fit.
 constexpr double kLeastLiftShare = 0.5;
 
-std::string InchText(double inches) { return DecimalText(inches, 4) + " in"; }
+std::string InchText(double inches) {
+    return DecimalText(inches, 4) + " in";
+}
 
 std::string KindName(const CamLobe& lobe) {
     const char letter = CNo2LobeIDString(lobe.LobeNumber).front();
@@ -34,7 +36,8 @@ double MaxAbs(const TurnValues& v) {
 
 // Phase and lift error of one measured lobe after its best-fit phase, on the master's grid.
 // Nullopt with `reason` when the fit fails.
-std::optional<LobeCorrectionInput> ErrorOf(const CamLobe& lobe, InspectionMaster& master, std::string& reason) {
+std::optional<LobeCorrectionInput> ErrorOf(const CamLobe& lobe, InspectionMaster& master,
+                                           std::string& reason) {
     const InspectionMaster::Seen& seen = master.SeenBy(lobe);
     if (MaxLift(lobe, kCLift) < kLeastLiftShare * seen.MaxLift) {
         reason = "phase fit failed: the lobe has no lift event like the master's";
@@ -44,8 +47,8 @@ std::optional<LobeCorrectionInput> ErrorOf(const CamLobe& lobe, InspectionMaster
     LobeCorrectionInput in;
     in.PhaseError = lobe.FractionalAngShift - seen.Lobe.FractionalAngShift - slide;
     if (!std::isfinite(slide) || std::abs(in.PhaseError) > kPhaseFitLimit) {
-        reason = "phase fit failed: best-fit phase " + DecimalText(in.PhaseError, 2) + " cam degrees is beyond " +
-                 DecimalText(kPhaseFitLimit, 0);
+        reason = "phase fit failed: best-fit phase " + DecimalText(in.PhaseError, 2) +
+                 " cam degrees is beyond " + DecimalText(kPhaseFitLimit, 0);
         return std::nullopt;
     }
     // Grid index k of the lobe meets the master at k + slide, so master index j meets the lobe at
@@ -75,8 +78,8 @@ CamLobe CorrectedProfile(const CamLobe& master, const CamLobe& sent, const TurnV
     out.Dirty = 1;
     // The note goes first: the notes hold twelve lines, and the last of the sent profile's is dropped.
     out.SetNotes("Corrected for grinding from " + std::to_string(used) + " measured lobes, gain " +
-                 DecimalText(options.Gain, 2) + ", orders up to " + std::to_string(options.MaxOrder) + "\r\n" +
-                 sent.Notes());
+                 DecimalText(options.Gain, 2) + ", orders up to " + std::to_string(options.MaxOrder) +
+                 "\r\n" + sent.Notes());
     DataCalc(out, options.Settings);
     return out;
 }
@@ -101,7 +104,8 @@ std::string KindMismatch(const CamLobe& master, const CamLobe& lobe) {
     return have + ", the master is " + want;
 }
 
-GrindCorrection CorrectGrindingMaster(const CamLobe& master, const CamLobe& sent, std::span<const CamLobe> measured,
+GrindCorrection CorrectGrindingMaster(const CamLobe& master, const CamLobe& sent,
+                                      std::span<const CamLobe> measured,
                                       const GrindCorrectionOptions& options) {
     GrindCorrection r;
     r.Problem = CheckCorrectionOptions(options);

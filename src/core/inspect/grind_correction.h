@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "inspect/correction_filter.h"
 #include "inspect/corrected_table_checks.h"
+#include "inspect/correction_filter.h"
 #include "lobe/analysis_settings.h"
 #include "lobe/cam_lobe.h"
 
@@ -57,8 +57,8 @@ struct GrindCorrection {
 
     double PhaseError = 0;  // mean over the lobes used
     TurnValues MeanError{};
-    TurnValues Scatter{};  // standard deviation between the lobes used (0 with one lobe)
-    TurnValues Correction{};  // what was taken off the sent profile
+    TurnValues Scatter{};         // standard deviation between the lobes used (0 with one lobe)
+    TurnValues Correction{};      // what was taken off the sent profile
     TurnValues PredictedAfter{};  // MeanError - Correction: the error if the grinder repeats exactly
 
     double ErrorBeforeMax = 0, ScatterMax = 0, CorrectionMax = 0, PredictedAfterMax = 0;
@@ -73,7 +73,8 @@ struct GrindCorrection {
 // the follower or the valve).
 std::string KindMismatch(const CamLobe& master, const CamLobe& lobe);
 
-GrindCorrection CorrectGrindingMaster(const CamLobe& master, const CamLobe& sent, std::span<const CamLobe> measured,
+GrindCorrection CorrectGrindingMaster(const CamLobe& master, const CamLobe& sent,
+                                      std::span<const CamLobe> measured,
                                       const GrindCorrectionOptions& options = GrindCorrectionOptions{});
 
 }  // namespace ridgeline

@@ -29,7 +29,8 @@ TEST(CorrectionFilter, KeepsTheOrdersUpToTheLimitAndDropsTheRest) {
     TurnValues sum{};
     for (std::size_t j = 0; j < sum.size(); ++j) sum[j] = 0.0002 + low[j] + atLimit[j] + high[j];
     const TurnValues kept = BandLimited(sum, 30);
-    for (std::size_t j = 0; j < sum.size(); ++j) EXPECT_NEAR(kept[j], 0.0002 + low[j] + atLimit[j], 2e-7) << j;
+    for (std::size_t j = 0; j < sum.size(); ++j)
+        EXPECT_NEAR(kept[j], 0.0002 + low[j] + atLimit[j], 2e-7) << j;
 }
 
 TEST(CorrectionFilter, TaperIsZeroOnTheBaseCircleAndOneAboveTheRamps) {

@@ -94,7 +94,8 @@ TEST(CorrectionOutputs, LobeFileReadsBackAndReplacesTheOldOne) {
 TEST(CorrectionOutputs, UnwritableTargetsSayWhy) {
     ScratchDir dir;
     const CamLobe lobe = Table();
-    EXPECT_NE(WriteCorrectedTable(lobe, dir.Path("NEW.TXT"), 1, false).find(".LBF, .S96 or .CSV"), std::string::npos);
+    EXPECT_NE(WriteCorrectedTable(lobe, dir.Path("NEW.TXT"), 1, false).find(".LBF, .S96 or .CSV"),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("NEW.TXT")));
     for (const char* name : {"missing/NEW.LBF", "missing/NEW.CSV"}) {
         EXPECT_NE(WriteCorrectedTable(lobe, dir.Path(name), 1, false), "") << name;

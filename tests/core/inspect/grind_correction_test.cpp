@@ -40,15 +40,17 @@ CamLobe Derived(CamLobe lobe) {
     return lobe;
 }
 
-CamLobe Master() { return Derived(PlainLobe(MasterLift, kIntakeCenterline)); }
+CamLobe Master() {
+    return Derived(PlainLobe(MasterLift, kIntakeCenterline));
+}
 
 struct Grinder {
-    double Scale = 0.004;          // lift scale error
-    double Deflection = -2.5;      // lift error per unit of the commanded second difference
-    double SpindleWave1 = 0.05;    // degrees of angular error, order 1 of the spindle
-    double SpindleWave3 = 0.025;   // degrees, order 3
-    double IndexError = 0.3;       // cam degrees the whole lobe is turned by
-    double Noise = 0.00005;        // inches, standard deviation of the measurement
+    double Scale = 0.004;         // lift scale error
+    double Deflection = -2.5;     // lift error per unit of the commanded second difference
+    double SpindleWave1 = 0.05;   // degrees of angular error, order 1 of the spindle
+    double SpindleWave3 = 0.025;  // degrees, order 3
+    double IndexError = 0.3;      // cam degrees the whole lobe is turned by
+    double Noise = 0.00005;       // inches, standard deviation of the measurement
 
     static Grinder NoiseOnly() {
         Grinder g;
@@ -105,7 +107,8 @@ double InspectedPhase(const CamLobe& lobe, const CamLobe& master) {
 double LargestSecondDifference(const CamLobe& lobe) {
     double m = 0;
     for (int k = kGridMin; k < kGridMax; ++k)
-        m = std::max(m, std::abs(static_cast<double>(lobe.Raw().At(k + 1)) - 2.0 * lobe.Raw().At(k) + lobe.Raw().At(k - 1)));
+        m = std::max(m, std::abs(static_cast<double>(lobe.Raw().At(k + 1)) - 2.0 * lobe.Raw().At(k) +
+                                 lobe.Raw().At(k - 1)));
     return m;
 }
 
@@ -215,7 +218,8 @@ TEST(GrindCorrection, UnfitLobesAreRefusedWithTheirReason) {
     ASSERT_EQ(c.Refused.size(), 3u);
     EXPECT_EQ(c.Refused[0].Index, 3u);
     EXPECT_NE(c.Refused[0].Reason.find("an exhaust lobe"), std::string::npos) << c.Refused[0].Reason;
-    EXPECT_NE(c.Refused[1].Reason.find("above the sanity limit 0.0100 in"), std::string::npos) << c.Refused[1].Reason;
+    EXPECT_NE(c.Refused[1].Reason.find("above the sanity limit 0.0100 in"), std::string::npos)
+        << c.Refused[1].Reason;
     EXPECT_NE(c.Refused[2].Reason.find("phase fit failed"), std::string::npos) << c.Refused[2].Reason;
 }
 
