@@ -55,7 +55,9 @@ TEST(FiniteLift, UnclippedCamLiftKeepsWhatIsBelowTheZero) {
     EXPECT_FLOAT_EQ(lobe.Curves[kCLift][-100], 0.0f);
     EXPECT_NEAR(lift[-100], -0.002, 1e-7);
     for (int k = kGridMin; k <= kGridMax; ++k)
-        if (lobe.Curves[kCLift][k] > 0) EXPECT_FLOAT_EQ(lift[k], lobe.Curves[kCLift][k]) << k;
+        if (lobe.Curves[kCLift][k] > 0) {
+            EXPECT_FLOAT_EQ(lift[k], lobe.Curves[kCLift][k]) << k;
+        }
 }
 
 }  // namespace
