@@ -66,7 +66,7 @@ TEST(InspectionReport, UnreadableLobeIsNamedNeverPassed) {
     const std::string& t = r.Text;
     EXPECT_NE(t.find("I2    BATCH7    UNREADABLE"), std::string::npos) << t;
     EXPECT_NE(t.find("      BATCH7 I2: the raw lift is not a number at raw degree 12"), std::string::npos) << t;
-    EXPECT_NE(t.find("Base circle        -0.00210 in"), std::string::npos) << t;
+    EXPECT_NE(t.find("Base circle        -0.00210 Inch from the master's"), std::string::npos) << t;
     EXPECT_NE(t.find("BATCH7 shaft 1: 1 inspected, 1 in tolerance, 0 out of tolerance, 1 unreadable"),
               std::string::npos)
         << t;
