@@ -93,6 +93,12 @@ namespace {
 
 constexpr double kArcFloor = 1e-7;
 constexpr int kArcMostOrders = 24;
+// An order whose wave over the arc is mostly one the model already holds (less than this share of it
+// new) would make the fit ill-conditioned; it is left out.
+constexpr double kArcLeastNewShare = 0.3;
+// An order that lowers the squared misfit by less than this share of the base circle's own (about
+// its level) is noise, and the fit stops.
+constexpr double kArcLeastGain = 1e-4;
 
 // cos and sin of order n at point j (angle j - 180), orders 0..90.
 struct WaveTable {
@@ -148,8 +154,9 @@ Harmonic HarmonicOf(int order, double a, double b) {
 // the orthonormal coefficients back to the columns' own.
 class Model {
   public:
-    // False when the column adds nothing the model does not already hold.
-    bool Add(const Column& column) {
+    // The new orthonormal column, or nothing when the column adds too little to what the model
+    // already holds (its fit would then be ill-conditioned).
+    bool Add(const Column& column, double leastNewShare) {
         Column v = column;
         std::vector<double> rCol(m_q.size() + 1, 0.0);
         for (int pass = 0; pass < 2; ++pass)
@@ -159,7 +166,7 @@ class Model {
                 for (std::size_t p = 0; p < v.size(); ++p) v[p] -= d * m_q[i][p];
             }
         const double norm = std::sqrt(Dot(v, v));
-        if (!(norm > 1e-6 * std::sqrt(Dot(column, column)))) return false;
+        if (!(norm > leastNewShare * std::sqrt(Dot(column, column)))) return false;
         for (double& x : v) x /= norm;
         rCol.back() = norm;
         m_q.push_back(std::move(v));
@@ -170,13 +177,11 @@ class Model {
         m_q.pop_back();
         m_r.pop_back();
     }
-    Column Residual(const Column& y) const {
-        Column r = y;
-        for (const Column& q : m_q) {
-            const double d = Dot(q, r);
-            for (std::size_t p = 0; p < r.size(); ++p) r[p] -= d * q[p];
-        }
-        return r;
+    std::size_t Size() const { return m_q.size(); }
+    // `c` less its part along orthonormal column `i`.
+    void TakeOut(Column& c, std::size_t i) const {
+        const double d = Dot(m_q[i], c);
+        for (std::size_t p = 0; p < c.size(); ++p) c[p] -= d * m_q[i][p];
     }
     // Coefficients of the columns as added.
     std::vector<double> Solve(const Column& y) const {
@@ -222,46 +227,60 @@ std::vector<Harmonic> HarmonicsOfArc(std::span<const double, 360> values, const 
     Column y(at.size());
     for (std::size_t i = 0; i < at.size(); ++i) y[i] = values[at[i]];
 
+    // Every order's columns are kept free of what the model holds (orthogonal least squares): an
+    // order is then judged by what it adds to the model, not by its likeness to an order already in.
     Model model;
-    model.Add(Column(at.size(), 1.0));  // the base circle's own level
+    Column residual = y;
+    // Takes the model's columns from `first` on out of every order's columns and the residual.
+    auto takeOut = [&](std::size_t first) {
+        for (std::size_t i = first; i < model.Size(); ++i) {
+            for (int n = 1; n <= kHarmonicOrders; ++n) {
+                model.TakeOut(cosOf[static_cast<std::size_t>(n)], i);
+                model.TakeOut(sinOf[static_cast<std::size_t>(n)], i);
+            }
+            model.TakeOut(residual, i);
+        }
+    };
+    model.Add(Column(at.size(), 1.0), 0);  // the base circle's own level
+    takeOut(0);
+    const double spread = Dot(residual, residual);
     std::vector<int> chosen;
     std::vector<bool> refused(kHarmonicOrders + 1, false);
     const int most = std::min(kArcMostOrders, (points - 1) / 6);
-    const double apart = 360.0 / points;
     while (static_cast<int>(chosen.size()) < most) {
-        const Column r = model.Residual(y);
         int best = 0;
         OrderFit bestFit;
         for (int n = 1; n <= kHarmonicOrders; ++n) {
             if (refused[static_cast<std::size_t>(n)]) continue;
-            bool near = false;
-            for (int m : chosen) near = near || std::abs(n - m) < apart;
-            if (near) continue;
-            const OrderFit f = FitOrder(cosOf[static_cast<std::size_t>(n)], sinOf[static_cast<std::size_t>(n)], r);
+            const OrderFit f =
+                FitOrder(cosOf[static_cast<std::size_t>(n)], sinOf[static_cast<std::size_t>(n)], residual);
             if (f.Explained > bestFit.Explained) bestFit = f, best = n;
         }
-        if (best == 0 || std::hypot(bestFit.A, bestFit.B) < kArcFloor) break;
-        if (!model.Add(cosOf[static_cast<std::size_t>(best)])) {
-            refused[static_cast<std::size_t>(best)] = true;
-            continue;
-        }
-        if (!model.Add(sinOf[static_cast<std::size_t>(best)])) {
+        if (best == 0 || std::hypot(bestFit.A, bestFit.B) < kArcFloor || bestFit.Explained < kArcLeastGain * spread)
+            break;
+        refused[static_cast<std::size_t>(best)] = true;
+        // The order's own columns, as the model's first column saw them.
+        const std::size_t before = model.Size();
+        if (!model.Add(column(w.Cos[static_cast<std::size_t>(best)]), kArcLeastNewShare)) continue;
+        if (!model.Add(column(w.Sin[static_cast<std::size_t>(best)]), kArcLeastNewShare)) {
             model.RemoveLast();
-            refused[static_cast<std::size_t>(best)] = true;
             continue;
         }
+        takeOut(before);
         chosen.push_back(best);
     }
 
     const std::vector<double> x = model.Solve(y);
-    const Column left = model.Residual(y);
     for (int n = 1; n <= kHarmonicOrders; ++n) {
         const auto it = std::find(chosen.begin(), chosen.end(), n);
         if (it != chosen.end()) {
             const std::size_t c = 1 + 2 * static_cast<std::size_t>(it - chosen.begin());
             out.push_back(HarmonicOf(n, x[c], x[c + 1]));
         } else {
-            const OrderFit f = FitOrder(cosOf[static_cast<std::size_t>(n)], sinOf[static_cast<std::size_t>(n)], left);
+            // What is left, read as this order alone: bounded by what is left, however much of the
+            // order's wave the fit already holds.
+            const OrderFit f =
+                FitOrder(column(w.Cos[static_cast<std::size_t>(n)]), column(w.Sin[static_cast<std::size_t>(n)]), residual);
             out.push_back(HarmonicOf(n, f.A, f.B));
         }
     }

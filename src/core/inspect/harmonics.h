@@ -27,12 +27,14 @@ std::vector<Harmonic> HarmonicsOf(std::span<const double, 360> values);
 // Orders 1..90 of a wave known only at the points where `seen` is true (angles -180..179), such as
 // a base circle that covers part of the turn. Waves over an arc are not orthogonal, so a transform
 // of the arc alone leaks each order into its neighbours. Instead the orders are fitted by least
-// squares over the seen points only: the order that explains most of what is left is added to the
-// model, the constant and every order chosen so far are fitted again together, until what is left
-// is below 1e-7 or the model has as many orders as the arc can carry (a sixth of its points, at
-// most 24). Two chosen orders lie at least 360 / points apart, the closest the arc can tell apart.
-// A chosen order reads its fitted amplitude and phase; any other order the amplitude of its own
-// fit to what is left. Fewer than 3 seen points give every order 0.
+// squares over the seen points only (orthogonal least squares): starting from the constant, the
+// order that lowers the squared misfit most when added to the fit is added, and all chosen are
+// fitted again together, until the next order would add less than 1e-7 in amplitude or lower the
+// squared misfit by less than 1e-4 of the arc's own spread, or the fit holds as many orders as the
+// arc can carry (one per six points, at most 24). An order whose wave over the arc is more than 70 %
+// one the fit already holds is left out, so that the fit stays well conditioned. A chosen order reads its fitted
+// amplitude and phase, any other order the amplitude of its own fit to what the fit leaves. Fewer than 3
+// seen points give every order 0.
 std::vector<Harmonic> HarmonicsOfArc(std::span<const double, 360> values, const std::array<bool, 360>& seen);
 
 // The `count` orders of largest amplitude, largest first (order breaks ties).

@@ -27,7 +27,7 @@ class InspectionBuilder {
         : m_r(r), m_band(band), m_metric(metric) {}
 
     void Lobe(const CamLobe& lobe, const InspectionResult& x) {
-        m_r.PageBreak(x.Judged() ? 8 : 3);
+        m_r.PageBreak(x.Judged() ? 8 : x.Verdict == InspectionVerdict::Unreadable ? 3 : 2);
         m_r.AddLine("");
         m_r.AddLine("  " + LeftAlign(CNo2LobeIDString(lobe.LobeNumber), 6) +
                     LeftAlign(FileStem(lobe.PathFile), 10) + VerdictLabel(x));

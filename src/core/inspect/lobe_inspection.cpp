@@ -51,13 +51,15 @@ void FindEvent(const CurveGrid& lift, int& from, int& to) {
     from -= 1, to += 1;
 }
 
-// The lobe's base-circle level: the median of its lift at the points where the master, slid by
-// `slide`, rests on its base circle (within kBaseCircleBand of `lowest`). The median leaves a flat
-// or a bump over part of the base circle out of the level, so that it reads its full depth.
+// The lobe's base-circle level as read from its linear zero, less the master's runout form: the
+// median of the lobe's lift less the master's (whose own level is already off) at the points where
+// the master, slid by `slide`, rests on its base circle (within kBaseCircleBand of `lowest`). The median leaves a flat or a bump
+// over part of the base circle out of the level, so that it reads its full depth; taking the
+// difference leaves out a form the master shares, such as its own runout.
 double LevelWhereMasterRests(const CurveGrid& lift, const LiftSpline& master, double slide, double lowest) {
     std::vector<double> base;
     for (int k = kGridMin; k < kGridMax; ++k)
-        if (master.At(k + slide) <= lowest + kBaseCircleBand) base.push_back(lift[k]);
+        if (const double m = master.At(k + slide); m <= lowest + kBaseCircleBand) base.push_back(lift[k] - m);
     return Median(std::move(base));
 }
 

@@ -50,5 +50,27 @@ TEST(InspectionReport, BlocksAndSummaryPerCamshaft) {
     EXPECT_NE(t.find(" at   68"), std::string::npos) << t;
 }
 
+TEST(InspectionReport, UnreadableLobeIsNamedNeverPassed) {
+    CamLobe a, b;
+    a.PathFile = b.PathFile = "/data/LBF/BATCH7.LBF";
+    a.ShaftNumber = b.ShaftNumber = 1;
+    a.LobeNumber = 1, b.LobeNumber = 2;
+    InspectionResult bad;
+    bad.Verdict = InspectionVerdict::Unreadable;
+    bad.Refusal = "BATCH7 I2: the raw lift is not a number at raw degree 12";
+    InspectionResult good = Judged(InspectionVerdict::Pass);
+    good.BaseCircleOffset = -0.0021;
+    const std::vector<InspectedLobe> lobes{{&a, good}, {&b, bad}};
+    const Report r = InspectionReport(lobes, DefaultToleranceBand(), ReportSettings{}, ReportTarget{}, false,
+                                      ReportStamp{"10:00", "12-13-2026"});
+    const std::string& t = r.Text;
+    EXPECT_NE(t.find("I2    BATCH7    UNREADABLE"), std::string::npos) << t;
+    EXPECT_NE(t.find("      BATCH7 I2: the raw lift is not a number at raw degree 12"), std::string::npos) << t;
+    EXPECT_NE(t.find("Base circle        -0.00210 Inch from the master's"), std::string::npos) << t;
+    EXPECT_NE(t.find("BATCH7 shaft 1: 1 inspected, 1 in tolerance, 0 out of tolerance, 1 unreadable"),
+              std::string::npos)
+        << t;
+}
+
 }  // namespace
 }  // namespace ridgeline

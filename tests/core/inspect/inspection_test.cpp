@@ -344,7 +344,8 @@ TEST(InspectionUnclipped, RippleOnABaseCircleAtTheZero) {
     EXPECT_NEAR(twelve.Amplitude, amplitude, 0.02 * amplitude);
     EXPECT_NEAR(twelve.Phase, 179, 1);
     EXPECT_LT(Largest(r.Harmonics, 12), 0.05 * twelve.Amplitude);
-    EXPECT_NEAR(r.LiftErrorMin, -amplitude, 2e-5);
+    // The whole wave, troughs included (the level, a median over part of a wave, may sit off zero).
+    EXPECT_NEAR(r.LiftErrorMax - r.LiftErrorMin, 2 * amplitude, 2e-5);
 }
 
 TEST(InspectionHarmonics, BaseCircleRippleAmongOtherOrders) {
@@ -369,7 +370,7 @@ TEST(InspectionHarmonics, BaseCircleRippleAmongOtherOrders) {
         const Harmonic& h = r.BaseCircleHarmonics[static_cast<std::size_t>(w.order - 1)];
         EXPECT_NEAR(h.Amplitude, w.amplitude, 0.02 * w.amplitude);
         // Raw angle a lies at grid angle a + 108.
-        EXPECT_NEAR(std::remainder(h.Phase - (w.phase - w.order * 108.0), 360.0), 0, 1);
+        EXPECT_NEAR(std::remainder(h.Phase - (w.phase - w.order * 108.0), 360.0), 0, 1) << h.Amplitude;
     }
     for (const Harmonic& h : r.BaseCircleHarmonics) {
         if (h.Order != 1 && h.Order != 3 && h.Order != 12 && h.Order != 30) {
