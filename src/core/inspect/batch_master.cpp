@@ -13,7 +13,7 @@ LiftErrorFunction MasterLiftError(BatchMasters masters) {
         const std::shared_ptr<InspectionMaster>& m = lobe.LobeNumber < 0 ? masters.Exhaust : masters.Intake;
         if (!m) return std::nullopt;
         const InspectionResult r = InspectLobe(lobe, m.get(), DefaultToleranceBand());
-        if (r.Verdict == InspectionVerdict::NoMaster) return std::nullopt;
+        if (!r.Judged()) return std::nullopt;  // no master, or lift that is not a number
         return std::max(std::fabs(r.LiftErrorMax), std::fabs(r.LiftErrorMin));
     };
 }
