@@ -1013,9 +1013,10 @@ void MainWindowTest::splitterSizesSurviveOptionsOkAndARestart() {
     const QPoint grip = handle->rect().center();
     const QList<int> before = lists->sizes();
     QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    // Positions are the handle's own, and the handle follows the mouse: two moves of 30.
     QTest::mouseMove(handle, grip + QPoint(0, 30));
-    QTest::mouseMove(handle, grip + QPoint(0, 60));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 60));
+    QTest::mouseMove(handle, grip + QPoint(0, 30));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
     const QList<int> dragged = lists->sizes();
     QVERIFY2(std::abs(dragged[0] - before[0] - 60) <= 2, qPrintable(QStringLiteral("%1 -> %2").arg(before[0]).arg(dragged[0])));
     // The window shrinks and grows back, then Options OK.

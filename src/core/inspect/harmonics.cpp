@@ -219,58 +219,80 @@ std::vector<Harmonic> HarmonicsOfArc(std::span<const double, 360> values, const 
         for (std::size_t i = 0; i < at.size(); ++i) c[i] = wave[at[i]];
         return c;
     };
-    std::vector<Column> cosOf(kHarmonicOrders + 1), sinOf(kHarmonicOrders + 1);
-    for (int n = 1; n <= kHarmonicOrders; ++n) {
-        cosOf[static_cast<std::size_t>(n)] = column(w.Cos[static_cast<std::size_t>(n)]);
-        sinOf[static_cast<std::size_t>(n)] = column(w.Sin[static_cast<std::size_t>(n)]);
-    }
     Column y(at.size());
     for (std::size_t i = 0; i < at.size(); ++i) y[i] = values[at[i]];
+    const auto [low, high] = std::minmax_element(y.begin(), y.end());
+    const double span = *high - *low;
 
-    // Every order's columns are kept free of what the model holds (orthogonal least squares): an
-    // order is then judged by what it adds to the model, not by its likeness to an order already in.
-    Model model;
-    Column residual = y;
-    // Takes the model's columns from `first` on out of every order's columns and the residual.
-    auto takeOut = [&](std::size_t first) {
-        for (std::size_t i = first; i < model.Size(); ++i) {
-            for (int n = 1; n <= kHarmonicOrders; ++n) {
-                model.TakeOut(cosOf[static_cast<std::size_t>(n)], i);
-                model.TakeOut(sinOf[static_cast<std::size_t>(n)], i);
-            }
-            model.TakeOut(residual, i);
-        }
-    };
-    model.Add(Column(at.size(), 1.0), 0);  // the base circle's own level
-    takeOut(0);
-    const double spread = Dot(residual, residual);
-    std::vector<int> chosen;
     std::vector<bool> refused(kHarmonicOrders + 1, false);
-    const int most = std::min(kArcMostOrders, (points - 1) / 6);
-    while (static_cast<int>(chosen.size()) < most) {
-        int best = 0;
-        OrderFit bestFit;
+    std::vector<int> chosen;
+    Model model;
+    Column residual;
+    std::vector<double> x;
+    // Over a part of the turn a low order and the level can nearly stand in for each other, and
+    // their fitted amplitudes then grow far past anything measured while cancelling each other out.
+    // No ripple of the base circle is larger than the base circle's own spread: an order whose fit
+    // says otherwise is refused and the fit made again without it.
+    for (int attempt = 0; attempt <= kHarmonicOrders; ++attempt) {
+        std::vector<Column> cosOf(kHarmonicOrders + 1), sinOf(kHarmonicOrders + 1);
         for (int n = 1; n <= kHarmonicOrders; ++n) {
-            if (refused[static_cast<std::size_t>(n)]) continue;
-            const OrderFit f =
-                FitOrder(cosOf[static_cast<std::size_t>(n)], sinOf[static_cast<std::size_t>(n)], residual);
-            if (f.Explained > bestFit.Explained) bestFit = f, best = n;
+            cosOf[static_cast<std::size_t>(n)] = column(w.Cos[static_cast<std::size_t>(n)]);
+            sinOf[static_cast<std::size_t>(n)] = column(w.Sin[static_cast<std::size_t>(n)]);
         }
-        if (best == 0 || std::hypot(bestFit.A, bestFit.B) < kArcFloor || bestFit.Explained < kArcLeastGain * spread)
-            break;
-        refused[static_cast<std::size_t>(best)] = true;
-        // The order's own columns, as the model's first column saw them.
-        const std::size_t before = model.Size();
-        if (!model.Add(column(w.Cos[static_cast<std::size_t>(best)]), kArcLeastNewShare)) continue;
-        if (!model.Add(column(w.Sin[static_cast<std::size_t>(best)]), kArcLeastNewShare)) {
-            model.RemoveLast();
-            continue;
+        std::vector<bool> tried = refused;
+        chosen.clear();
+        model = Model();
+        residual = y;
+        // Every order's columns are kept free of what the model holds (orthogonal least squares):
+        // an order is then judged by what it adds to the model, not by its likeness to an order
+        // already in.
+        // Takes the model's columns from `first` on out of every order's columns and the residual.
+        auto takeOut = [&](std::size_t first) {
+            for (std::size_t i = first; i < model.Size(); ++i) {
+                for (int n = 1; n <= kHarmonicOrders; ++n) {
+                    model.TakeOut(cosOf[static_cast<std::size_t>(n)], i);
+                    model.TakeOut(sinOf[static_cast<std::size_t>(n)], i);
+                }
+                model.TakeOut(residual, i);
+            }
+        };
+        model.Add(Column(at.size(), 1.0), 0);  // the base circle's own level
+        takeOut(0);
+        const double spread = Dot(residual, residual);
+        const int most = std::min(kArcMostOrders, (points - 1) / 6);
+        while (static_cast<int>(chosen.size()) < most) {
+            int best = 0;
+            OrderFit bestFit;
+            for (int n = 1; n <= kHarmonicOrders; ++n) {
+                if (tried[static_cast<std::size_t>(n)]) continue;
+                const OrderFit f =
+                    FitOrder(cosOf[static_cast<std::size_t>(n)], sinOf[static_cast<std::size_t>(n)], residual);
+                if (f.Explained > bestFit.Explained) bestFit = f, best = n;
+            }
+            if (best == 0 || std::hypot(bestFit.A, bestFit.B) < kArcFloor ||
+                bestFit.Explained < kArcLeastGain * spread)
+                break;
+            tried[static_cast<std::size_t>(best)] = true;
+            // The order's own columns, as the model's first column saw them.
+            const std::size_t before = model.Size();
+            if (!model.Add(column(w.Cos[static_cast<std::size_t>(best)]), kArcLeastNewShare)) continue;
+            if (!model.Add(column(w.Sin[static_cast<std::size_t>(best)]), kArcLeastNewShare)) {
+                model.RemoveLast();
+                continue;
+            }
+            takeOut(before);
+            chosen.push_back(best);
         }
-        takeOut(before);
-        chosen.push_back(best);
+        x = model.Solve(y);
+        bool overgrown = false;
+        for (std::size_t k = 0; k < chosen.size(); ++k)
+            if (std::hypot(x[1 + 2 * k], x[2 + 2 * k]) > span) {
+                refused[static_cast<std::size_t>(chosen[k])] = true;
+                overgrown = true;
+            }
+        if (!overgrown) break;
     }
 
-    const std::vector<double> x = model.Solve(y);
     for (int n = 1; n <= kHarmonicOrders; ++n) {
         const auto it = std::find(chosen.begin(), chosen.end(), n);
         if (it != chosen.end()) {
