@@ -97,8 +97,9 @@ constexpr int kArcMostOrders = 24;
 // new) would make the fit ill-conditioned; it is left out.
 constexpr double kArcLeastNewShare = 0.3;
 // An order that lowers the squared misfit by less than this share of the base circle's own (about
-// its level) is noise, and the fit stops.
-constexpr double kArcLeastGain = 1e-4;
+// its level) is noise, and the fit stops: an order of a twentieth of the largest one's amplitude
+// still counts, the slight leakage of a wave cut off part way round does not.
+constexpr double kArcLeastGain = 2e-3;
 
 // cos and sin of order n at point j (angle j - 180), orders 0..90.
 struct WaveTable {
