@@ -180,19 +180,25 @@ int ReadFilter(CliContext& ctx, ResultFilter& filter) {
     return kExitOk;
 }
 
-int List(CliContext& ctx) {
+// The result sets the command's filters choose, from the database it names.
+int ListFiltered(CliContext& ctx, std::vector<ResultSet>& sets) {
     ResultFilter filter;
     if (int rc = ReadFilter(ctx, filter); rc != kExitOk) return rc;
     ResultsLocation where;
     if (int rc = WhereResults(ctx, where); rc != kExitOk) return rc;
     std::unique_ptr<ResultsStore> store;
     if (int rc = OpenStore(ctx, where, store); rc != kExitOk) return rc;
-    std::vector<ResultSet> sets;
     try {
         sets = store->List(filter);
     } catch (const ResultsDbError& e) {
         return ResultsError(ctx, e);
     }
+    return kExitOk;
+}
+
+int List(CliContext& ctx) {
+    std::vector<ResultSet> sets;
+    if (int rc = ListFiltered(ctx, sets); rc != kExitOk) return rc;
     JsonWriter json(ctx.Out);
     json.BeginObject();
     json.Key("results").BeginArray();
@@ -274,18 +280,8 @@ int Export(CliContext& ctx) {
     const bool dfq = ctx.Args.Has("--dfq");
     if (dfq == ctx.Args.Has("--csv")) return UsageError(ctx, "results export takes --dfq FILE or --csv FILE");
     const std::string path = ctx.Args.Value(dfq ? "--dfq" : "--csv");
-    ResultFilter filter;
-    if (int rc = ReadFilter(ctx, filter); rc != kExitOk) return rc;
-    ResultsLocation where;
-    if (int rc = WhereResults(ctx, where); rc != kExitOk) return rc;
-    std::unique_ptr<ResultsStore> store;
-    if (int rc = OpenStore(ctx, where, store); rc != kExitOk) return rc;
     std::vector<ResultSet> sets;
-    try {
-        sets = store->List(filter);
-    } catch (const ResultsDbError& e) {
-        return ResultsError(ctx, e);
-    }
+    if (int rc = ListFiltered(ctx, sets); rc != kExitOk) return rc;
     std::string bytes;
     if (dfq) {
         std::string error;
