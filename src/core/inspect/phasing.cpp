@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <memory>
 
 #include "lobe/cam_lobe.h"
 #include "lobe/centerline.h"
@@ -133,7 +132,7 @@ double LiftCurveCenterline(const CamLobe& lobe, const AnalysisSettings& settings
 
 PhasingCenterlines PhasingCenterlinesFromLift(const std::string& path, const AnalysisSettings& settings,
                                               std::string& error, int& flag) {
-    auto found = std::make_shared<std::map<std::pair<int, int>, double>>();
+    std::map<std::pair<int, int>, double> found;
     LbfImage image;
     const auto fail = [&](int f, const std::string& text) {
         if (!error.empty()) return;
@@ -156,11 +155,11 @@ PhasingCenterlines PhasingCenterlinesFromLift(const std::string& path, const Ana
             fail(kLbfInvalid, path + ": " + bad);
             continue;
         }
-        (*found)[{e.ShaftNumber, e.LobeNumber}] = LiftCurveCenterline(lobe, settings);
+        found[{e.ShaftNumber, e.LobeNumber}] = LiftCurveCenterline(lobe, settings);
     }
-    return [found](const ContentsEntry& e) -> std::optional<double> {
-        const auto it = found->find({e.ShaftNumber, e.LobeNumber});
-        return it == found->end() ? std::nullopt : std::optional<double>(it->second);
+    return [found = std::move(found)](const ContentsEntry& e) -> std::optional<double> {
+        const auto it = found.find({e.ShaftNumber, e.LobeNumber});
+        return it == found.end() ? std::nullopt : std::optional<double>(it->second);
     };
 }
 

@@ -113,7 +113,8 @@ bool ReportStoreFailure(const std::string& file, const ProcessOutcome& outcome, 
 }
 
 // Writes a measured lobe to the session's file and loads it; a lobe whose write failed is kept in
-// the session so that it can be saved again without measuring again.
+// the session so that it can be saved again without measuring again. A kept lobe of another slot
+// stays kept when this one is written: only writing its own slot ends it.
 void WriteLobe(SessionData& session, const UnsavedLobe& kept, Workspace& ws, ProcessOutcome& outcome) {
     CamLobe lobe;
     lobe.CenterlineMethod = kept.CenterlineMethod;
@@ -123,9 +124,11 @@ void WriteLobe(SessionData& session, const UnsavedLobe& kept, Workspace& ws, Pro
                                     kept.Entry, kWriteCurrentVersion);
     if (outcome.WriteFlag != kLbfOk) {
         session.Unsaved = kept;
+        outcome.Kept = true;
         return;
     }
-    session.Unsaved.reset();
+    if (session.Unsaved && session.Unsaved->Shaft == kept.Shaft && session.Unsaved->Slot == kept.Slot)
+        session.Unsaved.reset();
     ReplaceInWorkspace(ws, session.LobeFile, kept.Entry);
     outcome.LoadFlag = ws.LoadLBFFile(session.LobeFile, kept.Shaft, kept.Entry.LobeNumber);
     if (outcome.LoadFlag == kLbfOk) ReviseCLsAfterMeasure(ws, session.LobeFile, false);
@@ -207,7 +210,6 @@ ProcessOutcome ProcessTestData(SessionData& session, const RunRecord& run, int s
         case SlotKind::FLobe: StoreLobe(session, scan, run, shaft, slotNo, settings, ws, ui, outcome); break;
         default: return outcome;
     }
-    outcome.Kept = session.Unsaved.has_value() && outcome.WriteFlag != kLbfOk;
     if (ReportStoreFailure(session.LobeFile, outcome, ui)) return outcome;
     slot.Measured = true;
     session.HasData = true;
@@ -226,7 +228,6 @@ bool SaveUnsavedLobe(SessionData& session, const std::string& file, Workspace& w
     StartFile(session);
     ProcessOutcome outcome;
     WriteLobe(session, kept, ws, outcome);
-    outcome.Kept = session.Unsaved.has_value();
     if (ReportStoreFailure(session.LobeFile, outcome, ui)) return false;
     session.Setup.Shaft(kept.Shaft).Slot(kept.Slot).Measured = true;
     session.HasData = true;
